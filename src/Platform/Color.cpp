@@ -1,0 +1,52 @@
+#include "Platform/Color.h"
+
+namespace kiteline {
+
+const QString Color::genericGraySpace = QStringLiteral("kCGColorSpaceGenericGrayGamma2_2");
+const QString Color::genericRGBSpace = QStringLiteral("kCGColorSpaceGenericRGB");
+const QString Color::sRGBSpace = QStringLiteral("kCGColorSpaceSRGB");
+const QString Color::deviceRGBSpace = QStringLiteral("kCGColorSpaceDeviceRGB");
+const QString Color::deviceGraySpace = QStringLiteral("kCGColorSpaceDeviceGray");
+
+Color Color::sRGB(double red, double green, double blue, double alpha)
+{
+    return Color { sRGBSpace, { red, green, blue, alpha } };
+}
+
+Color Color::calibratedRGB(double red, double green, double blue, double alpha)
+{
+    return Color { genericRGBSpace, { red, green, blue, alpha } };
+}
+
+Color Color::calibratedWhite(double white, double alpha)
+{
+    return Color { genericGraySpace, { white, alpha } };
+}
+
+Color Color::black() { return calibratedWhite(0.0, 1.0); }
+Color Color::white() { return calibratedWhite(1.0, 1.0); }
+Color Color::orange() { return calibratedRGB(1.0, 0.5, 0.0, 1.0); }
+Color Color::red() { return calibratedRGB(1.0, 0.0, 0.0, 1.0); }
+Color Color::magenta() { return calibratedRGB(1.0, 0.0, 1.0, 1.0); }
+Color Color::clear() { return calibratedWhite(0.0, 0.0); }
+Color Color::systemPink() { return sRGB(1.0, 0.176, 0.333, 1.0); }
+
+QColor Color::toQColor() const
+{
+    auto clamp = [](double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); };
+    const qsizetype n = components.size();
+    if (n == 2)
+        return QColor::fromRgbF(float(clamp(components[0])), float(clamp(components[0])),
+            float(clamp(components[0])), float(clamp(components[1])));
+    if (n == 1)
+        return QColor::fromRgbF(float(clamp(components[0])), float(clamp(components[0])), float(clamp(components[0])));
+    if (n == 5) // CMYK with alpha
+        return QColor::fromCmykF(float(clamp(components[0])), float(clamp(components[1])),
+            float(clamp(components[2])), float(clamp(components[3])), float(clamp(components[4])));
+    if (n >= 3)
+        return QColor::fromRgbF(float(clamp(components[0])), float(clamp(components[1])),
+            float(clamp(components[2])), n >= 4 ? float(clamp(components[3])) : 1.0f);
+    return QColor(Qt::black);
+}
+
+}
