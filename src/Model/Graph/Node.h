@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Model/Graph/Affinity.h"
+#include "Model/Graph/NodeAttributedText.h"
+#include "Model/Graph/NodeConnection.h"
+#include "Model/Graph/NodeID.h"
+#include "Model/Graph/NodeType.h"
+#include "Model/Layout/LayoutOptions.h"
+#include "Model/Project/NodeStyle/NodeStyle.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+namespace kiteline {
+
+// One mind-map node, copied whole wherever it goes. Equality and hashing look at `uid` alone;
+// compare contents with contentDiffers.
+struct Node {
+    // The largest side a node's picture is stored at.
+    static constexpr double maximumImageSide = 1024.0;
+
+    NodeID uid = -1;
+    std::optional<NodeID> parentUID;
+    QList<NodeID> childrenUIDs;
+    QPointF center;
+    QSizeF size;
+    bool autoSize = true;
+    bool isFolded = false;
+    HorizontalAffinity horizontalAffinity = HorizontalAffinity::right;
+    VerticalAffinity verticalAffinity = VerticalAffinity::below;
+    QString title;
+    QString url;
+    QString note;
+    NodeShape shape = NodeShape::underline;
+    // None means the project's base options apply.
+    std::optional<LayoutOptions> layoutOptions;
+    double createdTimestamp = 0;  // seconds since 1970
+    double modifiedTimestamp = -1.0; // -1 means never changed
+    bool childrenShouldInheritShape = false;
+    NodeStyle style;
+
+    // The placeholder record (uid -1, no parent) of the canvas and its layers; leaves the counter alone.
+    Node();
+    // A new node with the next id from the counter.
+    Node(const QString& title, const NodeStyle& style, QPointF center, QSizeF size);
+    // A node with a known id; raises the counter above the id and the parent id.
+    Node(NodeID uid, std::optional<NodeID> parentUID, const NodeStyle& style);
+
+    // The picture, already fitted into 1024 x 1024 and redrawn at one pixel per point.
+    const std::optional<QImage>& image() const { return m_image; }
+    // Stores the picture fitted by fittingSize and redrawn by resized; none when that fails.
+    void setImage(const std::optional<QImage>& image);
+
+    NodeAttributedText attributedTitle() const;
+    NodeAttributedText attributedNote() const;
+
+    void updateAffinities(const Node& other);
+    bool contentDiffers(const Node& other) const;
+
+    friend bool operator==(const Node& a, const Node& b) { return a.uid == b.uid; }
+    friend bool operator!=(const Node& a, const Node& b) { return !(a == b); }
+
+private:
+    std::optional<QImage> m_image;
+};
+
+inline size_t qHash(const Node& node, size_t seed = 0) noexcept
+{
+    return ::qHash(node.uid, seed);
+}
+
+// Seconds since 1970 now, with a fraction.
+double currentTimestamp();
+
+// The size a picture is scaled to: the longer side becomes the limit, larger or smaller than before.
+// Computed in single precision and truncated to whole numbers, as stored documents expect.
+QSizeF fittingSize(const QImage& image, double maxWidth, double maxHeight);
+
+// A new picture of the target size (never larger than the picture itself) at one pixel per point,
+// or none when no bitmap of that size can be made.
+std::optional<QImage> resized(const QImage& image, QSizeF target);
+
+}
+
+template <>
+struct std::hash<kiteline::Node> {
+    size_t operator()(const kiteline::Node& node) const noexcept { return std::hash<qint64>()(node.uid); }
+};
