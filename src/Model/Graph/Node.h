@@ -27,7 +27,7 @@ struct Node {
     std::optional<NodeID> parentUID;
     QList<NodeID> childrenUIDs;
     QPointF center;
-    QSizeF size;
+    QSizeF size { 0, 0 }; // QSizeF alone would start at -1 x -1
     bool autoSize = true;
     bool isFolded = false;
     HorizontalAffinity horizontalAffinity = HorizontalAffinity::right;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+namespace kiteline {
+
+// Pictures from files, documents, drops and the clipboard come from outside: their header size is
+// checked before anything is decoded, and they are scaled while decoding, so a crafted or huge
+// picture never makes the program allocate more than the limits allow.
+struct ImageDecodingLimits {
+    int maximumSide = 16384;
+    qint64 maximumPixels = qint64(64) * 1024 * 1024;
+};
+
+// Decodes any format the image reader knows (TIFF and PNG among them). The result fits into
+// `fitInto` (longer side at most its limit, aspect kept, never enlarged). None when the bytes are
+// no picture, the picture is empty, its size is unknown or beyond the limits, or decoding fails.
+std::optional<QImage> decodeImage(const QByteArray& bytes, QSize fitInto = QSize(1024, 1024),
+    const ImageDecodingLimits& limits = {});
+std::optional<QImage> decodeImageFile(const QString& path, QSize fitInto = QSize(1024, 1024),
+    const ImageDecodingLimits& limits = {});
+
+}
