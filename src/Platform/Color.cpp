@@ -7,6 +7,48 @@ const QString Color::genericRGBSpace = QStringLiteral("kCGColorSpaceGenericRGB")
 const QString Color::sRGBSpace = QStringLiteral("kCGColorSpaceSRGB");
 const QString Color::deviceRGBSpace = QStringLiteral("kCGColorSpaceDeviceRGB");
 const QString Color::deviceGraySpace = QStringLiteral("kCGColorSpaceDeviceGray");
+const QString Color::displayP3Space = QStringLiteral("kCGColorSpaceDisplayP3");
+const QString Color::extendedSRGBSpace = QStringLiteral("kCGColorSpaceExtendedSRGB");
+const QString Color::genericCMYKSpace = QStringLiteral("kCGColorSpaceGenericCMYK");
+const QString Color::linearSRGBSpace = QStringLiteral("kCGColorSpaceLinearSRGB");
+
+namespace {
+
+struct SpaceEntry {
+    const QString* name;
+    int channels;
+};
+
+const SpaceEntry spaceTable[] = {
+    { &Color::sRGBSpace, 3 },
+    { &Color::genericRGBSpace, 3 },
+    { &Color::genericGraySpace, 1 },
+    { &Color::deviceRGBSpace, 3 },
+    { &Color::deviceGraySpace, 1 },
+    { &Color::displayP3Space, 3 },
+    { &Color::extendedSRGBSpace, 3 },
+    { &Color::genericCMYKSpace, 4 },
+    { &Color::linearSRGBSpace, 3 },
+};
+
+}
+
+std::optional<int> Color::channelCount(const QString& colorSpaceName)
+{
+    for (const SpaceEntry& entry : spaceTable) {
+        if (*entry.name == colorSpaceName)
+            return entry.channels;
+    }
+    return std::nullopt;
+}
+
+QStringList Color::knownColorSpaceNames()
+{
+    QStringList names;
+    for (const SpaceEntry& entry : spaceTable)
+        names.append(*entry.name);
+    return names;
+}
 
 Color Color::sRGB(double red, double green, double blue, double alpha)
 {

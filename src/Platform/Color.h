@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace kiteline {
 
@@ -18,6 +21,16 @@ struct Color {
     static const QString sRGBSpace;        // "kCGColorSpaceSRGB"
     static const QString deviceRGBSpace;   // "kCGColorSpaceDeviceRGB"
     static const QString deviceGraySpace;  // "kCGColorSpaceDeviceGray"
+    static const QString displayP3Space;   // "kCGColorSpaceDisplayP3"
+    static const QString extendedSRGBSpace; // "kCGColorSpaceExtendedSRGB"
+    static const QString genericCMYKSpace; // "kCGColorSpaceGenericCMYK"
+    static const QString linearSRGBSpace;  // "kCGColorSpaceLinearSRGB"
+
+    // The colour spaces colours can be stored in, by name, with their number of colour channels
+    // (alpha not counted). Nothing for a name the registry does not know.
+    static std::optional<int> channelCount(const QString& colorSpaceName);
+    static bool isKnownColorSpace(const QString& colorSpaceName) { return channelCount(colorSpaceName).has_value(); }
+    static QStringList knownColorSpaceNames();
 
     // colorWithRed:green:blue:alpha: gives sRGB; the calibrated constructor the generic RGB space.
     static Color sRGB(double red, double green, double blue, double alpha = 1.0);
