@@ -1,0 +1,68 @@
+#include "Model/Graph/Grid+JSON.h"
+
+#include "Model/Foundation/Log.h"
+#include "Model/Foundation/MessageError.h"
+#include "Platform/Json.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cmath>
+
+namespace kiteline {
+
+JsonValue encodeGridType(GridType type)
+{
+    return encodeCase(name(type));
+}
+
+GridType decodeGridType(const JsonValue& value, const QStringList& codingPath)
+{
+    QStringList names;
+    for (GridType type : allGridTypes)
+        names.append(name(type));
+    return allGridTypes[decodeCaseIndex(value, names, codingPath)];
+}
+
+JsonValue encodeGrid(const Grid& grid)
+{
+    KeyedWriter writer;
+    writer.encodeValue("type", encodeGridType(grid.type));
+    writer.encodeDoubleArray("size", { grid.size.width(), grid.size.height() });
+    return writer.take();
+}
+
+Grid decodeGrid(const JsonValue& value, const QStringList& codingPath)
+{
+    const KeyedReader reader(value, codingPath);
+    Grid grid;
+    grid.type = decodeGridType(reader.decodeValue("type"), reader.pathFor("type"));
+    const QList<double> size = reader.decodeDoubleArray("size");
+    if (size.size() < 2)
+        throw DecodingError::valueNotFound(reader.pathFor("size"), QStringLiteral("Unkeyed container is at end."));
+    // A property list can hold NaN and infinities; a grid of such a size cannot be drawn.
+    if (!std::isfinite(size[0]) || !std::isfinite(size[1]))
+        throw DecodingError::dataCorrupted(reader.pathFor("size"), QStringLiteral("Grid size is not a finite number."));
+    grid.size = QSizeF(size[0], size[1]);
+    return grid;
+}
+
+QString jsonValue(const Grid& grid)
+{
+    const QByteArray bytes = encodeJson(encodeGrid(grid));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        KL_THROW("jsonValue", QStringLiteral("fail"));
+    return text;
+}
+
+Grid gridFromJsonString(const QString& jsonString)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const QByteArray bytes = encoder(jsonString);
+    if (encoder.hasError())
+        KL_THROW("init(jsonString:)", QStringLiteral("cannot make data"));
+    return decodeGrid(decodeJson(bytes));
+}
+
+}

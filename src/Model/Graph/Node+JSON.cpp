@@ -1,0 +1,189 @@
+#include "Model/Graph/Node+JSON.h"
+
+#include "Model/Layout/LayoutOptions+JSON.h"
+#include "Model/Project/NodeStyle/NodeStyle+JSON.h"
+#include "Platform/ImageDecoding.h"
+#include "Platform/PropertyList.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <cmath>
+
+namespace kiteline {
+
+namespace {
+
+template <typename Enum, std::size_t N>
+Enum decodeEnum(const JsonValue& value, const Enum (&cases)[N], const QStringList& codingPath)
+{
+    QStringList names;
+    for (Enum c : cases)
+        names.append(name(c));
+    return cases[decodeCaseIndex(value, names, codingPath)];
+}
+
+// [x, y] or [width, height]: two finite numbers; later elements are not read.
+std::pair<double, double> readPair(const KeyedReader& reader, std::string_view key)
+{
+    const QList<double> values = reader.decodeDoubleArray(key);
+    if (values.size() < 2)
+        throw DecodingError::valueNotFound(reader.pathFor(key), QStringLiteral("Unkeyed container is at end."));
+    if (!std::isfinite(values[0]) || !std::isfinite(values[1]))
+        throw DecodingError::dataCorrupted(reader.pathFor(key), QStringLiteral("Number is not finite."));
+    return { values[0], values[1] };
+}
+
+double readTimestamp(const KeyedReader& reader, std::string_view key)
+{
+    const std::optional<double> value = reader.decodeDoubleIfPresent(key);
+    if (!value)
+        return currentTimestamp();
+    if (!std::isfinite(*value))
+        throw DecodingError::dataCorrupted(reader.pathFor(key), QStringLiteral("Number is not finite."));
+    return *value;
+}
+
+QStringList withIndex(const QStringList& path, qsizetype index)
+{
+    QStringList result = path;
+    result.append(QStringLiteral("Index %1").arg(index));
+    return result;
+}
+
+}
+
+JsonValue encodeHorizontalAffinity(HorizontalAffinity affinity)
+{
+    return encodeCase(name(affinity));
+}
+
+JsonValue encodeVerticalAffinity(VerticalAffinity affinity)
+{
+    return encodeCase(name(affinity));
+}
+
+HorizontalAffinity decodeHorizontalAffinity(const JsonValue& value, const QStringList& codingPath)
+{
+    return decodeEnum(value, allHorizontalAffinities, codingPath);
+}
+
+VerticalAffinity decodeVerticalAffinity(const JsonValue& value, const QStringList& codingPath)
+{
+    return decodeEnum(value, allVerticalAffinities, codingPath);
+}
+
+std::optional<QByteArray> tiffRepresentation(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&buffer, "tiff");
+    writer.setCompression(1); // LZW in the TIFF handler
+    if (!writer.write(image) || bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+JsonValue encodeNode(const Node& node)
+{
+    KeyedWriter writer;
+    writer.encodeInt64("UID", node.uid);
+    if (node.parentUID)
+        writer.encodeInt64("parentUID", *node.parentUID);
+    else
+        writer.encodeNil("parentUID");
+    writer.encodeString("title", node.title);
+    writer.encodeString("url", node.url);
+    writer.encodeString("note", node.note);
+    writer.encodeDoubleArray("center", { node.center.x(), node.center.y() });
+    writer.encodeDoubleArray("size", { node.size.width(), node.size.height() });
+    writer.encodeValue("style", encodeNodeStyle(node.style));
+    if (node.image()) {
+        if (auto tiff = tiffRepresentation(*node.image()))
+            writer.encodeData("image", *tiff);
+    }
+    writer.encodeInt64Array("children", node.childrenUIDs);
+    writer.encodeValue("shape", encodeNodeShape(node.shape));
+    writer.encodeBool("autoSize", node.autoSize);
+    writer.encodeBool("isFolded", node.isFolded);
+    if (node.layoutOptions)
+        writer.encodeValue("layoutOptions", encodeLayoutOptions(*node.layoutOptions));
+    else
+        writer.encodeNil("layoutOptions");
+    writer.encodeDouble("createdTimestamp", node.createdTimestamp);
+    writer.encodeDouble("modifiedTimestamp", node.modifiedTimestamp);
+    // Written so that copy, paste and duplicate keep the shape-inheritance switch.
+    writer.encodeBool("childrenShouldInheritShape", node.childrenShouldInheritShape);
+    writer.encodeValue("verticalAffinity", encodeVerticalAffinity(node.verticalAffinity));
+    writer.encodeValue("horizontalAffinity", encodeHorizontalAffinity(node.horizontalAffinity));
+    return writer.take();
+}
+
+Node decodeNode(const JsonValue& value, const QStringList& codingPath)
+{
+    const KeyedReader reader(value, codingPath);
+    // The placeholder constructor leaves the id counter alone; the paste renumbers afterwards.
+    Node node;
+    node.uid = reader.decodeInt64("UID");
+    node.parentUID = reader.decodeInt64IfPresent("parentUID");
+    node.title = reader.decodeString("title");
+    node.url = reader.decodeString("url");
+    node.note = reader.decodeString("note");
+    const auto [x, y] = readPair(reader, "center");
+    node.center = QPointF(x, y);
+    const auto [width, height] = readPair(reader, "size");
+    node.size = QSizeF(width, height);
+    node.style = decodeNodeStyle(reader.decodeValue("style"), reader.pathFor("style"));
+    if (auto bytes = reader.decodeDataIfPresent("image"))
+        node.setImage(decodeImage(*bytes, QSize(int(Node::maximumImageSide), int(Node::maximumImageSide))));
+    node.childrenUIDs = reader.decodeInt64Array("children");
+    node.shape = decodeNodeShape(reader.decodeValue("shape"), reader.pathFor("shape"));
+    node.autoSize = reader.decodeBool("autoSize");
+    node.isFolded = reader.decodeBoolIfPresent("isFolded").value_or(false);
+    if (!reader.isNullOrAbsent("layoutOptions"))
+        node.layoutOptions = decodeLayoutOptions(reader.decodeValue("layoutOptions"), reader.pathFor("layoutOptions"));
+    node.createdTimestamp = readTimestamp(reader, "createdTimestamp");
+    node.modifiedTimestamp = readTimestamp(reader, "modifiedTimestamp");
+    node.childrenShouldInheritShape = reader.decodeBoolIfPresent("childrenShouldInheritShape").value_or(false);
+    node.horizontalAffinity
+        = decodeHorizontalAffinity(reader.decodeValue("horizontalAffinity"), reader.pathFor("horizontalAffinity"));
+    node.verticalAffinity
+        = decodeVerticalAffinity(reader.decodeValue("verticalAffinity"), reader.pathFor("verticalAffinity"));
+    return node;
+}
+
+JsonValue encodeNodes(const QList<Node>& nodes)
+{
+    JsonValue list = JsonValue::array();
+    for (const Node& node : nodes)
+        list.push_back(encodeNode(node));
+    return list;
+}
+
+QList<Node> decodeNodes(const JsonValue& value, const QStringList& codingPath)
+{
+    if (!value.is_array())
+        throw DecodingError::typeMismatch(
+            codingPath, QStringLiteral("Expected to decode Array<Any> but found a different kind of value instead."));
+    QList<Node> nodes;
+    nodes.reserve(qsizetype(value.size()));
+    qsizetype index = 0;
+    for (const JsonValue& element : value)
+        nodes.append(decodeNode(element, withIndex(codingPath, index++)));
+    return nodes;
+}
+
+QByteArray nodesPropertyList(const QList<Node>& nodes)
+{
+    return encodePropertyList(encodeNodes(nodes));
+}
+
+QList<Node> nodesFromPropertyList(const QByteArray& data)
+{
+    return decodeNodes(decodePropertyList(data));
+}
+
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Model/Graph/Node.h"
+#include "Platform/KeyedCoding.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+namespace kiteline {
+
+// The keyed form of one node, as the node pasteboard carries it. Keys: "UID", "parentUID" (null
+// for a root), "title", "url", "note", "center" [x, y], "size" [w, h], "style", "image" (TIFF with
+// LZW, only when there is one), "children", "shape", "autoSize", "isFolded", "layoutOptions" (null
+// when none), "createdTimestamp", "modifiedTimestamp", "childrenShouldInheritShape",
+// "verticalAffinity", "horizontalAffinity". Throws the style's EncodingError.
+JsonValue encodeNode(const Node& node);
+// Builds the node without touching the id counter. Throws DecodingError (or the style's
+// MessageError) for the first missing or mistyped key in reading order and for non-finite
+// geometry; unreadable picture bytes only leave the node without a picture.
+Node decodeNode(const JsonValue& value, const QStringList& codingPath = {});
+
+JsonValue encodeNodes(const QList<Node>& nodes);
+// One failing node fails the whole list.
+QList<Node> decodeNodes(const JsonValue& value, const QStringList& codingPath = {});
+
+// The node pasteboard's rendition: a binary property list of the list of node containers.
+QByteArray nodesPropertyList(const QList<Node>& nodes);
+QList<Node> nodesFromPropertyList(const QByteArray& data);
+
+JsonValue encodeHorizontalAffinity(HorizontalAffinity affinity);
+JsonValue encodeVerticalAffinity(VerticalAffinity affinity);
+HorizontalAffinity decodeHorizontalAffinity(const JsonValue& value, const QStringList& codingPath = {});
+VerticalAffinity decodeVerticalAffinity(const JsonValue& value, const QStringList& codingPath = {});
+
+// TIFF data with LZW compression; none when no TIFF writer is available or writing fails.
+std::optional<QByteArray> tiffRepresentation(const QImage& image);
+
+}

@@ -1,0 +1,167 @@
+#include "Model/Project/NodeStyle/NodeStyle+JSON.h"
+
+#include "Model/Foundation/Log.h"
+#include "Model/Foundation/MessageError.h"
+#include "Platform/Json.h"
+#include "Platform/KeyedArchive.h"
+#include "Platform/PropertyList.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace kiteline {
+
+namespace {
+
+template <typename Enum, std::size_t N>
+Enum decodeEnum(const JsonValue& value, const Enum (&cases)[N], const QStringList& codingPath)
+{
+    QStringList names;
+    for (Enum c : cases)
+        names.append(name(c));
+    return cases[decodeCaseIndex(value, names, codingPath)];
+}
+
+StrokeThickness readThickness(const KeyedReader& reader, std::string_view key)
+{
+    const qint64 raw = reader.decodeInt64(key);
+    if (auto thickness = strokeThicknessFromRawValue(raw))
+        return *thickness;
+    throw DecodingError::dataCorrupted(
+        reader.pathFor(key), QStringLiteral("Cannot initialize StrokeThickness from invalid Int value %1").arg(raw));
+}
+
+StrokeStyle readStrokeStyle(const KeyedReader& reader, std::string_view key)
+{
+    const qint64 raw = reader.decodeInt64(key);
+    if (auto style = strokeStyleFromRawValue(raw))
+        return *style;
+    throw DecodingError::dataCorrupted(
+        reader.pathFor(key), QStringLiteral("Cannot initialize StrokeStyle from invalid Int value %1").arg(raw));
+}
+
+Color readColor(const KeyedReader& reader, std::string_view key)
+{
+    const QByteArray archive = reader.decodeData(key);
+    if (auto color = unarchiveColor(archive))
+        return *color;
+    KL_THROW("color()", QStringLiteral("cant unarchive color"));
+}
+
+Font readFont(const KeyedReader& reader)
+{
+    try {
+        if (auto archive = reader.decodeDataIfPresent("font")) {
+            if (auto font = unarchiveFont(*archive))
+                return *font;
+        }
+    } catch (const std::exception&) {
+        // The font never fails a style: whatever went wrong, the default below stands in.
+    }
+    KL_LOG("init(from:)", QStringLiteral("Cant load font. Falling back to default"));
+    return Font::system(12);
+}
+
+}
+
+JsonValue encodeNodeShape(NodeShape shape)
+{
+    return encodeCase(name(shape));
+}
+
+NodeShape decodeNodeShape(const JsonValue& value, const QStringList& codingPath)
+{
+    return decodeEnum(value, allNodeShapes, codingPath);
+}
+
+JsonValue encodeImagePosition(ImagePosition position)
+{
+    return encodeCase(name(position));
+}
+
+ImagePosition decodeImagePosition(const JsonValue& value, const QStringList& codingPath)
+{
+    return decodeEnum(value, allImagePositions, codingPath);
+}
+
+JsonValue encodeNodeStyle(const NodeStyle& style)
+{
+    KeyedWriter writer;
+    writer.encodeInt64("borderWidth", rawValue(style.borderWidth));
+    writer.encodeData("borderColor", archiveColor(style.borderColor));
+    writer.encodeInt64("borderStyle", rawValue(style.borderStyle));
+    writer.encodeData("fillColor", archiveColor(style.fillColor));
+    writer.encodeData("branchColor", archiveColor(style.branchColor));
+    writer.encodeInt64("branchStyle", rawValue(style.branchStyle));
+    writer.encodeInt64("branchWidth", rawValue(style.branchWidth));
+    writer.encodeData("textColor", archiveColor(style.textColor));
+    writer.encodeInt64("textAlignment", style.textAlignment);
+    writer.encodeData("font", archiveFont(style.font));
+    writer.encodeBool("isUnderlined", style.isUnderlined);
+    writer.encodeBool("isStrikeThrough", style.isStrikeThrough);
+    writer.encodeValue("imagePosition", encodeImagePosition(style.imagePosition));
+    writer.encodeUInt64("userOverrides", style.userOverrides.rawValue);
+    return writer.take();
+}
+
+NodeStyle decodeNodeStyle(const JsonValue& value, const QStringList& codingPath)
+{
+    const KeyedReader reader(value, codingPath);
+    NodeStyle style;
+    style.borderWidth = readThickness(reader, "borderWidth");
+    style.borderColor = readColor(reader, "borderColor");
+    style.borderStyle = readStrokeStyle(reader, "borderStyle");
+    style.fillColor = readColor(reader, "fillColor");
+    style.branchColor = readColor(reader, "branchColor");
+    style.branchStyle = readStrokeStyle(reader, "branchStyle");
+    style.branchWidth = readThickness(reader, "branchWidth");
+    style.textColor = readColor(reader, "textColor");
+    style.textAlignment = reader.decodeInt64("textAlignment");
+    style.font = readFont(reader);
+    style.isUnderlined = reader.decodeBool("isUnderlined");
+    style.isStrikeThrough = reader.decodeBool("isStrikeThrough");
+    style.imagePosition = decodeImagePosition(reader.decodeValue("imagePosition"), reader.pathFor("imagePosition"));
+    style.userOverrides = NodeStyle::UserOverride(reader.decodeUInt64("userOverrides"));
+    return style;
+}
+
+QString jsonValue(const NodeStyle& style)
+{
+    const QByteArray bytes = encodeJson(encodeNodeStyle(style));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        KL_THROW("jsonValue", QStringLiteral("fail"));
+    return text;
+}
+
+NodeStyle nodeStyleFromJsonString(const QString& jsonString)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const QByteArray bytes = encoder(jsonString);
+    if (encoder.hasError())
+        KL_THROW("init(jsonString:)", QStringLiteral("cannot make data"));
+    return decodeNodeStyle(decodeJson(bytes));
+}
+
+QByteArray nodeStylePropertyList(const NodeStyle& style)
+{
+    return encodePropertyList(encodeNodeStyle(style));
+}
+
+NodeStyle nodeStyleFromPropertyList(const QByteArray& data)
+{
+    return decodeNodeStyle(decodePropertyList(data));
+}
+
+QByteArray nodeShapePropertyList(NodeShape shape)
+{
+    return encodePropertyList(encodeNodeShape(shape));
+}
+
+NodeShape nodeShapeFromPropertyList(const QByteArray& data)
+{
+    return decodeNodeShape(decodePropertyList(data));
+}
+
+}

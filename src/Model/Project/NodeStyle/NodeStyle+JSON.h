@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Model/Project/NodeStyle/NodeStyle.h"
+#include "Platform/KeyedCoding.h"
+
+#include <QByteArray>
+
+namespace kiteline {
+
+// NodeStyle.encode(to:): the style container; colours and the font as keyed archives (byte
+// strings), strokes, steps, overrides and the alignment as bare numbers, the image position in its
+// one-key form. Throws the archiver's EncodingError.
+JsonValue encodeNodeStyle(const NodeStyle& style);
+// NodeStyle.init(from:): throws DecodingError for a missing or mistyped key (the first in reading
+// order), a step or stroke raw value outside its table, a colour archive the unarchiver refuses,
+// and MessageError "... color() - cant unarchive color" for an archive that holds no colour.
+// A missing or unreadable font falls back to the system font at 12 points and logs one line.
+NodeStyle decodeNodeStyle(const JsonValue& value, const QStringList& codingPath = {});
+
+// NodeStyle.jsonValue: compact JSON text of the style container.
+QString jsonValue(const NodeStyle& style);
+// NodeStyle.init(jsonString:): throws MessageError "... init(jsonString:) - cannot make data" for
+// a text that is not valid Unicode, otherwise the decoder's error.
+NodeStyle nodeStyleFromJsonString(const QString& jsonString);
+
+// The one-key forms ({"roundedRect":{}}, {"trailing":{}}); exact for every case.
+JsonValue encodeNodeShape(NodeShape shape);
+NodeShape decodeNodeShape(const JsonValue& value, const QStringList& codingPath = {});
+JsonValue encodeImagePosition(ImagePosition position);
+ImagePosition decodeImagePosition(const JsonValue& value, const QStringList& codingPath = {});
+
+// The pasteboard's renditions: a binary property list of the style container, and of a lone
+// shape's one-key form.
+QByteArray nodeStylePropertyList(const NodeStyle& style);
+NodeStyle nodeStyleFromPropertyList(const QByteArray& data);
+QByteArray nodeShapePropertyList(NodeShape shape);
+NodeShape nodeShapeFromPropertyList(const QByteArray& data);
+
+}
