@@ -60,7 +60,8 @@ Grid gridFromJsonString(const QString& jsonString)
 {
     QStringEncoder encoder(QStringEncoder::Utf8);
     const QByteArray bytes = encoder(jsonString);
-    if (encoder.hasError())
+    // A lone surrogate has no UTF-8 form; the encoder would drop or replace it.
+    if (encoder.hasError() || !jsonString.isValidUtf16())
         KL_THROW("init(jsonString:)", QStringLiteral("cannot make data"));
     return decodeGrid(decodeJson(bytes));
 }
