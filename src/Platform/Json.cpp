@@ -76,9 +76,8 @@ public:
         case JsonValue::value_t::binary: {
             const auto& bytes = v.get_binary();
             const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-            out += '"';
-            out += base64Encoded(raw).toStdString();
-            out += '"';
+            // Written as the platform writes a byte string: base64 text, escaped like any string.
+            string(base64Encoded(raw).toStdString(), path);
             return;
         }
         case JsonValue::value_t::array: {
