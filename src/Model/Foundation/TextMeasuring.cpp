@@ -1,0 +1,439 @@
+#include "Model/Foundation/TextMeasuring.h"
+
+#include "Platform/FontCatalog.h"
+
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kiteline {
+
+namespace {
+
+    constexpr double autosizeWidth = 300.0;
+    constexpr double horizontalMargin = 40.0;
+    constexpr double rootFallbackHeight = 48.0;
+    constexpr double childFallbackHeight = 38.0;
+    constexpr double smallestWidth = 50.0;
+    constexpr double imageAllowance = 128.0;
+    constexpr double titleWidthShare = 0.9;
+    constexpr double titleMarginShare = 0.05;
+    constexpr double imageTitleTop = 10.0;
+    constexpr double imageTitleGap = 10.0;
+    constexpr double imageBottom = 16.0;
+    constexpr double imageInsetShare = 0.04;
+    constexpr double fitStep = 1.0;
+
+    // QTextLine keeps widths in 26.6 fixed point; wider than this is "no limit".
+    constexpr double widestLine = 1.0e7;
+    // The largest picture imageFromString makes: 16384 on a side, 64 million pixels.
+    constexpr int largestImageSide = 16384;
+    constexpr qint64 largestImageArea = qint64(1) << 26;
+
+    struct Line {
+        double width;
+        double height;
+    };
+
+    bool endsInLineBreak(const QString& string)
+    {
+        return string.endsWith(QLatin1Char('\n')) || string.endsWith(QLatin1Char('\r'));
+    }
+
+    // The lines of a text broken at a width, or at its hard breaks only when `wrap` is false.
+    // Always at least one line, so an empty text counts as one.
+    QList<Line> breakLines(const NodeAttributedText& text, double width, bool wrap = true)
+    {
+        const QString string = textLayoutString(text.string);
+        QTextLayout layout(string, qfont(text.font));
+        QTextOption option = textLayoutOption(text);
+        if (!wrap)
+            option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        // A width that is no positive number still lays out: one grapheme a line.
+        const double lineWidth = !wrap ? widestLine : (width > 0.0 ? std::min(width, widestLine) : 0.0);
+
+        QList<Line> lines;
+        layout.beginLayout();
+        // Every line takes at least one character, except an empty last one; the bound only
+        // guards against a layout that stops making progress.
+        for (qsizetype guard = string.size() + 1; guard >= 0; --guard) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            // A hard break at the very end starts no line of its own.
+            if (line.textLength() == 0 && !lines.isEmpty())
+                break;
+            lines.append({ line.naturalTextWidth(), line.height() });
+        }
+        layout.endLayout();
+        if (lines.isEmpty())
+            lines.append({ 0.0, 0.0 });
+        return lines;
+    }
+
+    // The "-" stands in for the empty line after a closing line break.
+    NodeAttributedText measurable(const NodeAttributedText& text)
+    {
+        if (!endsInLineBreak(text.string))
+            return text;
+        NodeAttributedText longer = text;
+        longer.string.append(QLatin1Char('-'));
+        return longer;
+    }
+
+    double widestOf(const QList<Line>& lines)
+    {
+        double widest = 0.0;
+        for (const Line& line : lines)
+            widest = std::max(widest, line.width);
+        return widest;
+    }
+
+    double tallestRoundedOf(const QList<Line>& lines)
+    {
+        double tallest = 0.0;
+        for (const Line& line : lines)
+            tallest = std::max(tallest, std::ceil(line.height));
+        return tallest;
+    }
+
+    double heightSum(const NodeAttributedText& text, double width)
+    {
+        if (text.string.isEmpty())
+            return 0.0;
+        double sum = 0.0;
+        for (const Line& line : breakLines(text, width))
+            sum += line.height;
+        return sum;
+    }
+
+    // The unrounded height of the title broken at a width; an empty title is as tall as a space.
+    double titleTextHeight(const Node& node, double width)
+    {
+        NodeAttributedText text = node.attributedTitle();
+        double height = heightSum(text, width);
+        if (!(height > 0.0)) {
+            text.string = QStringLiteral(" ");
+            height = heightSum(text, width);
+        }
+        return height;
+    }
+
+    qsizetype graphemeCount(const QString& text)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype count = 0;
+        while (finder.toNextBoundary() != -1)
+            ++count;
+        return count;
+    }
+
+    bool hasRoundOutline(const Node& node) { return node.shape == NodeShape::ellipse || node.shape == NodeShape::cloud; }
+
+    bool insideEllipse(QSizeF ellipse, QPointF point)
+    {
+        const double a = ellipse.width() / 2.0;
+        const double b = ellipse.height() / 2.0;
+        if (!(a > 0.0) || !(b > 0.0))
+            return false;
+        const double x = (point.x() - a) / a;
+        const double y = (point.y() - b) / b;
+        return x * x + y * y <= 1.0;
+    }
+
+    // Standardized, moved in on every side, and the null rectangle (nothing) when nothing is left.
+    QRectF insetRect(const QRectF& rect, double dx, double dy)
+    {
+        const QRectF r = rect.normalized();
+        const QRectF inset(r.x() + dx, r.y() + dy, r.width() - 2.0 * dx, r.height() - 2.0 * dy);
+        if (!(inset.width() >= 0.0) || !(inset.height() >= 0.0)) {
+            const double infinity = std::numeric_limits<double>::infinity();
+            return QRectF(infinity, infinity, 0.0, 0.0);
+        }
+        return inset;
+    }
+
+}
+
+QString textLayoutString(const QString& text)
+{
+    QString string = text;
+    string.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    for (QChar& c : string) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator)
+            c = QChar::LineSeparator;
+    }
+    return string;
+}
+
+QTextOption textLayoutOption(const NodeAttributedText& text)
+{
+    QTextOption option;
+    option.setWrapMode(text.paragraphStyle.wrapsByWord ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                       : QTextOption::WrapAnywhere);
+    option.setUseDesignMetrics(true);
+    switch (text.paragraphStyle.alignment) {
+    case 0:
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        break;
+    case 1:
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        break;
+    case 2:
+        option.setAlignment(Qt::AlignHCenter);
+        break;
+    case 3:
+        option.setAlignment(Qt::AlignJustify);
+        break;
+    default:
+        option.setAlignment(Qt::AlignLeading);
+        break;
+    }
+    return option;
+}
+
+double attributedStringWidth(const NodeAttributedText& text, double maxWidth)
+{
+    if (text.string.isEmpty())
+        return 0.0;
+    const NodeAttributedText measured = measurable(text);
+    return std::ceil(std::min(widestOf(breakLines(measured, maxWidth)), maxWidth));
+}
+
+double attributedStringHeight(const NodeAttributedText& text, double width)
+{
+    if (text.string.isEmpty())
+        return 0.0;
+    double sum = 0.0;
+    for (const Line& line : breakLines(measurable(text), width))
+        sum += std::ceil(line.height);
+    return std::ceil(sum) + 1.0;
+}
+
+double attributedStringLineHeight(const NodeAttributedText& text, double width)
+{
+    if (text.string.isEmpty())
+        return 0.0;
+    return tallestRoundedOf(breakLines(measurable(text), width));
+}
+
+QSizeF minimumSize(const Node& node)
+{
+    const NodeAttributedText title = node.attributedTitle();
+
+    QString longestWord;
+    qsizetype most = -1;
+    for (const QString& word : node.title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype count = graphemeCount(word);
+        if (count > most) {
+            most = count;
+            longestWord = word;
+        }
+    }
+    double wordWidth = 0.0;
+    if (!longestWord.isEmpty()) {
+        NodeAttributedText word = title;
+        word.string = longestWord;
+        wordWidth = widestOf(breakLines(word, 0.0, false));
+    }
+
+    const double width = node.size.width();
+    const qsizetype lines = breakLines(title, width).size();
+    const double lineHeight = attributedStringLineHeight(title, width);
+    double height = lineHeight * double(lines + 1);
+    if (!(height > 0.0))
+        height = node.parentUID ? childFallbackHeight : rootFallbackHeight;
+    const double widthFromHeight = lines >= 3 ? height / 3.0 + 20.0 : 2.0 * height;
+    const double minWidth = std::max(wordWidth + horizontalMargin, widthFromHeight);
+
+    if (!node.image())
+        return QSizeF(std::max(minWidth, smallestWidth), height);
+    return QSizeF(std::max(minWidth, imageAllowance), height + imageAllowance);
+}
+
+Node autosize(const Node& node, std::optional<HorizontalAffinity> anchor)
+{
+    Node measuring = node;
+    if (measuring.title.isEmpty())
+        measuring.title = QStringLiteral(" ");
+    const NodeAttributedText title = measuring.attributedTitle();
+
+    const double textWidth = attributedStringWidth(title, autosizeWidth);
+    const qsizetype lines = breakLines(title, textWidth).size();
+    const double lineHeight = attributedStringLineHeight(title, textWidth);
+    const double h = lineHeight * double(lines + 1);
+    const double w = std::min(autosizeWidth, textWidth + horizontalMargin);
+
+    measuring.size = QSizeF(w, h);
+    const QSizeF least = minimumSize(measuring);
+    QSizeF size(std::max(w, least.width()), std::max(h, least.height()));
+
+    const double currentWidth = node.size.width();
+    const double currentHeight = node.size.height();
+    if (node.image()) {
+        const double candidateWidth = hasRoundOutline(node) ? size.width() + imageAllowance : size.width();
+        const double candidateHeight = hasRoundOutline(node) ? size.width() + imageAllowance : size.height();
+        // A node with a picture never shrinks: one made larger by hand keeps its whole size.
+        if (currentWidth > candidateWidth || currentHeight > candidateHeight)
+            size = node.size;
+        else
+            size = QSizeF(candidateWidth, candidateHeight);
+    }
+
+    double dx = (size.width() - currentWidth) * 0.5;
+    // A stored size that is no number gives no edge to keep; the centre stays.
+    if (!std::isfinite(dx))
+        dx = 0.0;
+
+    Node result = node;
+    result.size = size;
+    if (anchor == HorizontalAffinity::left)
+        result.center.setX(node.center.x() - dx);
+    else if (anchor == HorizontalAffinity::right)
+        result.center.setX(node.center.x() + dx);
+    return result;
+}
+
+QList<Node> autosize(const QList<Node>& nodes, std::optional<HorizontalAffinity> anchor)
+{
+    QList<Node> result;
+    result.reserve(nodes.size());
+    for (const Node& node : nodes)
+        result.append(autosize(node, anchor));
+    return result;
+}
+
+ContentFrames contentFrames(const Node& node)
+{
+    const double width = node.size.width();
+    const double height = node.size.height();
+    const double wrapWidth = titleWidthShare * width;
+    const double textHeight = titleTextHeight(node, wrapWidth);
+    return { QRectF(0, 0, 0, 0),
+        QRectF(titleMarginShare * width, (height - textHeight) / 2.0, wrapWidth, textHeight) };
+}
+
+ContentFrames contentFramesWithImage(const Node& node)
+{
+    const double width = node.size.width();
+    const double height = node.size.height();
+    double textBoxWidth = width;
+    double textBoxHeight = height;
+    if (hasRoundOutline(node)) {
+        const QRectF fit = largestTextRect(node.size, QRectF(0, 0, width, height), 0);
+        textBoxWidth = fit.width();
+        textBoxHeight = fit.height();
+    }
+
+    const double wrapWidth = titleWidthShare * textBoxWidth;
+    const double textHeight = titleTextHeight(node, wrapWidth);
+    const double x0 = (width - textBoxWidth) / 2.0 + titleMarginShare * textBoxWidth;
+    const double y0 = (height - textBoxHeight) / 2.0 + imageTitleTop;
+
+    const QRectF imageArea = QRectF(x0, y0 + textHeight + imageTitleGap, wrapWidth,
+        textBoxHeight - textHeight - y0 - imageBottom)
+                                 .normalized();
+    const QRectF imageFrame
+        = insetRect(imageArea, imageInsetShare * imageArea.width(), imageInsetShare * imageArea.height());
+    return { imageFrame, QRectF(x0, y0, wrapWidth, textHeight) };
+}
+
+QRectF largestTextRect(QSizeF ellipseSize, const QRectF& start, qint64 depth)
+{
+    const QRectF zero(0, 0, 0, 0);
+    const double limit = ellipseSize.width() + ellipseSize.height();
+    // A limit that is no number within the 64-bit range leaves nothing to search.
+    if (!std::isfinite(limit) || std::fabs(limit) >= 9.2e18)
+        return zero;
+    const qint64 deepest = static_cast<qint64>(std::trunc(limit));
+
+    QRectF rect = start;
+    // Iterative: the search may take as many steps as the box is wide.
+    for (qint64 d = depth;; ++d) {
+        if (d > deepest)
+            return zero;
+        if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
+            || !std::isfinite(rect.height()) || !(rect.width() > 0.0) || !(rect.height() > 0.0))
+            return zero;
+        if (insideEllipse(ellipseSize, QPointF(rect.right(), rect.bottom())))
+            return rect;
+        rect.adjust(fitStep, fitStep, -fitStep, -fitStep);
+    }
+}
+
+QRectF largestTextRect(const QRectF& ellipse)
+{
+    const QRectF box = ellipse.normalized();
+    const QRectF fit = largestTextRect(box.size(), QRectF(QPointF(0, 0), box.size()), 0);
+    if (fit.isEmpty())
+        return fit;
+    return fit.translated(box.topLeft());
+}
+
+std::optional<QImage> imageFromString(const QString& string, double fontSize)
+{
+    if (string.isEmpty())
+        return std::nullopt;
+    NodeAttributedText text;
+    text.string = string;
+    text.font = systemFont(fontSize);
+    text.paragraphStyle.alignment = 0;
+
+    const QList<Line> lines = breakLines(text, 0.0, false);
+    double height = 0.0;
+    for (const Line& line : lines)
+        height += line.height;
+    const double width = widestOf(lines);
+    if (!(width > 0.0) || !(height > 0.0) || width > largestImageSide || height > largestImageSide)
+        return std::nullopt;
+    const int pixelWidth = static_cast<int>(std::ceil(width));
+    const int pixelHeight = static_cast<int>(std::ceil(height));
+    if (qint64(pixelWidth) * pixelHeight > largestImageArea)
+        return std::nullopt;
+
+    QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+
+    QTextLayout layout(textLayoutString(string), qfont(text.font));
+    QTextOption option = textLayoutOption(text);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0.0;
+    for (qsizetype guard = string.size() + 1; guard >= 0; --guard) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(widestLine);
+        line.setPosition(QPointF(0.0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(0.0, 0.0));
+    painter.end();
+    return image;
+}
+
+QString removingBlankLines(const QString& text)
+{
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.trimmed().isEmpty())
+            kept.append(line);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+}
