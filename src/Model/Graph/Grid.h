@@ -2,10 +2,11 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 
 namespace kiteline {
 
-enum class GridType { noGrid, dots, quad, hexagons, diamonds, circles, hearts };
+enum class GridType : quint8 { noGrid, dots, quad, hexagons, diamonds, circles, hearts };
 
 inline constexpr GridType allGridTypes[] = { GridType::noGrid, GridType::dots, GridType::quad, GridType::hexagons,
     GridType::diamonds, GridType::circles, GridType::hearts };

@@ -171,9 +171,8 @@ TEST(NodeJSON, TiffIsLzwCompressed)
 
 TEST(NodeJSON, ReadingLeavesTheIdCounterAlone)
 {
+    JsonValue json = encodeNode(rootNode());
     const NodeID before = nodeUIDCounter();
-    Node node = rootNode();
-    JsonValue json = encodeNode(node);
     json["UID"] = before + 1000000;
     json["parentUID"] = before + 2000000;
     const Node read = decodeNode(json);
