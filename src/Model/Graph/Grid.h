@@ -22,7 +22,7 @@ struct Grid {
     GridType type = GridType::noGrid;
     QSizeF size { 24, 24 };
 
-    // Compared whole (type and both sides exactly), as the canvas and the inspector do.
+    // Compared whole (type and both sides exactly), as the canvas and the grid controls do.
     friend bool operator==(const Grid& a, const Grid& b)
     {
         return a.type == b.type && a.size.width() == b.size.width() && a.size.height() == b.size.height();

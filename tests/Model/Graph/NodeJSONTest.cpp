@@ -122,11 +122,11 @@ TEST(NodeJSON, RootNodeWritesNullsAndNoImageKey)
     EXPECT_EQ(json["style"], encodeNodeStyle(NodeStyle()));
 
     const QString text = QString::fromUtf8(encodeJson(json));
-    for (const char* part : { "\"UID\":12", "\"parentUID\":null", "\"center\":[320,240]", "\"size\":[120,48]",
+    for (const char* fragment : { "\"UID\":12", "\"parentUID\":null", "\"center\":[320,240]", "\"size\":[120,48]",
              "\"children\":[13,14]", "\"shape\":{\"roundedRect\":{}}", "\"autoSize\":true", "\"isFolded\":false",
              "\"layoutOptions\":null", "\"createdTimestamp\":1700000000.25", "\"modifiedTimestamp\":-1",
              "\"verticalAffinity\":{\"below\":{}}", "\"horizontalAffinity\":{\"right\":{}}" })
-        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(fragment))) << fragment << " in " << text.toStdString();
 
     const Node read = decodeNode(decodeJson(text));
     EXPECT_FALSE(read.parentUID.has_value());

@@ -35,7 +35,7 @@ QString name(NodeShape shape);
 // roundedRect. Never fails.
 NodeShape nodeShapeFromName(const QString& name);
 
-// The case name of a stroke style ("solid", "dashed", ...), as the style inspector's items are named.
+// The case name of a stroke style ("solid", "dashed", ...), as the style controls' items are named.
 QString name(StrokeStyle style);
 // StrokeStyle.init(string:): exact case names only; otherwise throws MessageError
 // "... init(string:) - Can not create stroke style from: <text>".
