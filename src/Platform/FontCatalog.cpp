@@ -260,6 +260,24 @@ std::optional<FontCatalog::Face> FontCatalog::face(const QString& name) const
 
 QFont FontCatalog::qfont(const Font& font) const
 {
+    const CacheKey key { font.kind, font.name, font.pointSize };
+    {
+        std::lock_guard lock(m_cacheMutex);
+        const auto cached = m_cache.constFind(key);
+        if (cached != m_cache.constEnd())
+            return *cached;
+    }
+    QFont resolved = resolve(font);
+    std::lock_guard lock(m_cacheMutex);
+    // Fonts read from documents are few; a bound keeps odd input from growing the cache.
+    if (m_cache.size() >= 1024)
+        m_cache.clear();
+    m_cache.insert(key, resolved);
+    return resolved;
+}
+
+QFont FontCatalog::resolve(const Font& font) const
+{
     QFont result;
     switch (font.kind) {
     case Font::Kind::system:

@@ -101,6 +101,7 @@ private:
     QString monospacedFamily() const;
     QString firstInstalled(const QStringList& families) const;
     void buildFamilyIndex() const;
+    QFont resolve(const Font& font) const;
 
     Mode m_mode = Mode::installed;
     QList<Alias> m_aliases;
@@ -111,6 +112,20 @@ private:
     // Spaceless lower-case family name -> installed family, built on first use.
     mutable std::once_flag m_indexOnce;
     mutable QHash<QString, QString> m_familyIndex;
+
+    // Resolved fonts; measuring a big map asks for the same few fonts over and over.
+    struct CacheKey {
+        Font::Kind kind;
+        QString name;
+        double pointSize;
+        friend bool operator==(const CacheKey&, const CacheKey&) = default;
+        friend size_t qHash(const CacheKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, int(key.kind), key.name, key.pointSize);
+        }
+    };
+    mutable std::mutex m_cacheMutex;
+    mutable QHash<CacheKey, QFont> m_cache;
 };
 
 // Pins a catalogue for the lifetime of the guard and puts the previous one back after.

@@ -39,53 +39,127 @@ namespace {
         double height;
     };
 
-    bool endsInLineBreak(const QString& string)
-    {
-        return string.endsWith(QLatin1Char('\n')) || string.endsWith(QLatin1Char('\r'));
-    }
-
-    // The lines of a text broken at a width, or at its hard breaks only when `wrap` is false.
-    // Always at least one line, so an empty text counts as one.
-    QList<Line> breakLines(const NodeAttributedText& text, double width, bool wrap = true)
-    {
-        const QString string = textLayoutString(text.string);
-        QTextLayout layout(string, qfont(text.font));
-        QTextOption option = textLayoutOption(text);
-        if (!wrap)
-            option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        // A width that is no positive number still lays out: one grapheme a line.
-        const double lineWidth = !wrap ? widestLine : (width > 0.0 ? std::min(width, widestLine) : 0.0);
-
-        QList<Line> lines;
-        layout.beginLayout();
-        // Every line takes at least one character, except an empty last one; the bound only
-        // guards against a layout that stops making progress.
-        for (qsizetype guard = string.size() + 1; guard >= 0; --guard) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(lineWidth);
-            // A hard break at the very end starts no line of its own.
-            if (line.textLength() == 0 && !lines.isEmpty())
-                break;
-            lines.append({ line.naturalTextWidth(), line.height() });
+    // One text's font and options, resolved once for all the layouts an operation makes.
+    class Typesetter {
+    public:
+        explicit Typesetter(const NodeAttributedText& text)
+            : m_font(qfont(text.font))
+            , m_option(textLayoutOption(text))
+        {
         }
-        layout.endLayout();
-        if (lines.isEmpty())
-            lines.append({ 0.0, 0.0 });
-        return lines;
-    }
 
-    // The "-" stands in for the empty line after a closing line break.
-    NodeAttributedText measurable(const NodeAttributedText& text)
-    {
-        if (!endsInLineBreak(text.string))
-            return text;
-        NodeAttributedText longer = text;
-        longer.string.append(QLatin1Char('-'));
-        return longer;
-    }
+        // The lines of a text broken at a width, or at its hard breaks only when `wrap` is
+        // false. Always at least one line, so an empty text counts as one.
+        QList<Line> lines(const QString& text, double width, bool wrap = true) const
+        {
+            const QString string = textLayoutString(text);
+            QTextLayout layout(string, m_font);
+            QTextOption option = m_option;
+            if (!wrap)
+                option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            // A width that is no positive number still lays out: one grapheme a line.
+            const double lineWidth = !wrap ? widestLine : (width > 0.0 ? std::min(width, widestLine) : 0.0);
+
+            QList<Line> result;
+            layout.beginLayout();
+            // Every line takes at least one character, except an empty last one; the bound only
+            // guards against a layout that stops making progress.
+            for (qsizetype guard = string.size() + 1; guard >= 0; --guard) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(lineWidth);
+                // A hard break at the very end starts no line of its own.
+                if (line.textLength() == 0 && !result.isEmpty())
+                    break;
+                result.append({ line.naturalTextWidth(), line.height() });
+            }
+            layout.endLayout();
+            if (result.isEmpty())
+                result.append({ 0.0, 0.0 });
+            return result;
+        }
+
+        // The three measures; a text ending in a line break is measured with "-" appended, which
+        // stands in for its empty last line.
+        double width(const QString& text, double maxWidth) const
+        {
+            if (text.isEmpty())
+                return 0.0;
+            return std::ceil(std::min(widestOf(lines(measurable(text), maxWidth)), maxWidth));
+        }
+
+        double height(const QString& text, double width) const
+        {
+            if (text.isEmpty())
+                return 0.0;
+            double sum = 0.0;
+            for (const Line& line : lines(measurable(text), width))
+                sum += std::ceil(line.height);
+            return std::ceil(sum) + 1.0;
+        }
+
+        double lineHeight(const QString& text, double width) const
+        {
+            if (text.isEmpty())
+                return 0.0;
+            return tallestRoundedOf(lines(measurable(text), width));
+        }
+
+        // The number of lines at a width and the line height there, from one layout when the
+        // text does not end in a line break.
+        std::pair<qsizetype, double> linesAndLineHeight(const QString& text, double width) const
+        {
+            const QList<Line> broken = lines(text, width);
+            if (text.isEmpty())
+                return { broken.size(), 0.0 };
+            if (endsInLineBreak(text))
+                return { broken.size(), lineHeight(text, width) };
+            return { broken.size(), tallestRoundedOf(broken) };
+        }
+
+        // The unrounded height of a text broken at a width, 0 for an empty text.
+        double heightSum(const QString& text, double width) const
+        {
+            if (text.isEmpty())
+                return 0.0;
+            double sum = 0.0;
+            for (const Line& line : lines(text, width))
+                sum += line.height;
+            return sum;
+        }
+
+    private:
+        static bool endsInLineBreak(const QString& string)
+        {
+            return string.endsWith(QLatin1Char('\n')) || string.endsWith(QLatin1Char('\r'));
+        }
+
+        static QString measurable(const QString& text)
+        {
+            return endsInLineBreak(text) ? text + QLatin1Char('-') : text;
+        }
+
+        static double widestOf(const QList<Line>& lines)
+        {
+            double widest = 0.0;
+            for (const Line& line : lines)
+                widest = std::max(widest, line.width);
+            return widest;
+        }
+
+        static double tallestRoundedOf(const QList<Line>& lines)
+        {
+            double tallest = 0.0;
+            for (const Line& line : lines)
+                tallest = std::max(tallest, std::ceil(line.height));
+            return tallest;
+        }
+
+        QFont m_font;
+        QTextOption m_option;
+    };
 
     double widestOf(const QList<Line>& lines)
     {
@@ -95,34 +169,14 @@ namespace {
         return widest;
     }
 
-    double tallestRoundedOf(const QList<Line>& lines)
-    {
-        double tallest = 0.0;
-        for (const Line& line : lines)
-            tallest = std::max(tallest, std::ceil(line.height));
-        return tallest;
-    }
-
-    double heightSum(const NodeAttributedText& text, double width)
-    {
-        if (text.string.isEmpty())
-            return 0.0;
-        double sum = 0.0;
-        for (const Line& line : breakLines(text, width))
-            sum += line.height;
-        return sum;
-    }
-
     // The unrounded height of the title broken at a width; an empty title is as tall as a space.
     double titleTextHeight(const Node& node, double width)
     {
-        NodeAttributedText text = node.attributedTitle();
-        double height = heightSum(text, width);
-        if (!(height > 0.0)) {
-            text.string = QStringLiteral(" ");
-            height = heightSum(text, width);
-        }
-        return height;
+        const Typesetter typesetter(node.attributedTitle());
+        const double height = typesetter.heightSum(node.title, width);
+        if (height > 0.0)
+            return height;
+        return typesetter.heightSum(QStringLiteral(" "), width);
     }
 
     qsizetype graphemeCount(const QString& text)
@@ -202,76 +256,70 @@ double attributedStringWidth(const NodeAttributedText& text, double maxWidth)
 {
     if (text.string.isEmpty())
         return 0.0;
-    const NodeAttributedText measured = measurable(text);
-    return std::ceil(std::min(widestOf(breakLines(measured, maxWidth)), maxWidth));
+    return Typesetter(text).width(text.string, maxWidth);
 }
 
 double attributedStringHeight(const NodeAttributedText& text, double width)
 {
     if (text.string.isEmpty())
         return 0.0;
-    double sum = 0.0;
-    for (const Line& line : breakLines(measurable(text), width))
-        sum += std::ceil(line.height);
-    return std::ceil(sum) + 1.0;
+    return Typesetter(text).height(text.string, width);
 }
 
 double attributedStringLineHeight(const NodeAttributedText& text, double width)
 {
     if (text.string.isEmpty())
         return 0.0;
-    return tallestRoundedOf(breakLines(measurable(text), width));
+    return Typesetter(text).lineHeight(text.string, width);
 }
 
-QSizeF minimumSize(const Node& node)
-{
-    const NodeAttributedText title = node.attributedTitle();
+namespace {
 
-    QString longestWord;
-    qsizetype most = -1;
-    for (const QString& word : node.title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype count = graphemeCount(word);
-        if (count > most) {
-            most = count;
-            longestWord = word;
+    QSizeF minimumSize(const Node& node, const Typesetter& typesetter)
+    {
+        QString longestWord;
+        qsizetype most = -1;
+        for (const QString& word : node.title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype count = graphemeCount(word);
+            if (count > most) {
+                most = count;
+                longestWord = word;
+            }
         }
-    }
-    double wordWidth = 0.0;
-    if (!longestWord.isEmpty()) {
-        NodeAttributedText word = title;
-        word.string = longestWord;
-        wordWidth = widestOf(breakLines(word, 0.0, false));
+        const double wordWidth = longestWord.isEmpty() ? 0.0 : widestOf(typesetter.lines(longestWord, 0.0, false));
+
+        const auto [lines, lineHeight] = typesetter.linesAndLineHeight(node.title, node.size.width());
+        double height = lineHeight * double(lines + 1);
+        if (!(height > 0.0))
+            height = node.parentUID ? childFallbackHeight : rootFallbackHeight;
+        const double widthFromHeight = lines >= 3 ? height / 3.0 + 20.0 : 2.0 * height;
+        const double minWidth = std::max(wordWidth + horizontalMargin, widthFromHeight);
+
+        if (!node.image())
+            return QSizeF(std::max(minWidth, smallestWidth), height);
+        return QSizeF(std::max(minWidth, imageAllowance), height + imageAllowance);
     }
 
-    const double width = node.size.width();
-    const qsizetype lines = breakLines(title, width).size();
-    const double lineHeight = attributedStringLineHeight(title, width);
-    double height = lineHeight * double(lines + 1);
-    if (!(height > 0.0))
-        height = node.parentUID ? childFallbackHeight : rootFallbackHeight;
-    const double widthFromHeight = lines >= 3 ? height / 3.0 + 20.0 : 2.0 * height;
-    const double minWidth = std::max(wordWidth + horizontalMargin, widthFromHeight);
-
-    if (!node.image())
-        return QSizeF(std::max(minWidth, smallestWidth), height);
-    return QSizeF(std::max(minWidth, imageAllowance), height + imageAllowance);
 }
+
+QSizeF minimumSize(const Node& node) { return minimumSize(node, Typesetter(node.attributedTitle())); }
 
 Node autosize(const Node& node, std::optional<HorizontalAffinity> anchor)
 {
     Node measuring = node;
     if (measuring.title.isEmpty())
         measuring.title = QStringLiteral(" ");
-    const NodeAttributedText title = measuring.attributedTitle();
+    // The title's font and options are the node's whatever its title, so one typesetter serves
+    // every measure below.
+    const Typesetter typesetter(measuring.attributedTitle());
 
-    const double textWidth = attributedStringWidth(title, autosizeWidth);
-    const qsizetype lines = breakLines(title, textWidth).size();
-    const double lineHeight = attributedStringLineHeight(title, textWidth);
+    const double textWidth = typesetter.width(measuring.title, autosizeWidth);
+    const auto [lines, lineHeight] = typesetter.linesAndLineHeight(measuring.title, textWidth);
     const double h = lineHeight * double(lines + 1);
     const double w = std::min(autosizeWidth, textWidth + horizontalMargin);
 
     measuring.size = QSizeF(w, h);
-    const QSizeF least = minimumSize(measuring);
+    const QSizeF least = minimumSize(measuring, typesetter);
     QSizeF size(std::max(w, least.width()), std::max(h, least.height()));
 
     const double currentWidth = node.size.width();
@@ -385,7 +433,8 @@ std::optional<QImage> imageFromString(const QString& string, double fontSize)
     text.font = systemFont(fontSize);
     text.paragraphStyle.alignment = 0;
 
-    const QList<Line> lines = breakLines(text, 0.0, false);
+    const Typesetter typesetter(text);
+    const QList<Line> lines = typesetter.lines(string, 0.0, false);
     double height = 0.0;
     for (const Line& line : lines)
         height += line.height;
