@@ -1,0 +1,564 @@
+#include "Model/Layout/TreeLayoutEngine.h"
+
+#include "Platform/Geometry.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace kiteline::treelayout {
+
+bool Axes::onDescendingSide(const Node& node) const
+{
+    return depthAlongX ? node.horizontalAffinity == HorizontalAffinity::left
+                       : node.verticalAffinity == VerticalAffinity::above;
+}
+
+Node Axes::withSide(const Node& node, bool descending) const
+{
+    Node result = node;
+    if (depthAlongX)
+        result.horizontalAffinity = descending ? HorizontalAffinity::left : HorizontalAffinity::right;
+    else
+        result.verticalAffinity = descending ? VerticalAffinity::above : VerticalAffinity::below;
+    return result;
+}
+
+const Node* RecordSource::find(NodeID uid) const
+{
+    if (m_replacements) {
+        const auto replaced = m_replacements->constFind(uid);
+        if (replaced != m_replacements->constEnd())
+            return &replaced.value();
+    }
+    return m_graph.nodePointer(uid);
+}
+
+namespace {
+
+// One tree in depth-first order, each parent before its children, each id once, the start at
+// index 0. Built without recursion and stopping at ids already taken, so deep trees and damaged
+// links (cycles, a node listed by two parents) are walked safely; for a sound tree it holds exactly
+// the nodes of the subtree.
+class FlatTree {
+public:
+    int size() const { return int(m_records.size()); }
+    const Node& record(int index) const { return *m_records[size_t(index)]; }
+    int treeParent(int index) const { return m_parent[size_t(index)]; }
+    int firstChild(int index) const { return m_firstChild[size_t(index)]; }
+    int nextSibling(int index) const { return m_nextSibling[size_t(index)]; }
+
+    int add(const Node* record, int parent)
+    {
+        const int index = size();
+        m_records.push_back(record);
+        m_parent.push_back(parent);
+        m_firstChild.push_back(-1);
+        m_lastChild.push_back(-1);
+        m_nextSibling.push_back(-1);
+        if (parent >= 0) {
+            if (m_lastChild[size_t(parent)] < 0)
+                m_firstChild[size_t(parent)] = index;
+            else
+                m_nextSibling[size_t(m_lastChild[size_t(parent)])] = index;
+            m_lastChild[size_t(parent)] = index;
+        }
+        return index;
+    }
+
+    // Appends `top` and its descendants (through childrenUIDs) below `parent`.
+    void appendSubtree(const Node* top, int parent, const RecordSource& source, QSet<NodeID>& taken)
+    {
+        std::vector<std::pair<const Node*, int>> pending { { top, parent } };
+        while (!pending.empty()) {
+            const auto [record, under] = pending.back();
+            pending.pop_back();
+            const qsizetype before = taken.size();
+            taken.insert(record->uid);
+            if (taken.size() == before)
+                continue;
+            const int index = add(record, under);
+            const QList<NodeID>& children = record->childrenUIDs;
+            for (auto it = children.crbegin(); it != children.crend(); ++it) {
+                if (const Node* child = source.find(*it))
+                    pending.emplace_back(child, index);
+            }
+        }
+    }
+
+    // The index of the record named by the node's parentUID, or -1 when this tree holds none.
+    int parentByUID(int index) const
+    {
+        const std::optional<NodeID>& parentUID = record(index).parentUID;
+        if (!parentUID)
+            return -1;
+        const int parent = treeParent(index);
+        if (parent >= 0 && record(parent).uid == *parentUID)
+            return parent;
+        if (m_indexByUID.isEmpty()) {
+            m_indexByUID.reserve(size());
+            for (int i = 0; i < size(); ++i)
+                m_indexByUID.insert(record(i).uid, i);
+        }
+        return m_indexByUID.value(*parentUID, -1);
+    }
+
+private:
+    std::vector<const Node*> m_records;
+    std::vector<int> m_parent;
+    std::vector<int> m_firstChild;
+    std::vector<int> m_lastChild;
+    std::vector<int> m_nextSibling;
+    mutable QHash<NodeID, int> m_indexByUID;
+};
+
+bool isDrawnAsUnderline(const Node& node)
+{
+    return node.shape == NodeShape::underline && node.style.borderWidth != StrokeThickness::invisible
+        && node.parentUID.has_value();
+}
+
+// The bounding box of a subtree's frames as the graph computes it (non-finite frames left out),
+// kept up to date as the subtree moves down.
+class SubtreeBox {
+public:
+    void addFrame(QPointF center, QSizeF size)
+    {
+        const QRectF frame = geometry::frameCentered(center, size);
+        if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
+            || !std::isfinite(frame.height()))
+            return;
+        include(geometry::minX(frame), geometry::minY(frame), geometry::maxX(frame), geometry::maxY(frame));
+    }
+
+    void addBox(const SubtreeBox& other)
+    {
+        if (other.m_any)
+            include(other.m_left, other.m_top, other.m_right, other.m_bottom);
+    }
+
+    void moveDown(double distance)
+    {
+        if (!m_any)
+            return;
+        m_top += distance;
+        m_bottom += distance;
+    }
+
+    QRectF rect() const
+    {
+        if (!m_any)
+            return QRectF(0, 0, 0, 0);
+        return QRectF(m_left, m_top, std::fabs(m_right - m_left), std::fabs(m_bottom - m_top));
+    }
+
+private:
+    void include(double left, double top, double right, double bottom)
+    {
+        m_left = std::min(m_left, left);
+        m_top = std::min(m_top, top);
+        m_right = std::max(m_right, right);
+        m_bottom = std::max(m_bottom, bottom);
+        m_any = true;
+    }
+
+    double m_left = std::numeric_limits<double>::infinity();
+    double m_top = std::numeric_limits<double>::infinity();
+    double m_right = -std::numeric_limits<double>::infinity();
+    double m_bottom = -std::numeric_limits<double>::infinity();
+    bool m_any = false;
+};
+
+// How many whole points can be added to `y` in one sum with the same result as adding 1.0 that many
+// times: sums that stay within y's binade (or run towards zero) are exact, so only crossing into a
+// coarser binade rounds, and that step is taken alone. Zero when adding 1.0 changes nothing.
+double exactUnitSteps(double y)
+{
+    constexpr double exactIntegers = 9007199254740992.0; // 2^53
+    if (!(y + 1.0 != y))
+        return 0.0;
+    if (y == std::floor(y))
+        return std::max(1.0, exactIntegers - y);
+    if (y <= -1.0)
+        return std::floor(-y);
+    if (y < 1.0)
+        return 1.0;
+    int exponent = 0;
+    std::frexp(y, &exponent);
+    const double binadeTop = std::ldexp(1.0, exponent);
+    return std::max(1.0, std::ceil(binadeTop - y) - 1.0);
+}
+
+// How many whole points `a` must move down until it no longer shares an area with `b`: the count
+// that moving it one point at a time would reach, found without stepping. Once they intersect,
+// moving down keeps them overlapping along x and only lowers a's top edge, so `a` is clear as soon
+// as its top reaches b's bottom.
+double downwardPush(const QRectF& a, const QRectF& b)
+{
+    if (!geometry::intersectsWithArea(a, b))
+        return 0.0;
+    const double bottom = geometry::maxY(b);
+    double top = geometry::minY(a);
+    double push = 0.0;
+    while (top < bottom) {
+        const double exact = exactUnitSteps(top);
+        // Coordinates so large that a point no longer counts: stepping would never end there.
+        if (exact == 0.0)
+            break;
+        double needed = std::max(1.0, std::ceil(bottom - top));
+        if (needed <= exact) {
+            // Within the exact range each candidate sum is exact, so the estimate is corrected exactly.
+            while (needed > 1.0 && top + (needed - 1.0) >= bottom)
+                needed -= 1.0;
+            while (needed < exact && top + needed < bottom)
+                needed += 1.0;
+            if (top + needed >= bottom)
+                return push + needed;
+        }
+        top += exact;
+        push += exact;
+    }
+    return push;
+}
+
+// Pushes each later sibling subtree below the one before it plus `verticalDistance`, children's
+// levels before their parents'. The pushes are whole points and summed per node before they are
+// added to its centre.
+void separate(const FlatTree& tree, std::vector<QPointF>& centers, double verticalDistance)
+{
+    const int count = tree.size();
+    std::vector<SubtreeBox> boxes(static_cast<size_t>(count));
+    std::vector<double> push(static_cast<size_t>(count), 0.0);
+    std::vector<char> pushed(static_cast<size_t>(count), 0);
+    // Reverse tree order settles every subtree before its parent's level.
+    for (int index = count - 1; index >= 0; --index) {
+        SubtreeBox box;
+        box.addFrame(centers[size_t(index)], tree.record(index).size);
+        int previous = -1;
+        for (int child = tree.firstChild(index); child >= 0; child = tree.nextSibling(child)) {
+            if (previous >= 0) {
+                QRectF above = boxes[size_t(previous)].rect();
+                above.moveTop(above.y() + verticalDistance);
+                const double distance = downwardPush(boxes[size_t(child)].rect(), above);
+                push[size_t(child)] = distance;
+                pushed[size_t(child)] = 1;
+                boxes[size_t(child)].moveDown(distance);
+            }
+            box.addBox(boxes[size_t(child)]);
+            previous = child;
+        }
+        boxes[size_t(index)] = box;
+    }
+
+    std::vector<double> total(static_cast<size_t>(count), 0.0);
+    std::vector<char> moved(static_cast<size_t>(count), 0);
+    for (int index = 1; index < count; ++index) {
+        const int parent = tree.treeParent(index);
+        total[size_t(index)] = total[size_t(parent)] + push[size_t(index)];
+        moved[size_t(index)] = moved[size_t(parent)] || pushed[size_t(index)];
+        if (moved[size_t(index)])
+            centers[size_t(index)].setY(centers[size_t(index)].y() + total[size_t(index)]);
+    }
+}
+
+// The centres of the directional layout of `tree`, in tree order.
+std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes)
+{
+    const int count = tree.size();
+    std::vector<QPointF> centers(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        centers[size_t(i)] = tree.record(i).center;
+    const double rootCoordinate = axes.sibling(centers[0]);
+    const double depthDistance = axes.depthDistance();
+    const double siblingDistance = axes.siblingDistance();
+
+    // Each child one depth distance beyond the box of the parent its parentUID names; parents come
+    // first in tree order. A node without such a parent stays, with its descendants.
+    std::vector<char> leftAlone(static_cast<size_t>(count), 0);
+    for (int i = 1; i < count; ++i) {
+        const int parent = leftAlone[size_t(tree.treeParent(i))] ? -1 : tree.parentByUID(i);
+        if (parent < 0) {
+            leftAlone[size_t(i)] = 1;
+            continue;
+        }
+        const double parentDepth = axes.depth(centers[size_t(parent)]);
+        const double parentHalf = axes.depthSize(tree.record(parent).size) * 0.5;
+        const double half = axes.depthSize(tree.record(i).size) * 0.5;
+        const double depth = direction == Direction::ascending ? ((parentDepth + parentHalf) + depthDistance) + half
+                                                               : ((parentDepth - parentHalf) - depthDistance) - half;
+        centers[size_t(i)] = axes.point(depth, axes.sibling(centers[size_t(i)]));
+    }
+
+    // Extents along the sibling axis, each computed once, children before parents.
+    std::vector<double> padded(static_cast<size_t>(count));
+    std::vector<double> extent(static_cast<size_t>(count));
+    std::vector<double> childExtents(static_cast<size_t>(count), 0.0);
+    for (int i = 0; i < count; ++i)
+        padded[size_t(i)] = axes.siblingSize(tree.record(i).size) + (siblingDistance + siblingDistance);
+    for (int i = count - 1; i >= 0; --i) {
+        if (tree.record(i).childrenUIDs.isEmpty()) {
+            extent[size_t(i)] = padded[size_t(i)];
+            continue;
+        }
+        double sum = 0.0;
+        for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child))
+            sum = sum + extent[size_t(child)];
+        childExtents[size_t(i)] = sum;
+        extent[size_t(i)] = padded[size_t(i)] <= sum ? sum : padded[size_t(i)];
+    }
+
+    // Children side by side, the row centred on the parent; a node without a parentUID sits at the
+    // start's own sibling coordinate, every other start at 0.
+    std::vector<double> siblingCoordinate(static_cast<size_t>(count), 0.0);
+    for (int i = 0; i < count; ++i) {
+        if (!tree.record(i).parentUID)
+            siblingCoordinate[size_t(i)] = rootCoordinate;
+        if (tree.record(i).childrenUIDs.isEmpty())
+            continue;
+        const double own = siblingCoordinate[size_t(i)];
+        double position = childExtents[size_t(i)] * -0.5;
+        for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child)) {
+            siblingCoordinate[size_t(child)] = (extent[size_t(child)] * 0.5 + position) + own;
+            position = position + extent[size_t(child)];
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        centers[size_t(i)] = axes.point(axes.depth(centers[size_t(i)]), siblingCoordinate[size_t(i)]);
+
+    if (axes.depthAlongX) {
+        // The underline sits where the middle of the node would: half the padded height up, one
+        // distance down, which leaves the node's own bottom edge on the line.
+        const double distance = axes.verticalDistance;
+        for (int i = 0; i < count; ++i) {
+            if (isDrawnAsUnderline(tree.record(i)))
+                centers[size_t(i)].setY((centers[size_t(i)].y() - padded[size_t(i)] * 0.5) + distance);
+        }
+        separate(tree, centers, axes.verticalDistance);
+    }
+    return centers;
+}
+
+void appendLaidOut(QList<Node>& result, const FlatTree& tree, const std::vector<QPointF>& centers, int from, double now)
+{
+    for (int i = from; i < tree.size(); ++i) {
+        Node node = tree.record(i);
+        node.center = centers[size_t(i)];
+        // The layout's graphs are filled by insertNodes, which stamps records that have no time yet.
+        if (node.createdTimestamp < 0.0)
+            node.createdTimestamp = now;
+        result.append(std::move(node));
+    }
+}
+
+}
+
+QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Direction direction, const Axes& axes)
+{
+    const Node* startRecord = source.find(start.uid);
+    if (!startRecord)
+        return {};
+    FlatTree tree;
+    QSet<NodeID> taken;
+    tree.appendSubtree(startRecord, -1, source, taken);
+    const std::vector<QPointF> centers = placeDirectionally(tree, direction, axes);
+    QList<Node> result;
+    result.reserve(tree.size());
+    appendLaidOut(result, tree, centers, 0, currentTimestamp());
+    return result;
+}
+
+QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const Axes& axes)
+{
+    Node descendingStart = start;
+    Node ascendingStart = start;
+    descendingStart.childrenUIDs.clear();
+    ascendingStart.childrenUIDs.clear();
+    FlatTree descendingSide;
+    FlatTree ascendingSide;
+    descendingSide.add(&descendingStart, -1);
+    ascendingSide.add(&ascendingStart, -1);
+
+    QSet<NodeID> taken { start.uid };
+    for (const NodeID uid : start.childrenUIDs) {
+        const Node* child = source.find(uid);
+        if (!child)
+            continue;
+        // A descendant goes with the child whose subtree holds it, whatever its own side.
+        if (axes.onDescendingSide(*child)) {
+            descendingStart.childrenUIDs.append(uid);
+            descendingSide.appendSubtree(child, 0, source, taken);
+        } else {
+            ascendingStart.childrenUIDs.append(uid);
+            ascendingSide.appendSubtree(child, 0, source, taken);
+        }
+    }
+
+    const double now = currentTimestamp();
+    QList<Node> result;
+    result.reserve(descendingSide.size() + ascendingSide.size() - 1);
+    result.append(start);
+    appendLaidOut(result, descendingSide, placeDirectionally(descendingSide, Direction::descending, axes), 1, now);
+    appendLaidOut(result, ascendingSide, placeDirectionally(ascendingSide, Direction::ascending, axes), 1, now);
+    return result;
+}
+
+QList<Node> unchangedSubtree(const Node& start, const Graph& graph)
+{
+    const Node* stored = graph.nodePointer(start.uid);
+    if (!stored)
+        return {};
+    const RecordSource source(graph);
+    FlatTree tree;
+    tree.add(stored, -1);
+    QSet<NodeID> taken { start.uid };
+    for (const NodeID uid : start.childrenUIDs) {
+        if (const Node* child = graph.nodePointer(uid))
+            tree.appendSubtree(child, 0, source, taken);
+    }
+    QList<Node> result;
+    result.reserve(tree.size());
+    for (int i = 0; i < tree.size(); ++i)
+        result.append(tree.record(i));
+    return result;
+}
+
+QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& axes)
+{
+    QList<const Node*> children;
+    for (const NodeID uid : node.childrenUIDs) {
+        if (const Node* child = graph.nodePointer(uid))
+            children.append(child);
+    }
+    // The first side's children last to first, then the second side's in order: the first half of
+    // that order (the odd one included) goes to the first side, so as few children as possible
+    // change sides.
+    QList<const Node*> ordered;
+    ordered.reserve(children.size());
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (axes.onDescendingSide(**it))
+            ordered.append(*it);
+    }
+    for (const Node* child : children) {
+        if (!axes.onDescendingSide(*child))
+            ordered.append(child);
+    }
+    const qsizetype firstSide = (ordered.size() + 1) / 2;
+    QHash<NodeID, Node> rewritten;
+    for (qsizetype i = 0; i < ordered.size(); ++i)
+        rewritten.insert(ordered[i]->uid, axes.withSide(*ordered[i], i < firstSide));
+    return layoutBalanced(node, RecordSource(graph, &rewritten), axes);
+}
+
+QPointF positionForNewChild(const Node& parent, const Node& child, const Graph& graph, const Axes& axes,
+    std::optional<Direction> direction)
+{
+    const qsizetype existing = parent.childrenUIDs.size();
+    const Node* grandparent = parent.parentUID ? graph.nodePointer(*parent.parentUID) : nullptr;
+
+    QList<const Node*> siblings;
+    if (child.parentUID) {
+        if (const Node* holder = graph.nodePointer(*child.parentUID)) {
+            for (const NodeID uid : holder->childrenUIDs) {
+                const Node* sibling = graph.nodePointer(uid);
+                if (sibling && sibling->uid != child.uid)
+                    siblings.append(sibling);
+            }
+        }
+    }
+
+    bool descending = false;
+    if (grandparent) {
+        // A grandchild continues in the direction that leads from the grandparent to the parent.
+        descending = axes.depth(grandparent->center) > axes.depth(parent.center);
+    } else if (!direction) {
+        int onDescendingSide = 0;
+        int onAscendingSide = 0;
+        for (const NodeID uid : parent.childrenUIDs) {
+            if (const Node* existingChild = graph.nodePointer(uid))
+                ++(axes.onDescendingSide(*existingChild) ? onDescendingSide : onAscendingSide);
+        }
+        descending = onDescendingSide < onAscendingSide;
+    } else if (axes.depthAlongX) {
+        descending = *direction == Direction::descending;
+    } else {
+        descending = existing % 2 == 1;
+    }
+
+    bool afterLast = false;
+    if (!direction) {
+        QList<const Node*> sameSide;
+        for (const Node* sibling : siblings) {
+            if (axes.onDescendingSide(*sibling) == descending)
+                sameSide.append(sibling);
+        }
+        siblings = sameSide;
+        afterLast = siblings.size() % 2 == 1;
+    } else if (axes.depthAlongX) {
+        afterLast = existing % 2 == 1;
+    } else {
+        afterLast = existing % 3 != 0;
+    }
+    std::stable_sort(siblings.begin(), siblings.end(),
+        [&](const Node* a, const Node* b) { return axes.sibling(a->center) < axes.sibling(b->center); });
+
+    const double depthDistance = axes.depthDistance();
+    const double siblingDistance = axes.siblingDistance();
+    const double parentDepth = axes.depth(parent.center);
+    const double parentHalf = axes.depthSize(parent.size) * 0.5;
+    const double childDepthHalf = axes.depthSize(child.size) * 0.5;
+    const double depth = descending ? ((parentDepth - parentHalf) - depthDistance) - childDepthHalf
+                                    : ((parentDepth + parentHalf) + depthDistance) + childDepthHalf;
+
+    const double childSiblingHalf = axes.siblingSize(child.size) * 0.5;
+    double sibling = axes.sibling(parent.center);
+    if (!siblings.isEmpty() && afterLast) {
+        const Node& last = *siblings.last();
+        const double highEdge = axes.sibling(last.center) + axes.siblingSize(last.size) * 0.5;
+        sibling = (highEdge + 2.0 * siblingDistance) + childSiblingHalf;
+    } else if (!siblings.isEmpty()) {
+        const Node& first = *siblings.first();
+        const double lowEdge = axes.sibling(first.center) - axes.siblingSize(first.size) * 0.5;
+        sibling = (lowEdge - 2.0 * siblingDistance) - childSiblingHalf;
+    }
+    return axes.point(depth, sibling);
+}
+
+void offsetUnderlineNodes(Graph& graph, double distance)
+{
+    for (Node& node : graph.nodeBin()) {
+        if (isDrawnAsUnderline(node))
+            node.center.setY((node.center.y() - node.size.height() * 0.5) + distance);
+    }
+}
+
+void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDistance)
+{
+    const Node* stored = graph.nodePointer(node.uid);
+    if (!stored)
+        return;
+    const RecordSource source(graph);
+    FlatTree tree;
+    QSet<NodeID> taken;
+    tree.appendSubtree(stored, -1, source, taken);
+    std::vector<QPointF> centers(size_t(tree.size()));
+    for (int i = 0; i < tree.size(); ++i)
+        centers[size_t(i)] = tree.record(i).center;
+    separate(tree, centers, verticalDistance);
+
+    // Writing detaches the store, which leaves the tree's record pointers behind.
+    std::vector<std::pair<NodeID, QPointF>> laidOut;
+    laidOut.reserve(size_t(tree.size()));
+    for (int i = 0; i < tree.size(); ++i)
+        laidOut.emplace_back(tree.record(i).uid, centers[size_t(i)]);
+    Graph::NodeBin& bin = graph.nodeBin();
+    for (const auto& [uid, center] : laidOut) {
+        const auto it = bin.find(uid);
+        if (it != bin.end())
+            it->center = center;
+    }
+}
+
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Model/Graph/Graph.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <optional>
+
+// The computation behind both tree layouters. They run the same steps with x and y exchanged;
+// Axes holds what differs between them.
+namespace kiteline::treelayout {
+
+enum class Direction { ascending, descending };
+
+struct Axes {
+    // Horizontal layouter: children beside their parent along x, siblings lined up along y.
+    bool depthAlongX;
+    double horizontalDistance;
+    double verticalDistance;
+
+    double depthDistance() const { return depthAlongX ? horizontalDistance : verticalDistance; }
+    double siblingDistance() const { return depthAlongX ? verticalDistance : horizontalDistance; }
+    double depth(QPointF point) const { return depthAlongX ? point.x() : point.y(); }
+    double sibling(QPointF point) const { return depthAlongX ? point.y() : point.x(); }
+    double depthSize(QSizeF size) const { return depthAlongX ? size.width() : size.height(); }
+    double siblingSize(QSizeF size) const { return depthAlongX ? size.height() : size.width(); }
+    QPointF point(double depth, double sibling) const
+    {
+        return depthAlongX ? QPointF(depth, sibling) : QPointF(sibling, depth);
+    }
+    // left for the horizontal layouter, above for the vertical one.
+    bool onDescendingSide(const Node& node) const;
+    Node withSide(const Node& node, bool descending) const;
+};
+
+// Records by id from a graph, some of them replaced by records of the caller's.
+class RecordSource {
+public:
+    explicit RecordSource(const Graph& graph, const QHash<NodeID, Node>* replacements = nullptr)
+        : m_graph(graph)
+        , m_replacements(replacements)
+    {
+    }
+    const Node* find(NodeID uid) const;
+
+private:
+    const Graph& m_graph;
+    const QHash<NodeID, Node>* m_replacements;
+};
+
+// The subtree of the record the source holds under start's uid, laid out to one side.
+QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Direction direction, const Axes& axes);
+// The start node as passed, then both sides of its tree, each laid out directionally.
+QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const Axes& axes);
+// The stored record of start, then the descendants through start's own children, unchanged.
+QList<Node> unchangedSubtree(const Node& start, const Graph& graph);
+QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& axes);
+// `direction` empty means the balanced rules.
+QPointF positionForNewChild(const Node& parent, const Node& child, const Graph& graph, const Axes& axes,
+    std::optional<Direction> direction);
+
+// The two passes that finish the horizontal layouter's directional layout, on a whole graph.
+void offsetUnderlineNodes(Graph& graph, double distance);
+void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDistance);
+
+}
