@@ -48,7 +48,8 @@ class Settings {
 public:
     explicit Settings(std::shared_ptr<SettingsStore> store);
 
-    // The settings the system reads and writes (the user's settings file until replaced).
+    // The settings the system reads and writes (the user's settings file until replaced). Do not
+    // keep the reference across a `setStandard`.
     static Settings& standard();
     // Replaces the standard settings and returns the previous ones; null puts back a new object
     // over the user's settings file.
