@@ -1,0 +1,239 @@
+#include "Model/Graph/Graph.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiteline;
+
+namespace {
+
+Node makeNode(NodeID uid, std::optional<NodeID> parent, QList<NodeID> children = {}, const QString& title = {})
+{
+    Node node(uid, parent, NodeStyle());
+    node.childrenUIDs = children;
+    node.size = QSizeF(0, 0);
+    node.title = title.isEmpty() ? QStringLiteral("n%1").arg(uid) : title;
+    return node;
+}
+
+// P(1) -> A(2), N(3), B(4); N -> C1(5), C2(6); C1 -> G(7)
+constexpr NodeID P = 1, A = 2, N = 3, B = 4, C1 = 5, C2 = 6, G = 7;
+
+Graph family()
+{
+    return Graph({ makeNode(P, std::nullopt, { A, N, B }), makeNode(A, P), makeNode(N, P, { C1, C2 }),
+        makeNode(B, P), makeNode(C1, N, { G }), makeNode(C2, N), makeNode(G, C1) });
+}
+
+QList<NodeID> childrenOf(const Graph& graph, NodeID uid)
+{
+    return graph.node(uid)->childrenUIDs;
+}
+
+std::optional<NodeID> parentOf(const Graph& graph, NodeID uid)
+{
+    return graph.node(uid)->parentUID;
+}
+
+}
+
+TEST(GraphMutations, InsertNodesStampsOnlyNegativeCreationTimes)
+{
+    Node unstamped = makeNode(1, std::nullopt);
+    unstamped.createdTimestamp = -1.0;
+    unstamped.modifiedTimestamp = -1.0;
+    Node atEpoch = makeNode(2, std::nullopt);
+    atEpoch.createdTimestamp = 0.0;
+    Node stamped = makeNode(3, std::nullopt);
+    stamped.createdTimestamp = 12345.5;
+
+    const double before = currentTimestamp();
+    Graph graph;
+    graph.insertNodes({ unstamped, atEpoch, stamped });
+    const double after = currentTimestamp();
+
+    EXPECT_GE(graph.node(1)->createdTimestamp, before);
+    EXPECT_LE(graph.node(1)->createdTimestamp, after);
+    EXPECT_EQ(graph.node(1)->modifiedTimestamp, -1.0);
+    EXPECT_EQ(graph.node(2)->createdTimestamp, 0.0);
+    EXPECT_EQ(graph.node(3)->createdTimestamp, 12345.5);
+
+    // insertNode and updateNodes store the record as it is.
+    graph.insertNode(unstamped);
+    EXPECT_EQ(graph.node(1)->createdTimestamp, -1.0);
+}
+
+TEST(GraphMutations, ALaterRecordOfTheSameIdWins)
+{
+    const Node first = makeNode(9, std::nullopt, {}, QStringLiteral("first"));
+    const Node second = makeNode(9, std::nullopt, {}, QStringLiteral("second"));
+
+    EXPECT_EQ(Graph({ first, second }).node(9)->title, QStringLiteral("second"));
+
+    Graph graph;
+    const QList<Node> stored = graph.updateNodes({ first, second });
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].title, QStringLiteral("first"));
+    EXPECT_EQ(stored[1].title, QStringLiteral("second"));
+    EXPECT_EQ(graph.node(9)->title, QStringLiteral("second"));
+    EXPECT_EQ(graph.nodeBin().size(), 1);
+}
+
+TEST(GraphMutations, UpdateNodesStoresRecordsUnchanged)
+{
+    Graph graph = family();
+    Node stray = makeNode(40, P);
+    stray.createdTimestamp = -1.0;
+    graph.updateNodes({ stray });
+    EXPECT_EQ(graph.node(40)->createdTimestamp, -1.0);
+    EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { A, N, B })) << "no link is repaired";
+}
+
+TEST(GraphMutations, CreateNodeAppendsTheNewChildToThePassedParent)
+{
+    Graph graph = family();
+    Node parent = *graph.node(P);
+    parent.title = QStringLiteral("renamed by the caller");
+    NodeStyle style;
+    const NodeID expectedID = nodeUIDCounter() + 1;
+
+    const Node made = graph.createNode(parent, QStringLiteral("new"), style, QPointF(10, 20), QSizeF(30, 40));
+
+    EXPECT_EQ(made.uid, expectedID);
+    EXPECT_EQ(made.parentUID, P);
+    EXPECT_TRUE(made.childrenUIDs.isEmpty());
+    EXPECT_EQ(made.title, QStringLiteral("new"));
+    EXPECT_EQ(made.center, QPointF(10, 20));
+    EXPECT_EQ(made.size, QSizeF(30, 40));
+    EXPECT_FALSE(made.contentDiffers(*graph.node(made.uid)));
+    EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { A, N, B, made.uid }));
+    EXPECT_EQ(graph.node(P)->title, QStringLiteral("renamed by the caller")) << "the passed parent is stored whole";
+}
+
+TEST(GraphMutations, InsertParentNodeMakesTheNewNodeTheLastChild)
+{
+    Graph graph = family();
+    Node child = *graph.node(N);
+    child.shape = NodeShape::cloud;
+    const Node parent = *graph.node(P);
+
+    const Node inserted = graph.insertParentNode(child, parent, QStringLiteral("between"), NodeStyle(), QPointF(1, 2),
+        QSizeF(3, 4));
+
+    EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { A, B, inserted.uid }));
+    EXPECT_EQ(inserted.parentUID, P);
+    EXPECT_EQ(inserted.childrenUIDs, (QList<NodeID> { N }));
+    EXPECT_EQ(inserted.shape, NodeShape::cloud);
+    EXPECT_FALSE(inserted.contentDiffers(*graph.node(inserted.uid)));
+    EXPECT_EQ(parentOf(graph, N), inserted.uid);
+    EXPECT_EQ(childrenOf(graph, N), (QList<NodeID> { C1, C2 }));
+    EXPECT_EQ(graph.node(N)->shape, NodeShape::cloud) << "the record passed in is stored";
+
+    // The other argument order gives the same links.
+    Graph other = family();
+    const Node viaOtherOrder = other.insertParentNode(*other.node(A), *other.node(P), QStringLiteral("x"),
+        QPointF(), QSizeF(0, 0), NodeStyle());
+    EXPECT_EQ(childrenOf(other, P), (QList<NodeID> { N, B, viaOtherOrder.uid }));
+    EXPECT_EQ(parentOf(other, A), viaOtherOrder.uid);
+}
+
+TEST(GraphMutations, RemoveNodesTakesWholeSubtreesAndUnlistsTheTops)
+{
+    struct Case {
+        const char* name;
+        QList<NodeID> removed;
+        QList<NodeID> left;
+        QList<NodeID> childrenOfP;
+    };
+    const Case cases[] = {
+        { "a node with its descendants", { N }, { P, A, B }, { A, B } },
+        { "a node given with one of its descendants", { N, C1 }, { P, A, B }, { A, B } },
+        { "a descendant given first", { G, N }, { P, A, B }, { A, B } },
+        { "a leaf", { C2 }, { P, A, N, B, C1, G }, { A, N, B } },
+        { "several siblings", { B, A }, { P, N, C1, C2, G }, { N } },
+        { "the root", { P }, {}, {} },
+        { "a record that is not stored", { 77 }, { P, A, N, B, C1, C2, G }, { A, N, B } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Graph graph = family();
+        QList<Node> removed;
+        for (NodeID uid : c.removed)
+            removed.append(graph.node(uid).value_or(makeNode(uid, P)));
+        graph.removeNodes(removed);
+        EXPECT_EQ(graph.nodeBin().keys(), c.left);
+        if (graph.node(P)) {
+            EXPECT_EQ(childrenOf(graph, P), c.childrenOfP);
+        }
+    }
+}
+
+TEST(GraphMutations, RemoveNodesEndsOnLinksThatLoop)
+{
+    Graph graph({ makeNode(1, 2, { 2 }), makeNode(2, 1, { 1 }), makeNode(3, std::nullopt, { 1 }) });
+    graph.removeNodes({ *graph.node(1) });
+    EXPECT_EQ(graph.nodeBin().keys(), (QList<NodeID> { 3 }));
+    EXPECT_EQ(childrenOf(graph, 3), (QList<NodeID> { 1 })) << "only the parent named by parentUID is unlisted";
+}
+
+TEST(GraphMutations, RemoveNodeKeepingChildrenPutsThemInItsPlace)
+{
+    Graph graph = family();
+    graph.removeNodeKeepingChildren(*graph.node(N));
+    EXPECT_FALSE(graph.node(N));
+    EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { A, C1, C2, B }));
+    EXPECT_EQ(parentOf(graph, C1), P);
+    EXPECT_EQ(parentOf(graph, C2), P);
+    EXPECT_EQ(childrenOf(graph, C1), (QList<NodeID> { G }));
+
+    // Re-reading the next record before removing it hands the grandchildren up as well.
+    graph.removeNodeKeepingChildren(*graph.node(C1));
+    EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { A, G, C2, B }));
+    EXPECT_EQ(parentOf(graph, G), P);
+}
+
+TEST(GraphMutations, RemoveNodeKeepingChildrenOfRootsLeavesAndStaleRecords)
+{
+    {
+        Graph graph = family();
+        graph.removeNodeKeepingChildren(*graph.node(P));
+        EXPECT_EQ(graph.nodeBin().keys(), (QList<NodeID> { A, N, B, C1, C2, G }));
+        EXPECT_EQ(graph.rootNodes(graph.allNodes()).size(), 3) << "the children of a root become roots";
+        EXPECT_FALSE(parentOf(graph, N));
+    }
+    {
+        Graph graph = family();
+        graph.removeNodeKeepingChildren(*graph.node(A));
+        EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { N, B }));
+        EXPECT_EQ(graph.nodeBin().size(), 6);
+    }
+    {
+        // Both records taken before the first removal: the second one names a parent that is gone.
+        Graph graph = family();
+        const Node staleN = *graph.node(N);
+        const Node staleC1 = *graph.node(C1);
+        graph.removeNodeKeepingChildren(staleN);
+        graph.removeNodeKeepingChildren(staleC1);
+        EXPECT_EQ(parentOf(graph, G), N);
+        EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { A, C1, C2, B })) << "the stale record changes no list";
+    }
+    {
+        // A parent that does not list the node still takes its children in.
+        Graph graph = family();
+        Node parent = *graph.node(P);
+        parent.childrenUIDs = { A, B };
+        graph.insertNode(parent);
+        graph.removeNodeKeepingChildren(*graph.node(N));
+        EXPECT_EQ(childrenOf(graph, P), (QList<NodeID> { A, B, C1, C2 }));
+        EXPECT_EQ(parentOf(graph, C1), P);
+    }
+}
+
+TEST(GraphMutations, ChangesLeaveEarlierCopiesAlone)
+{
+    Graph graph = family();
+    const Graph snapshot = graph;
+    graph.removeNodes({ *graph.node(N) });
+    graph.createNode(*graph.node(P), QStringLiteral("late"), NodeStyle(), QPointF(), QSizeF(0, 0));
+    EXPECT_EQ(snapshot.nodeBin().size(), 7);
+    EXPECT_EQ(childrenOf(snapshot, P), (QList<NodeID> { A, N, B }));
+}
