@@ -13,8 +13,6 @@ QString comparable(const QString& name)
     return name.toLower().normalized(QString::NormalizationForm_C);
 }
 
-}
-
 ProjectStyle builtInStyleNamed(const std::optional<QString>& storedName)
 {
     if (storedName) {
@@ -25,6 +23,8 @@ ProjectStyle builtInStyleNamed(const std::optional<QString>& storedName)
         }
     }
     return omahaTheme();
+}
+
 }
 
 ProjectStyle currentDefaultProjectStyle()

@@ -13,7 +13,7 @@ namespace kiteline {
 //
 // Writers throw the JSON writer's EncodingError (a NaN component, say) or a MessageError. Readers
 // throw the JSON reader's DecodingError for malformed text, the node style reader's errors
-// unchanged, and MessageError for everything else; they never return a partial value, so a
+// unchanged, and MessageError for everything else; they never return a half-made value, so a
 // loader can always fall back to the default theme.
 
 // JSONFromDict(_:prettyPrint:): the JSON text of one object.
