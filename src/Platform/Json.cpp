@@ -185,18 +185,25 @@ QString encodeJsonText(const JsonValue& value) { return QString::fromUtf8(encode
 JsonValue decodeJson(const QByteArray& data, int maxDepth)
 {
     bool tooDeep = false;
-    JsonValue::parser_callback_t guard = [&](int depth, JsonValue::parse_event_t event, JsonValue&) {
+    bool notFinite = false;
+    JsonValue::parser_callback_t guard = [&](int depth, JsonValue::parse_event_t event, JsonValue& parsed) {
         if (event == JsonValue::parse_event_t::object_start || event == JsonValue::parse_event_t::array_start) {
             if (depth >= maxDepth)
                 tooDeep = true;
+        } else if (event == JsonValue::parse_event_t::value && parsed.is_number_float()
+            && !std::isfinite(parsed.get<double>())) {
+            notFinite = true; // "1e400" overflows to infinity
         }
-        return !tooDeep;
+        return !tooDeep && !notFinite;
     };
     try {
         JsonValue value = JsonValue::parse(data.cbegin(), data.cend(), guard, true, false);
         if (tooDeep)
             throw DecodingError::dataCorrupted({},
                 QStringLiteral("The given data was not valid JSON. Nesting is deeper than %1.").arg(maxDepth));
+        if (notFinite)
+            throw DecodingError::dataCorrupted({},
+                QStringLiteral("The given data was not valid JSON. A number is out of range."));
         return value;
     } catch (const JsonValue::exception& error) {
         throw DecodingError::dataCorrupted({},

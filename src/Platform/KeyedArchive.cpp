@@ -414,7 +414,7 @@ std::optional<Color> readColor(const ArchiveReader& reader, plist_t color, int n
     if (auto custom = readCustomSpaceColor(reader, color))
         return custom;
     const auto code = reader.number(color, "NSColorSpace");
-    if (!code)
+    if (!code || !(*code >= 0.0 && *code <= 100.0))
         return std::nullopt;
     auto components = [&](const char* key) -> std::optional<QList<double>> {
         if (auto text = reader.data(color, key))

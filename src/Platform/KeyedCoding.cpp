@@ -284,10 +284,26 @@ QStringList KeyedReader::pathFor(std::string_view key) const
 
 const JsonValue* KeyedReader::present(std::string_view key) const
 {
-    auto it = m_value->find(std::string(key));
-    if (it == m_value->end())
-        return nullptr;
-    return &*it;
+    // Objects keep their keys in a vector; a scan avoids a key copy per read.
+    for (auto it = m_value->begin(); it != m_value->end(); ++it) {
+        if (it.key() == key)
+            return &it.value();
+    }
+    return nullptr;
+}
+
+// Reads with an empty path and adds this container's path only when a read fails, so the
+// common path builds no path lists.
+template <typename F>
+auto KeyedReader::atKey(std::string_view key, F&& read) const -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const DecodingError& error) {
+        QStringList path = pathFor(key);
+        path += error.codingPath();
+        throw DecodingError(error.kind(), path, error.debugDescription());
+    }
 }
 
 bool KeyedReader::contains(std::string_view key) const { return present(key) != nullptr; }
@@ -323,42 +339,50 @@ const JsonValue& KeyedReader::decodeValue(std::string_view key) const { return r
 
 qint64 KeyedReader::decodeInt64(std::string_view key) const
 {
-    return kiteline::decodeInt64(required(key, "Int64"), pathFor(key));
+    const JsonValue& value = required(key, "Int64");
+    return atKey(key, [&] { return kiteline::decodeInt64(value, {}); });
 }
 
 quint64 KeyedReader::decodeUInt64(std::string_view key) const
 {
-    return kiteline::decodeUInt64(required(key, "UInt64"), pathFor(key));
+    const JsonValue& value = required(key, "UInt64");
+    return atKey(key, [&] { return kiteline::decodeUInt64(value, {}); });
 }
 
 double KeyedReader::decodeDouble(std::string_view key) const
 {
-    return kiteline::decodeDouble(required(key, "Double"), pathFor(key));
+    const JsonValue& value = required(key, "Double");
+    return atKey(key, [&] { return kiteline::decodeDouble(value, {}); });
 }
 
 bool KeyedReader::decodeBool(std::string_view key) const
 {
-    return kiteline::decodeBool(required(key, "Bool"), pathFor(key));
+    const JsonValue& value = required(key, "Bool");
+    return atKey(key, [&] { return kiteline::decodeBool(value, {}); });
 }
 
 QString KeyedReader::decodeString(std::string_view key) const
 {
-    return kiteline::decodeString(required(key, "String"), pathFor(key));
+    const JsonValue& value = required(key, "String");
+    return atKey(key, [&] { return kiteline::decodeString(value, {}); });
 }
 
 QByteArray KeyedReader::decodeData(std::string_view key) const
 {
-    return kiteline::decodeData(required(key, "Data"), pathFor(key));
+    const JsonValue& value = required(key, "Data");
+    return atKey(key, [&] { return kiteline::decodeData(value, {}); });
 }
 
 QList<double> KeyedReader::decodeDoubleArray(std::string_view key) const
 {
-    return kiteline::decodeDoubleArray(required(key, "Array<Double>"), pathFor(key));
+    const JsonValue& value = required(key, "Array<Double>");
+    return atKey(key, [&] { return kiteline::decodeDoubleArray(value, {}); });
 }
 
 QList<qint64> KeyedReader::decodeInt64Array(std::string_view key) const
 {
-    return kiteline::decodeInt64Array(required(key, "Array<Int64>"), pathFor(key));
+    const JsonValue& value = required(key, "Array<Int64>");
+    return atKey(key, [&] { return kiteline::decodeInt64Array(value, {}); });
 }
 
 KeyedReader KeyedReader::nestedContainer(std::string_view key) const
@@ -417,7 +441,8 @@ std::optional<KeyedReader> KeyedReader::nestedContainerIfPresent(std::string_vie
 
 qsizetype KeyedReader::decodeCaseIndex(std::string_view key, const QStringList& caseNames) const
 {
-    return kiteline::decodeCaseIndex(required(key, "Dictionary<String, Any>"), caseNames, pathFor(key));
+    const JsonValue& value = required(key, "Dictionary<String, Any>");
+    return atKey(key, [&] { return kiteline::decodeCaseIndex(value, caseNames, {}); });
 }
 
 // --- writer

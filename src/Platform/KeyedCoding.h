@@ -87,6 +87,8 @@ class KeyedReader {
 public:
     // Throws typeMismatch when the value is not a keyed container.
     explicit KeyedReader(const JsonValue& value, QStringList codingPath = {});
+    // A reader refers to its value; a temporary would be gone before the first read.
+    explicit KeyedReader(JsonValue&& value, QStringList codingPath = {}) = delete;
 
     const QStringList& codingPath() const { return m_codingPath; }
     const JsonValue& value() const { return *m_value; }
@@ -124,6 +126,8 @@ public:
     QStringList pathFor(std::string_view key) const;
 
 private:
+    template <typename F>
+    auto atKey(std::string_view key, F&& read) const -> decltype(read());
     const JsonValue& required(std::string_view key, const char* typeName) const;
     const JsonValue* present(std::string_view key) const;
 

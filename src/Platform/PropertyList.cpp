@@ -116,6 +116,25 @@ private:
         }
     }
 
+    // libplist converts UTF-16 text without checking it; a NUL or an unpaired surrogate would
+    // leave it with a cut or broken string (and, in a dictionary key, an assertion).
+    void checkUtf16(quint64 pos, quint64 count) const
+    {
+        for (quint64 i = 0; i < count; ++i) {
+            const unsigned unit = unsigned(readBigEndian(m_data + pos + 2 * i, 2));
+            if (unit == 0)
+                corrupt(QStringLiteral("A string holds a NUL character."));
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                const unsigned next = i + 1 < count ? unsigned(readBigEndian(m_data + pos + 2 * (i + 1), 2)) : 0;
+                if (next < 0xDC00 || next > 0xDFFF)
+                    corrupt(QStringLiteral("A string is not valid UTF-16."));
+                ++i;
+            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                corrupt(QStringLiteral("A string is not valid UTF-16."));
+            }
+        }
+    }
+
     bool isStringObject(quint64 object) const
     {
         const unsigned type = m_data[offsetOf(object)] >> 4;
@@ -153,10 +172,16 @@ private:
                 corrupt(QStringLiteral("A real has an unknown width."));
             need(pos, 1u << info);
             break;
-        case 0x4:
+        case 0x4: {
+            const quint64 count = countOf(info, pos);
+            need(pos, count);
+            break;
+        }
         case 0x5: {
             const quint64 count = countOf(info, pos);
             need(pos, count);
+            if (std::memchr(m_data + pos, 0, count))
+                corrupt(QStringLiteral("A string holds a NUL character."));
             break;
         }
         case 0x6: {
@@ -164,6 +189,7 @@ private:
             if (count > m_size / 2)
                 corrupt(QStringLiteral("A string runs past its end."));
             need(pos, count * 2);
+            checkUtf16(pos, count);
             break;
         }
         case 0x8:

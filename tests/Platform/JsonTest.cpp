@@ -127,6 +127,7 @@ TEST(JsonTest, MalformedTextThrowsDataCorrupted)
         "[1 2]",
         "{} trailing",
         "\"\xff\"",
+        "[1e400]",
         QByteArray(600, '[') + QByteArray(600, ']'), // deeper than the default bound
     };
     for (const QByteArray& input : inputs) {

@@ -259,37 +259,63 @@ TEST(KeyedArchiveTest, EveryTruncationAndByteFlipFailsCleanly)
     }
 }
 
-TEST(KeyedArchiveTest, WellFormedArchiveWithoutAColourGivesNothing)
-{
-    auto archiveOf = [](JsonValue rootObject) {
-        // Built by hand: the UID form is needed, so go through plist nodes.
+// An archive built by hand, for shapes our writer never makes: object 0 is "$null".
+struct HandArchive {
+    PlistNode objects { plist_new_array() };
+
+    HandArchive() { add(plist_new_string("$null")); }
+
+    uint64_t add(plist_t object)
+    {
+        plist_array_append_item(objects.get(), object);
+        return plist_array_get_size(objects.get()) - 1;
+    }
+
+    uint64_t addClass(const char* name)
+    {
+        plist_t cls = plist_new_dict();
+        plist_dict_set_item(cls, "$classname", plist_new_string(name));
+        return add(cls);
+    }
+
+    // A colour object from numbers and component texts.
+    plist_t color(const JsonValue& members)
+    {
+        plist_t dict = plist_new_dict();
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            if (it.value().is_number_integer()) {
+                plist_dict_set_item(dict, it.key().c_str(), plist_new_uint(it.value().get<uint64_t>()));
+            } else {
+                const std::string text = it.value().get<std::string>();
+                plist_dict_set_item(dict, it.key().c_str(), plist_new_data(text.data(), text.size()));
+            }
+        }
+        plist_dict_set_item(dict, "$class", plist_new_uid(addClass("NSColor")));
+        return dict;
+    }
+
+    QByteArray bytes(uint64_t root)
+    {
         PlistNode archive(plist_new_dict());
         plist_dict_set_item(archive.get(), "$version", plist_new_uint(100000));
         plist_dict_set_item(archive.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
         plist_t top = plist_new_dict();
-        plist_dict_set_item(top, "root", plist_new_uid(rootObject.is_null() ? 0 : 1));
+        plist_dict_set_item(top, "root", plist_new_uid(root));
         plist_dict_set_item(archive.get(), "$top", top);
-        plist_t objects = plist_new_array();
-        plist_array_append_item(objects, plist_new_string("$null"));
-        if (!rootObject.is_null()) {
-            plist_t color = plist_new_dict();
-            for (auto it = rootObject.begin(); it != rootObject.end(); ++it) {
-                if (it.value().is_number_integer())
-                    plist_dict_set_item(color, it.key().c_str(), plist_new_uint(it.value().get<uint64_t>()));
-                else
-                    plist_dict_set_item(color, it.key().c_str(),
-                        plist_new_data(it.value().get<std::string>().data(), it.value().get<std::string>().size()));
-            }
-            plist_dict_set_item(color, "$class", plist_new_uid(2));
-            plist_array_append_item(objects, color);
-            plist_t cls = plist_new_dict();
-            plist_dict_set_item(cls, "$classname", plist_new_string("NSColor"));
-            plist_array_append_item(objects, cls);
-        }
-        plist_dict_set_item(archive.get(), "$objects", objects);
+        plist_dict_set_item(archive.get(), "$objects", plist_copy(objects.get()));
         return writePlistNode(archive.get());
+    }
+};
+
+TEST(KeyedArchiveTest, WellFormedArchiveWithoutAColourGivesNothing)
+{
+    auto archiveOf = [](const JsonValue& members) {
+        HandArchive archive;
+        const uint64_t root = archive.add(plist_new_string("$null"));
+        plist_array_set_item(archive.objects.get(), archive.color(members), uint32_t(root));
+        return archive.bytes(root);
     };
-    EXPECT_EQ(unarchiveColor(archiveOf(nullptr)), std::nullopt);
+    EXPECT_EQ(unarchiveColor(HandArchive().bytes(0)), std::nullopt);
     EXPECT_EQ(unarchiveColor(archiveOf({ { "NSColorSpace", 9 }, { "NSRGB", "1 1 1" } })), std::nullopt);
     EXPECT_EQ(unarchiveColor(archiveOf({ { "NSColorSpace", 1 } })), std::nullopt);
     EXPECT_EQ(unarchiveColor(archiveOf({ { "NSColorSpace", 1 }, { "NSRGB", "1 x 1" } })), std::nullopt);
@@ -298,4 +324,87 @@ TEST(KeyedArchiveTest, WellFormedArchiveWithoutAColourGivesNothing)
     // Alpha may be left out, and a final NUL is allowed.
     EXPECT_EQ(unarchiveColor(archiveOf({ { "NSColorSpace", 4 }, { "NSWhite", std::string("0.5\0", 4) } })),
         (Color { Color::deviceGraySpace, { 0.5, 1.0 } }));
+}
+
+TEST(KeyedArchiveTest, CatalogueColourReadsAsItsFallbackColour)
+{
+    HandArchive archive;
+    const uint64_t root = archive.add(plist_new_string("$null"));
+    const uint64_t fallback = archive.add(archive.color({ { "NSColorSpace", 2 }, { "NSRGB", "1 0.176 0.333" } }));
+    plist_t catalogue = archive.color({ { "NSColorSpace", 6 } });
+    plist_dict_set_item(catalogue, "NSCatalogName", plist_new_uid(archive.add(plist_new_string("System"))));
+    plist_dict_set_item(catalogue, "NSColorName", plist_new_uid(archive.add(plist_new_string("systemPinkColor"))));
+    plist_dict_set_item(catalogue, "NSColor", plist_new_uid(fallback));
+    plist_array_set_item(archive.objects.get(), catalogue, uint32_t(root));
+    EXPECT_EQ(unarchiveColor(archive.bytes(root)), (Color { Color::deviceRGBSpace, { 1.0, 0.176, 0.333, 1.0 } }));
+}
+
+TEST(KeyedArchiveTest, CatalogueColourReferringToItselfEnds)
+{
+    HandArchive archive;
+    const uint64_t root = archive.add(plist_new_string("$null"));
+    plist_t catalogue = archive.color({ { "NSColorSpace", 6 } });
+    plist_dict_set_item(catalogue, "NSColor", plist_new_uid(root));
+    plist_array_set_item(archive.objects.get(), catalogue, uint32_t(root));
+    // The list holds no cycle (UIDs are plain values); the colour reader bounds the chain.
+    EXPECT_EQ(unarchiveColor(archive.bytes(root)), std::nullopt);
+}
+
+TEST(KeyedArchiveTest, PlatformSystemFaceNamesReadAsSystemFonts)
+{
+    struct Case {
+        const char* name;
+        Font::Kind kind;
+    };
+    const Case cases[] = {
+        { ".AppleSystemUIFont", Font::Kind::system },
+        { ".AppleSystemUIFontBold", Font::Kind::system },
+        { ".SFNS-Regular", Font::Kind::system },
+        { ".SFNSText", Font::Kind::system },
+        { ".AppleSystemUIFontMonospaced-Regular", Font::Kind::monospacedSystem },
+        { ".SFNSMono-Regular", Font::Kind::monospacedSystem },
+        { "Helvetica", Font::Kind::named },
+    };
+    for (const Case& c : cases) {
+        HandArchive archive;
+        plist_t font = plist_new_dict();
+        plist_dict_set_item(font, "NSName", plist_new_uid(archive.add(plist_new_string(c.name))));
+        plist_dict_set_item(font, "NSSize", plist_new_uint(18)); // an integer size reads too
+        plist_dict_set_item(font, "NSfFlags", plist_new_uint(16));
+        plist_dict_set_item(font, "$class", plist_new_uid(archive.addClass("NSFont")));
+        const uint64_t root = archive.add(font);
+        const auto read = unarchiveFont(archive.bytes(root));
+        ASSERT_TRUE(read.has_value()) << c.name;
+        EXPECT_EQ(read->kind, c.kind) << c.name;
+        EXPECT_EQ(read->pointSize, 18.0) << c.name;
+        if (c.kind == Font::Kind::named) {
+            EXPECT_EQ(read->name, QLatin1String(c.name));
+        }
+    }
+}
+
+TEST(KeyedArchiveTest, FontWithoutNameOrSizeGivesNothing)
+{
+    for (bool withName : { false, true }) {
+        HandArchive archive;
+        plist_t font = plist_new_dict();
+        if (withName)
+            plist_dict_set_item(font, "NSName", plist_new_uid(archive.add(plist_new_string("Menlo-Regular"))));
+        else
+            plist_dict_set_item(font, "NSSize", plist_new_real(14.0));
+        plist_dict_set_item(font, "$class", plist_new_uid(archive.addClass("NSFont")));
+        const uint64_t root = archive.add(font);
+        EXPECT_EQ(unarchiveFont(archive.bytes(root)), std::nullopt) << withName;
+    }
+}
+
+TEST(KeyedArchiveTest, ReferencesOutOfTheTableAreErrors)
+{
+    HandArchive archive;
+    plist_t font = plist_new_dict();
+    plist_dict_set_item(font, "NSName", plist_new_uid(99));
+    plist_dict_set_item(font, "$class", plist_new_uid(archive.addClass("NSFont")));
+    const uint64_t root = archive.add(font);
+    EXPECT_THROW(unarchiveFont(archive.bytes(root)), DecodingError);
+    EXPECT_THROW(unarchiveFont(archive.bytes(42)), DecodingError);
 }
