@@ -23,10 +23,10 @@ QString capitalized(const QString& text);
 Color calibratedHSB(double hue, double saturation, double brightness, double alpha = 1.0);
 
 // The named colours the themes use besides white, black and orange.
-Color grayColor();     // calibrated white 0.5
-Color darkGrayColor(); // calibrated white 1/3
+Color grayColor();      // calibrated white 0.5
+Color darkGrayColor();  // calibrated white 1/3
 Color lightGrayColor(); // calibrated white 2/3
-Color greenColor();    // calibrated RGB (0, 1, 0)
+Color greenColor();     // calibrated RGB (0, 1, 0)
 
 // The look of one node level; the rest of the style is the same in every built-in theme.
 struct Level {
