@@ -9,8 +9,8 @@ namespace kiteline {
 
 // Rectangle arithmetic with the semantics stored documents and layouts were computed with, where
 // QRectF differs: a rectangle with a negative width or height stands for its standardized form,
-// empty rectangles take part in unions and containment, containment of points is half-open,
-// and there is a null rectangle (nothing at all) apart from the zero rectangle (a point at 0, 0).
+// empty rectangles count in unions and containment, containment of points is half-open,
+// and there is a null rectangle (nothing at all) besides the zero rectangle (a point at 0, 0).
 // Any NaN coordinate makes a rectangle behave as the null rectangle, so no test passes for it
 // (QRectF::intersects answers true for NaN rectangles).
 namespace geometry {
@@ -46,7 +46,7 @@ bool containsRect(const QRectF& outer, const QRectF& inner);
 // The smallest rectangle holding both; the null rectangle is the identity.
 QRectF united(const QRectF& a, const QRectF& b);
 
-// The shared part, or null when there is none. Rectangles that only touch share a rectangle of
+// The shared area, or null when there is none. Rectangles that only touch share a rectangle of
 // zero width or height, which is not null.
 QRectF intersection(const QRectF& a, const QRectF& b);
 

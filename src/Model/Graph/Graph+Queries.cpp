@@ -247,12 +247,12 @@ QRectF Graph::contentRect(std::optional<QSizeF> screenSize) const
     return candidate;
 }
 
-QRectF Graph::printRect(double aspectRatio) const
+QRectF Graph::printRect(double paperRatio) const
 {
     const QRectF box = boundingBox();
     const double w = box.width();
     const double h = box.height();
-    const double r = aspectRatio;
+    const double r = paperRatio;
     QSizeF size(w, h);
     if (w > h)
         size = w / r > h ? QSizeF(w, w / r) : QSizeF(h * r, h);

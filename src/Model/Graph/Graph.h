@@ -80,7 +80,7 @@ public:
     // rectangles round the origin that holds the bounding box (the largest when none does).
     QRectF contentRect(std::optional<QSizeF> screenSize = std::nullopt) const;
     // The printed rectangle for a paper of ratio width / height, with its margin.
-    QRectF printRect(double aspectRatio) const;
+    QRectF printRect(double paperRatio) const;
 
     // Debugging: one line per node of every tree, written to the system log.
     void printTree() const;
