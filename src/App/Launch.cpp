@@ -1,10 +1,94 @@
 #include "App/Launch.h"
 
+#include "KLDocument/KLDocument.h"
+#include "KLDocument/KLEditorWindowController.h"
+#include "Model/Foundation/Settings.h"
+#include "Platform/DocumentController.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStyleFactory>
 
+#include <memory>
+
 namespace kiteline {
+
+namespace {
+
+// Until the editor window exists, a document shows an empty main window named after it.
+class PlaceholderEditorWindowController final : public KLEditorWindowController {
+public:
+    PlaceholderEditorWindowController()
+        : m_window(std::make_unique<QMainWindow>())
+    {
+        m_window->resize(1024, 700);
+        m_window->installEventFilter(this);
+    }
+
+    bool hasWindow() const override { return true; }
+    void showWindow() override
+    {
+        synchronizeWindowTitleWithDocumentName();
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    void closeWindow() override
+    {
+        m_closing = true;
+        m_window->close();
+        m_closing = false;
+    }
+    void synchronizeWindowTitleWithDocumentName() override
+    {
+        if (Document* document = this->document())
+            m_window->setWindowTitle(document->displayName() + QStringLiteral("[*]"));
+    }
+    void setDocumentEdited(bool edited) override { m_window->setWindowModified(edited); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Closing the window closes its document, which saves it in place first when it has a file.
+        if (watched == m_window.get() && event->type() == QEvent::Close && !m_closing) {
+            if (Document* document = this->document()) {
+                static_cast<QCloseEvent*>(event)->ignore();
+                document->close();
+                return true;
+            }
+        }
+        return KLEditorWindowController::eventFilter(watched, event);
+    }
+
+private:
+    std::unique_ptr<QMainWindow> m_window;
+    bool m_closing = false;
+};
+
+void setUpDocumentController()
+{
+    DocumentController& controller = DocumentController::shared();
+    const QString native = QString::fromLatin1(KLDocument::nativeType);
+    controller.setDefaultType(native);
+    controller.registerType(native, { QStringLiteral("kiteline") });
+    controller.registerType(QStringLiteral("public.text"), { QStringLiteral("txt") });
+    controller.registerType(QStringLiteral("net.daringfireball.markdown"), { QStringLiteral("md"), QStringLiteral("markdown") });
+    controller.registerType(QStringLiteral("public.rtf"), { QStringLiteral("rtf") });
+    controller.registerType(QStringLiteral("org.openxmlformats.wordprocessingml.document"), { QStringLiteral("docx") });
+    controller.registerType(QStringLiteral("public.data.xml.opml"), { QStringLiteral("opml") });
+    controller.setDocumentFactories([] { return new KLDocument; },
+        [](const QString& typeName) { return KLDocument::initWithType(typeName); });
+    controller.setErrorPresenter([](const QString& message, const DocumentError& error) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), message);
+        box.setInformativeText(error.description);
+        box.exec();
+    });
+    KLDocument::setEditorWindowControllerFactory([] { return new PlaceholderEditorWindowController; });
+}
+
+}
 
 int runApplication(int argc, char** argv)
 {
@@ -14,10 +98,15 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(KITELINE_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Untitled"));
-    window.resize(1024, 700);
-    window.show();
+    registerDefaultSettings();
+    setUpDocumentController();
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { DocumentController::shared().closeAllDocuments(); });
+
+    // Qt has taken its own options out of the arguments; what is left names files to open.
+    const QStringList files = QApplication::arguments().mid(1);
+    DocumentController::shared().openDocumentsAtLaunch(files,
+        Settings::standard().boolValue(settingsKey::showAppCentricOpenPanelInsteadOfUntitledFile));
     return app.exec();
 }
 
