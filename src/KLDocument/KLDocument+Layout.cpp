@@ -1,0 +1,219 @@
+#include "KLDocument/KLDocument+Layout.h"
+
+#include "KLDocument/KLDocument+SessionCheck.h"
+#include "KLDocument/KLDocument.h"
+#include "Model/Foundation/Settings.h"
+#include "Model/Graph/GraphCollisionResolver.h"
+#include "Model/Layout/GraphLayouterFactory.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace kiteline {
+
+namespace {
+
+using Direction = LayoutOptions::LayoutDirection;
+
+// The graph's root of the tree that holds `node`, or none when the node is not stored: a layouter
+// handed a record the graph lacks would write it back into the graph.
+std::optional<Node> storedRoot(const KLDocument& document, const Node& node)
+{
+    const Graph& graph = document.project().graph;
+    if (!graph.nodePointer(node.uid))
+        return std::nullopt;
+    return graph.rootNode(node);
+}
+
+void writeMoves(KLDocument& document, const QList<Node>& nodes)
+{
+    document.updateNodes(nodes, ProjectUpdateOperation::nodeMove, false);
+}
+
+// Lower-cased title in composed form as scalar values: equal keys are canonically equivalent.
+QList<uint> titleKey(const QString& title)
+{
+    return title.toLower().normalized(QString::NormalizationForm_C).toUcs4();
+}
+
+}
+
+std::unique_ptr<GraphLayouter> layouter(const KLDocument& document, const LayoutOptions& options, bool forceLayout)
+{
+    return makeLayouter(options, document.project().graph, forceLayout);
+}
+
+LayoutOptions effectiveLayoutOptions(const KLDocument& document, const Node& root)
+{
+    return root.layoutOptions.value_or(document.project().baseLayoutOptions);
+}
+
+void autolayoutWholeNodeTree(KLDocument& document, const Node& node, bool forceLayout)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autolayoutWholeNodeTree(_:forceLayout:)"));
+    const std::optional<Node> root = storedRoot(document, node);
+    if (!root)
+        return;
+    const auto treeLayouter = layouter(document, effectiveLayoutOptions(document, *root), forceLayout);
+    writeMoves(document, treeLayouter->layoutTree(*root));
+}
+
+void autoLayoutWholeNodeTrees(KLDocument& document, const QList<Node>& nodes, bool forceLayout)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autoLayoutWholeNodeTrees(_:forceLayout:)"));
+    // All roots are found before the first tree moves; each tree once, in order of first appearance.
+    QList<Node> roots;
+    QSet<NodeID> seen;
+    for (const Node& node : nodes) {
+        const std::optional<Node> root = storedRoot(document, node);
+        if (!root || seen.contains(root->uid))
+            continue;
+        seen.insert(root->uid);
+        roots.append(*root);
+    }
+    for (const Node& root : roots)
+        autolayoutWholeNodeTree(document, root, forceLayout);
+}
+
+void autolayoutSelectedNodes(KLDocument& document, bool forceLayout)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autolayoutSelectedNodes(forceLayout:)"));
+    const KLProject& project = document.project();
+    autoLayoutWholeNodeTrees(document, project.graph.nodes(project.selectedNodeUIDs), forceLayout);
+}
+
+void autoLayoutGraph(KLDocument& document, bool forceLayout)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autoLayoutGraph(forceLayout:)"));
+    QList<Node> roots;
+    for (const Node& node : document.project().graph.nodeBin()) {
+        if (!node.parentUID)
+            roots.append(node);
+    }
+    autoLayoutWholeNodeTrees(document, roots, forceLayout);
+}
+
+void autolayoutPartialNodeTreeStartingAt(KLDocument& document, const Node& start, bool forceLayout)
+{
+    warnIfOutsideEditingSession(
+        document, __FILE__, __LINE__, QStringLiteral("autolayoutPartialNodeTreeStartingAt(_:forceLayout:)"));
+    if (!start.parentUID) {
+        autolayoutWholeNodeTree(document, start, forceLayout);
+        return;
+    }
+    const Graph& graph = document.project().graph;
+    const Node* current = graph.nodePointer(start.uid);
+    if (!current)
+        return;
+    const Node startRecord = *current;
+    LayoutOptions options = effectiveLayoutOptions(document, graph.rootNode(start));
+    // The subtree grows away from the parent, whatever the tree's own direction.
+    if (const std::optional<Node> parent = graph.parent(start)) {
+        const bool horizontal = options.layoutType == LayoutOptions::LayoutType::horizontal;
+        const double parentCoordinate = horizontal ? parent->center.x() : parent->center.y();
+        const double startCoordinate = horizontal ? start.center.x() : start.center.y();
+        options.layoutDirection = parentCoordinate > startCoordinate ? Direction::descending : Direction::ascending;
+    }
+    const auto treeLayouter = layouter(document, options, forceLayout);
+    QList<Node> stored = document.updateNodes(
+        treeLayouter->layoutTree(startRecord), ProjectUpdateOperation::nodeMove, false);
+
+    const auto moved = std::find_if(stored.cbegin(), stored.cend(), [&](const Node& node) { return node.uid == start.uid; });
+    if (moved == stored.cend())
+        return;
+    const QPointF delta = moved->center - start.center;
+    if (delta.x() == 0.0 && delta.y() == 0.0)
+        return;
+    for (Node& node : stored)
+        node.center -= delta;
+    writeMoves(document, stored);
+}
+
+void balanceAllNodes(KLDocument& document)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("balanceAllNodes()"));
+    QList<Node> roots;
+    for (const Node& node : document.project().graph.nodeBin()) {
+        if (!node.parentUID)
+            roots.append(node);
+    }
+    for (const Node& candidate : roots) {
+        const std::optional<Node> root = storedRoot(document, candidate);
+        if (!root || root->layoutOptions)
+            continue;
+        // The base direction is not looked at: every tree on the base options is balanced.
+        const auto treeLayouter = layouter(document, document.project().baseLayoutOptions, false);
+        writeMoves(document, treeLayouter->balanceChildren(*root));
+    }
+}
+
+void balanceSelectedNode(KLDocument& document)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("balanceSelectedNode()"));
+    const QList<Node> selected = document.project().graph.nodes(document.project().selectedNodeUIDs);
+    for (const Node& node : selected) {
+        const std::optional<Node> root = storedRoot(document, node);
+        if (!root)
+            continue;
+        const LayoutOptions options = effectiveLayoutOptions(document, *root);
+        if (!options.isManual && options.layoutDirection != Direction::balanced)
+            continue;
+        const auto treeLayouter = layouter(document, options, false);
+        writeMoves(document, treeLayouter->balanceChildren(*root));
+    }
+}
+
+void sortChildren(KLDocument& document, const QList<Node>& nodes, bool sortOrder)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("sortChildren(of:sortOrder:)"));
+    for (const Node& node : nodes) {
+        const Graph& graph = document.project().graph;
+        const Node* current = graph.nodePointer(node.uid);
+        if (!current)
+            continue;
+        QList<Node> children = graph.nodes(node.childrenUIDs);
+        sortNodes(children, sortOrder);
+        Node parent = *current;
+        parent.childrenUIDs.clear();
+        parent.childrenUIDs.reserve(children.size());
+        for (const Node& child : children)
+            parent.childrenUIDs.append(child.uid);
+        writeMoves(document, { parent });
+    }
+}
+
+void sortNodes(QList<Node>& nodes, bool sortOrder)
+{
+    if (sortOrder) {
+        std::stable_sort(nodes.begin(), nodes.end(),
+            [](const Node& a, const Node& b) { return a.createdTimestamp < b.createdTimestamp; });
+        return;
+    }
+    // Each title is folded and composed once, not at every comparison.
+    struct Keyed {
+        QList<uint> title;
+        Node node;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(nodes.size()));
+    for (const Node& node : nodes)
+        keyed.push_back({ titleKey(node.title), node });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.title == b.title)
+            return a.node.createdTimestamp < b.node.createdTimestamp;
+        return std::lexicographical_compare(a.title.cbegin(), a.title.cend(), b.title.cbegin(), b.title.cend());
+    });
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        nodes[i] = keyed[size_t(i)].node;
+}
+
+void resolveCollisions(KLDocument& document)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resolveCollisions()"));
+    if (!Settings::standard().boolValue(settingsKey::isCollisionDetectionEnabled))
+        return;
+    const QList<Node> moved = GraphCollisionResolver().resolve(document.project().graph.allNodes());
+    writeMoves(document, moved);
+}
+
+}

@@ -1,0 +1,132 @@
+#include "KLDocument/KLDocument+Reset.h"
+
+#include "KLDocument/KLDocument+SessionCheck.h"
+#include "KLDocument/KLDocument.h"
+#include "Model/Foundation/TextMeasuring.h"
+
+#include <QHash>
+#include <algorithm>
+#include <functional>
+
+namespace kiteline {
+
+namespace {
+
+using LevelReset = std::function<QList<Node>(const KLProject& project, const QList<Node>& level)>;
+
+void resetByDepth(KLDocument& document, const QList<Node>& nodes, ProjectUpdateOperation operation,
+    const LevelReset& reset)
+{
+    const QMap<int, QList<Node>> groups = document.project().graph.nodesGroupedByDepth(nodes);
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const Graph& graph = document.project().graph;
+        QList<Node> level;
+        level.reserve(it.value().size());
+        for (const Node& node : it.value()) {
+            if (const Node* current = graph.nodePointer(node.uid))
+                level.append(*current);
+        }
+        document.updateNodes(reset(document.project(), level), operation, false);
+    }
+}
+
+// Rank of each child id among its siblings' ids, one sort per parent however many children reset.
+class SiblingRanks {
+public:
+    explicit SiblingRanks(const Graph& graph)
+        : m_graph(graph)
+    {
+    }
+
+    // None when the parent is not stored or does not list the child.
+    std::optional<qsizetype> rank(NodeID parentUID, NodeID child)
+    {
+        auto it = m_sorted.find(parentUID);
+        if (it == m_sorted.end()) {
+            const Node* parent = m_graph.nodePointer(parentUID);
+            QList<NodeID> sorted = parent ? parent->childrenUIDs : QList<NodeID>();
+            std::sort(sorted.begin(), sorted.end());
+            it = m_sorted.insert(parentUID, sorted);
+        }
+        const QList<NodeID>& sorted = it.value();
+        const auto found = std::lower_bound(sorted.cbegin(), sorted.cend(), child);
+        if (found == sorted.cend() || *found != child)
+            return std::nullopt;
+        return found - sorted.cbegin();
+    }
+
+private:
+    const Graph& m_graph;
+    QHash<NodeID, QList<NodeID>> m_sorted;
+};
+
+QList<Node> resetColorsOfLevel(const KLProject& project, const QList<Node>& level)
+{
+    const Graph& graph = project.graph;
+    const ProjectStyle::Values& theme = project.projectStyle.current;
+    const QList<PaletteEntry>& palette = theme.palette;
+    SiblingRanks ranks(graph);
+
+    QList<Node> result;
+    result.reserve(level.size());
+    for (Node node : level) {
+        NodeStyle& style = node.style;
+        switch (graph.nodeType(node)) {
+        case NodeType::root:
+            style.borderColor = theme.rootNodeStyle.borderColor;
+            style.branchColor = theme.rootNodeStyle.branchColor;
+            style.fillColor = theme.rootNodeStyle.fillColor;
+            style.textColor = theme.rootNodeStyle.textColor;
+            break;
+        case NodeType::main:
+            // An empty palette has no entry to give; the palette colours stay as they are.
+            if (!palette.isEmpty()) {
+                const qsizetype index = ranks.rank(*node.parentUID, node.uid).value_or(0) % palette.size();
+                const PaletteEntry& entry = palette[index];
+                style.borderColor = entry.strokeColor;
+                style.branchColor = entry.strokeColor;
+                if (theme.dynamicMainNodeColors)
+                    style.fillColor = entry.fillColor;
+            }
+            if (!theme.dynamicMainNodeColors)
+                style.fillColor = theme.mainNodeStyle.fillColor;
+            break;
+        case NodeType::sub:
+            if (const Node* parent = graph.nodePointer(node.parentUID.value_or(-1))) {
+                style.borderColor = parent->style.borderColor;
+                style.branchColor = parent->style.borderColor;
+                style.fillColor = parent->style.fillColor;
+            } else if (!palette.isEmpty()) {
+                style.borderColor = palette.first().strokeColor;
+                style.branchColor = palette.first().strokeColor;
+            }
+            break;
+        }
+        result.append(node);
+    }
+    return result;
+}
+
+}
+
+void resetNodeStyle(KLDocument& document, const QList<Node>& nodes)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resetNodeStyle(nodes:)"));
+    resetByDepth(document, nodes, ProjectUpdateOperation::nodeSetStyle,
+        [](const KLProject& project, const QList<Node>& level) { return project.resetNodeStyle(level); });
+}
+
+void resetNodeColors(KLDocument& document, const QList<Node>& nodes)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resetNodeColors(nodes:)"));
+    resetByDepth(document, nodes, ProjectUpdateOperation::nodeSetStyle, resetColorsOfLevel);
+}
+
+void resetNodeSize(KLDocument& document, const QList<Node>& nodes)
+{
+    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resetNodeSize(nodes:)"));
+    resetByDepth(document, nodes, ProjectUpdateOperation::nodeResize,
+        [](const KLProject&, const QList<Node>& level) { return autosize(level); });
+}
+
+}
