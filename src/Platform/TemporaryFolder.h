@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace kiteline {
+
+// The working folder of one save or open: a fresh folder named by a new UUID (upper-case canonical
+// text) directly inside the caches location. It is removed with everything in it when the object
+// goes, so no copy of a user's document is left behind.
+class TemporaryFolder {
+public:
+    // Throws MessageError when the folder cannot be made.
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const QString& path() const { return m_path; }
+    QString filePath(const QString& name) const;
+
+    // makeTemporaryFolder(): the path of a new, empty folder that the caller must remove.
+    static QString makeTemporaryFolder();
+    // The folder the temporary folders are made in.
+    static QString cachesFolder();
+
+private:
+    QString m_path;
+};
+
+}

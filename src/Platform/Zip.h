@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace kiteline {
+
+// The zip front end of the document archive, over minizip 1.1.
+
+// Archives come from outside: these caps stop an archive from filling the disk or the folder.
+struct UnzipLimits {
+    int maximumEntries = 1024;
+    qint64 maximumTotalSize = qint64(8) * 1024 * 1024 * 1024;
+};
+
+struct UnzipResult {
+    enum class Status {
+        extracted,
+        // The file has no zip central directory at all (another kind of file, or cut short).
+        notAnArchive,
+        // A zip whose entries could not all be extracted safely; `reason` says why.
+        failed,
+    };
+
+    Status status = Status::failed;
+    QString reason;
+
+    bool succeeded() const { return status == Status::extracted; }
+};
+
+// Extracts every file entry of the archive into `folder` (which must exist). Only plain files are
+// accepted, each under a relative name that stays inside the folder: an absolute name, a ".." or
+// empty segment, a backslash or NUL, a link or other special entry, an encrypted entry, a name given
+// twice, more entries or more bytes than the limits allow, an entry larger than it claims, or a
+// damaged entry (bad CRC, cut short) fails the whole extraction. Folder entries are passed over;
+// missing folders of nested names are made.
+UnzipResult unzipFile(const QString& archivePath, const QString& folder, const UnzipLimits& limits = {});
+
+// Writes a new archive at `archivePath` from every plain file below `folder`, named relative to it with
+// "/" (no entry for the folder itself or any subfolder), UTF-8 names marked as such, no password.
+// Compression level 0 stores the entries uncompressed; 1 to 9 deflate them. Every write and the
+// final close are checked; on failure the partial archive is removed and false returned.
+bool zipFolder(const QString& folder, const QString& archivePath, int compressionLevel);
+
+}
