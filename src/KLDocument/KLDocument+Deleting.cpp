@@ -80,7 +80,7 @@ QList<Node> attachNode(KLDocument& document, const Node& node, const Node& newPa
         return {};
     }
     if (!graph.nodePointer(node.uid) || !graph.nodePointer(newParent.uid)) {
-        log(QStringLiteral(__FILE__), signature, __LINE__, QStringLiteral("Node is not part of the graph!"));
+        log(QStringLiteral(__FILE__), signature, __LINE__, QStringLiteral("Node is not in the graph!"));
         return {};
     }
     for (const Node& descendant : graph.allChildrenOfNode(node)) {
