@@ -1,0 +1,169 @@
+#include "KLDocument/KLDocument+ParentNodes.h"
+
+#include "KLDocument/KLDocument+Layout.h"
+#include "KLDocument/KLDocument.h"
+#include "KLDocument/RecordingListener.h"
+#include "Platform/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiteline;
+using kiteline::testing::RecordingListener;
+using Type = LayoutOptions::LayoutType;
+using Direction = LayoutOptions::LayoutDirection;
+
+namespace {
+
+class ParentNodes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::drain();
+        document.registerEventListener(&listener);
+        document.beginEditingSession(QStringLiteral("New Parent"));
+        listener.drained();
+    }
+
+    Graph& graph() { return document.project().graph; }
+    Node stored(NodeID uid) { return graph().node(uid).value(); }
+    Node stored(const Node& node) { return stored(node.uid); }
+
+    Node add(const QString& title, std::optional<NodeID> parent, QPointF center)
+    {
+        Node node(title, NodeStyle(), center, QSizeF(80, 30));
+        node.parentUID = parent;
+        node.modifiedTimestamp = 42.0;
+        graph().insertNode(node);
+        if (parent) {
+            Node record = stored(*parent);
+            record.childrenUIDs.append(node.uid);
+            graph().insertNode(record);
+        }
+        return node;
+    }
+
+    QStringList childTitles(NodeID parent)
+    {
+        QStringList titles;
+        for (NodeID uid : stored(parent).childrenUIDs)
+            titles << stored(uid).title;
+        return titles;
+    }
+
+    void setBaseOptions(Type type, Direction direction, bool manual)
+    {
+        document.project().baseLayoutOptions = { type, direction, LayoutOptions::BranchType::rounded, manual };
+    }
+
+    KLDocument document;
+    RecordingListener listener;
+};
+
+}
+
+TEST_F(ParentNodes, AboveARootTheNewNodeBecomesTheRootAndTheSubtreeMovesAsOne)
+{
+    // A manual tree keeps the shift alone, so the common offset shows.
+    setBaseOptions(Type::horizontal, Direction::ascending, true);
+    const Node n = add(QStringLiteral("N"), std::nullopt, QPointF(0, 0));
+    const Node c1 = add(QStringLiteral("C1"), n.uid, QPointF(150, -40));
+    const Node c2 = add(QStringLiteral("C2"), n.uid, QPointF(150, 40));
+
+    const std::optional<Node> p = createParentNode(document, stored(n), QStringLiteral("P"));
+
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->parentUID);
+    EXPECT_EQ(p->childrenUIDs, QList<NodeID>({ n.uid }));
+    EXPECT_EQ(stored(n).parentUID, p->uid);
+    const auto check = layouter(document, document.project().baseLayoutOptions, false);
+    const QPointF q = check->positionForNewChild(stored(*p), n);
+    const QPointF offset = q - n.center;
+    EXPECT_EQ(stored(n).center, q);
+    EXPECT_EQ(stored(c1).center, c1.center + offset);
+    EXPECT_EQ(stored(c2).center, c2.center + offset);
+    for (const Node& moved : { n, c1, c2 })
+        EXPECT_EQ(stored(moved).modifiedTimestamp, 42.0) << moved.title.toStdString();
+}
+
+TEST_F(ParentNodes, BetweenANodeAndItsParentTheNewNodeBecomesTheLastChild)
+{
+    setBaseOptions(Type::horizontal, Direction::ascending, false);
+    const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
+    add(QStringLiteral("A"), root.uid, QPointF(150, -60));
+    const Node b = add(QStringLiteral("B"), root.uid, QPointF(150, 0));
+    add(QStringLiteral("C"), root.uid, QPointF(150, 60));
+
+    const Node p = *createParentNode(document, stored(b), QStringLiteral("P"));
+
+    EXPECT_EQ(childTitles(root.uid), QStringList({ "A", "C", "P" }));
+    EXPECT_EQ(childTitles(p.uid), QStringList({ "B" }));
+    EXPECT_EQ(stored(p).parentUID, root.uid);
+    EXPECT_EQ(stored(b).parentUID, p.uid);
+    // Laid out left to right: B sits right of its new parent, which sits right of the root.
+    EXPECT_GT(stored(b).center.x(), stored(p).center.x());
+    EXPECT_GT(stored(p).center.x(), stored(root).center.x());
+    EXPECT_EQ(p.center, stored(p).center);
+}
+
+TEST_F(ParentNodes, TheShiftFollowsTheBaseOptionsAndTheLayoutTheRootsOwn)
+{
+    // Base options lay out to the right; the root's own manual options keep the shift alone.
+    setBaseOptions(Type::horizontal, Direction::ascending, false);
+    Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
+    root.layoutOptions = LayoutOptions { Type::vertical, Direction::ascending, LayoutOptions::BranchType::line, true };
+    graph().insertNode(root);
+    const Node n = add(QStringLiteral("N"), root.uid, QPointF(0, 200));
+    const Node below = add(QStringLiteral("Below"), n.uid, QPointF(0, 400));
+
+    const Node p = *createParentNode(document, stored(n), QStringLiteral("P"));
+
+    const auto base = layouter(document, document.project().baseLayoutOptions, false);
+    const QPointF q = base->positionForNewChild(stored(p), n);
+    EXPECT_EQ(stored(n).center, q);
+    EXPECT_EQ(stored(below).center, below.center + (q - n.center));
+    EXPECT_EQ(stored(root).center, QPointF(0, 0));
+}
+
+TEST_F(ParentNodes, ANewRootAboveARootWithItsOwnOptionsHasNoneOfItsOwn)
+{
+    setBaseOptions(Type::horizontal, Direction::ascending, false);
+    Node n = add(QStringLiteral("N"), std::nullopt, QPointF(0, 0));
+    n.layoutOptions = LayoutOptions { Type::vertical, Direction::ascending, LayoutOptions::BranchType::line, false };
+    graph().insertNode(n);
+
+    const Node p = *createParentNode(document, stored(n), QStringLiteral("P"));
+
+    EXPECT_FALSE(p.layoutOptions);
+    EXPECT_TRUE(stored(n).layoutOptions);
+    // The base options, not N's vertical ones, laid the tree out: N right of P.
+    EXPECT_GT(stored(n).center.x(), stored(p).center.x());
+}
+
+TEST_F(ParentNodes, EverySuccessSendsOneAddMessageWithTheNewNodeOnly)
+{
+    const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
+    const Node a = add(QStringLiteral("A"), root.uid, QPointF(150, 0));
+    add(QStringLiteral("Below"), a.uid, QPointF(300, 0));
+
+    createParentNode(document, stored(a), QStringLiteral("P"));
+    EXPECT_EQ(listener.drained(), QStringList({ "addNodes [P]" }));
+    createParentNode(document, stored(root), QStringLiteral("Top"));
+    EXPECT_EQ(listener.drained(), QStringList({ "addNodes [Top]" }));
+}
+
+TEST_F(ParentNodes, AMissingParentOrNodeChangesNothing)
+{
+    const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
+    Node orphan = add(QStringLiteral("Orphan"), std::nullopt, QPointF(100, 0));
+    orphan.parentUID = 555555;
+    graph().insertNode(orphan);
+    const Graph before = graph();
+
+    EXPECT_FALSE(createParentNode(document, stored(orphan), QStringLiteral("P")));
+    Node gone = root;
+    gone.uid = 666666;
+    EXPECT_FALSE(createParentNode(document, gone, QStringLiteral("P")));
+
+    EXPECT_EQ(graph().nodeBin().keys(), before.nodeBin().keys());
+    EXPECT_TRUE(listener.drained().isEmpty());
+}
