@@ -1,0 +1,536 @@
+#include "Model/Project/KLProject+Loading.h"
+
+#include "Model/Foundation/Log.h"
+#include "Model/Foundation/MessageError.h"
+#include "Model/Graph/Grid+JSON.h"
+#include "Model/Project/NodeStyle/NodeStyle+JSON.h"
+#include "Model/Project/ProjectStyles/ProjectStyle+JSON.h"
+#include "Model/Storage/Database.h"
+#include "Platform/ImageDecoding.h"
+#include "Platform/Json.h"
+#include "Platform/KeyedCoding.h"
+#include "Themes/BuiltInThemes.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace kiteline {
+
+namespace {
+
+using Problems = QList<ProjectLoadingProblem>;
+
+const QString notOpenedText = QStringLiteral("Database is not opened");
+
+ProjectLoadingProblem notOpened()
+{
+    return ProjectLoadingProblem::majorProblem(notOpenedText);
+}
+
+// The query of a table, or the problem of preparing it.
+std::optional<SqlStatement> selectAll(
+    const Database& database, const QString& table, bool limitOne, Problems& problems,
+    std::source_location where = std::source_location::current())
+{
+    try {
+        return database.connection()->prepareSelectAll(table, limitOne);
+    } catch (const std::exception& error) {
+        problems.append(ProjectLoadingProblem::minorProblem(error, where));
+        return std::nullopt;
+    }
+}
+
+// The column as a nullable value; nothing for NULL and for a failed read.
+template <typename T>
+std::optional<T> readOrNothing(const SqlRow& row, const QString& column)
+{
+    try {
+        return row.optional<T>(column);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+LayoutOptions defaultBaseLayoutOptions()
+{
+    return LayoutOptions(LayoutOptions::LayoutType::horizontal, LayoutOptions::LayoutDirection::balanced,
+        LayoutOptions::BranchType::rounded, false);
+}
+
+Grid defaultGrid()
+{
+    return Grid { GridType::noGrid, QSizeF(24, 24) };
+}
+
+}
+
+QString documentVersionMessage(qint64 storedVersion, qint64 supportedVersion)
+{
+    return QStringLiteral("The document format version is v%1.0. This app only supports documents up to version v%2.0. "
+                          "Please update Kiteline to the newest version!")
+        .arg(storedVersion)
+        .arg(supportedVersion);
+}
+
+QList<ProjectLoadingProblem> loadMetaInfo(KLProject& project, const Database& database)
+{
+    if (!database.connection())
+        return { notOpened() };
+    Problems problems;
+    const qint64 supported = project.dataSchemaVersion;
+    qint64 stored = -1;
+    try {
+        SqlStatement query = database.connection()->prepareSelectAll(QStringLiteral("metainfo"), true);
+        if (query.next()) {
+            // A row that does not say which version it is counts as newer than this build.
+            stored = readOrNothing<qint64>(query.row(), QStringLiteral("version"))
+                         .value_or(supported + 1);
+        }
+    } catch (const std::exception& error) {
+        problems.append(ProjectLoadingProblem::minorProblem(error));
+    }
+    if (supported < stored)
+        problems.append(
+            ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(documentVersionMessage(stored, supported)));
+    return problems;
+}
+
+QList<ProjectLoadingProblem> loadProjectInfo(KLProject& project, const Database& database)
+{
+    if (!database.connection())
+        return { notOpened() };
+    try {
+        SqlStatement query = database.connection()->prepareSelectAll(QStringLiteral("project"), true);
+        if (query.next()) {
+            const SqlRow row = query.row();
+            project.title = valueOrDefault<QString>(row, QStringLiteral("title"), QString());
+            project.author = valueOrDefault<QString>(row, QStringLiteral("author"), QString());
+            project.notes = valueOrDefault<QString>(row, QStringLiteral("notes"), QString());
+        }
+    } catch (const std::exception& error) {
+        return { ProjectLoadingProblem::minorProblem(error) };
+    }
+    return {};
+}
+
+QList<ProjectLoadingProblem> loadProjectStyle(KLProject& project, const Database& database)
+{
+    if (!database.connection()) {
+        project.projectStyle = omahaTheme();
+        return { notOpened() };
+    }
+    try {
+        SqlStatement query = database.connection()->prepareSelectAll(QStringLiteral("project_style"), true);
+        if (query.next())
+            project.projectStyle = projectStyleFromJsonString(query.row().text(QStringLiteral("style_json")));
+    } catch (const std::exception& error) {
+        project.projectStyle = omahaTheme();
+        return { ProjectLoadingProblem::minorProblem(error) };
+    }
+    return {};
+}
+
+QList<ProjectLoadingProblem> loadGrid(KLProject& project, const Database& database)
+{
+    if (!database.connection()) {
+        project.grid = defaultGrid();
+        return { notOpened() };
+    }
+    const QString table = QStringLiteral("grid");
+    try {
+        SqlStatement query = database.connection()->prepareSelectAll(table, true);
+        if (query.next())
+            project.grid = gridFromJsonString(query.row().text(QStringLiteral("style_json")));
+    } catch (const std::exception& error) {
+        project.grid = defaultGrid();
+        return { ProjectLoadingProblem::minorProblem(QStringLiteral("Could not load from table Table(\"%1\"): %2")
+                .arg(table, localizedDescription(error))) };
+    }
+    return {};
+}
+
+QList<ProjectLoadingProblem> loadBaseLayoutOptions(KLProject& project, const Database& database)
+{
+    if (!database.connection()) {
+        project.baseLayoutOptions = defaultBaseLayoutOptions();
+        return { notOpened() };
+    }
+    try {
+        SqlStatement query
+            = database.connection()->prepareSelectAll(QStringLiteral("project_base_layout_options"), true);
+        if (query.next()) {
+            const SqlRow row = query.row();
+            LayoutOptions& options = project.baseLayoutOptions;
+            options.layoutType = LayoutOptions::layoutTypeFromName(row.text(QStringLiteral("layout_type")));
+            options.layoutDirection
+                = LayoutOptions::layoutDirectionFromName(row.text(QStringLiteral("layout_direction")));
+            options.branchType = LayoutOptions::branchTypeFromName(row.text(QStringLiteral("branch_type")));
+            options.isManual = row.boolean(QStringLiteral("is_manual"));
+        }
+    } catch (const std::exception& error) {
+        project.baseLayoutOptions = defaultBaseLayoutOptions();
+        return { ProjectLoadingProblem::minorProblem(error) };
+    }
+    return {};
+}
+
+QList<ProjectLoadingProblem> loadSelectedNodes(KLProject& project, const Database& database)
+{
+    if (!database.connection()) {
+        project.selectedNodeUIDs.clear();
+        return { notOpened() };
+    }
+    Problems problems;
+    auto query = selectAll(database, QStringLiteral("selected_nodes"), false, problems);
+    if (!query) {
+        project.selectedNodeUIDs.clear();
+        return problems;
+    }
+    try {
+        while (query->next()) {
+            try {
+                project.selectedNodeUIDs.append(query->row().integer(QStringLiteral("nodeID")));
+            } catch (const std::exception& error) {
+                problems.append(ProjectLoadingProblem::minorProblem(error));
+            }
+        }
+    } catch (const std::exception& error) {
+        // Stepping failed (a damaged file): the rows read so far stand.
+        problems.append(ProjectLoadingProblem::minorProblem(error));
+    }
+    return problems;
+}
+
+// ---- Node graph
+
+namespace {
+
+using WorkingTable = QMap<NodeID, Node>;
+
+// Reads one per-node table: the row's node is found through "nodeID"; `apply` reads the other columns
+// first and only then sets them, so a failing row leaves the record as it was.
+template <typename Apply>
+void readPerNodeTable(const Database& database, const QString& table, WorkingTable& working, Problems& problems,
+    Apply&& apply)
+{
+    auto query = selectAll(database, table, false, problems);
+    if (!query)
+        return;
+    try {
+        while (query->next()) {
+            const SqlRow row = query->row();
+            try {
+                const NodeID uid = row.integer(QStringLiteral("nodeID"));
+                const auto record = working.find(uid);
+                if (record == working.end())
+                    continue;
+                apply(row, *record);
+            } catch (const std::exception& error) {
+                problems.append(ProjectLoadingProblem::minorProblem(error));
+            }
+        }
+    } catch (const std::exception& error) {
+        problems.append(ProjectLoadingProblem::minorProblem(error));
+    }
+}
+
+LayoutOptions::LayoutType readLayoutType(const SqlRow& row)
+{
+    const auto text = readOrNothing<QString>(row, QStringLiteral("layout_type"));
+    return text ? LayoutOptions::layoutTypeFromName(*text) : LayoutOptions::LayoutType::horizontal;
+}
+
+LayoutOptions::LayoutDirection readLayoutDirection(const SqlRow& row)
+{
+    const auto text = readOrNothing<QString>(row, QStringLiteral("layout_direction"));
+    return text ? LayoutOptions::layoutDirectionFromName(*text) : LayoutOptions::LayoutDirection::balanced;
+}
+
+LayoutOptions::BranchType readBranchType(const SqlRow& row)
+{
+    const auto text = readOrNothing<QString>(row, QStringLiteral("branch_type"));
+    return text ? LayoutOptions::branchTypeFromName(*text) : LayoutOptions::BranchType::rounded;
+}
+
+void readNodes(const Database& database, WorkingTable& working, Problems& problems)
+{
+    auto query = selectAll(database, QStringLiteral("nodes"), false, problems);
+    if (!query)
+        return;
+    const NodeStyle placeholder;
+    try {
+        while (query->next()) {
+            const SqlRow row = query->row();
+            try {
+                const NodeID uid = row.integer(QStringLiteral("id"));
+                const std::optional<NodeID> parentUID = row.optionalInteger(QStringLiteral("parentID"));
+                Node node(uid, parentUID, placeholder);
+                if (auto created = readOrNothing<double>(row, QStringLiteral("createdTS")))
+                    node.createdTimestamp = *created;
+                if (auto modified = readOrNothing<double>(row, QStringLiteral("modifiedTS")))
+                    node.modifiedTimestamp = *modified;
+                working.insert(uid, std::move(node));
+            } catch (const std::exception& error) {
+                problems.append(ProjectLoadingProblem::minorProblem(error));
+            }
+        }
+    } catch (const std::exception& error) {
+        problems.append(ProjectLoadingProblem::minorProblem(error));
+    }
+}
+
+void readChildrenOrder(const Database& database, WorkingTable& working, Problems& problems)
+{
+    try {
+        SqlStatement query = database.connection()->prepareSelectAll(QStringLiteral("node_children_order"));
+        while (query.next()) {
+            const SqlRow row = query.row();
+            const auto record = working.find(row.integer(QStringLiteral("nodeID")));
+            if (record == working.end())
+                continue;
+            const QString text = row.text(QStringLiteral("sorted_children_json"));
+            record->childrenUIDs = decodeInt64Array(decodeJson(text.toUtf8()), {});
+        }
+    } catch (const std::exception& error) {
+        problems.append(ProjectLoadingProblem::minorProblem(error));
+    }
+}
+
+// A parent chain that loops is cut where the walk closes it: that node becomes a root. Each node is
+// visited once, so this is linear in the number of nodes.
+void breakParentLoops(WorkingTable& working, Problems& problems)
+{
+    enum class Mark : quint8 { unvisited, onPath, done };
+    QHash<NodeID, Mark> marks;
+    marks.reserve(working.size());
+    std::vector<NodeID> path;
+    for (auto start = working.begin(); start != working.end(); ++start) {
+        if (marks.value(start.key(), Mark::unvisited) != Mark::unvisited)
+            continue;
+        path.clear();
+        NodeID current = start.key();
+        for (;;) {
+            marks.insert(current, Mark::onPath);
+            path.push_back(current);
+            const Node& node = working[current];
+            if (!node.parentUID || !working.contains(*node.parentUID))
+                break;
+            const NodeID parent = *node.parentUID;
+            const Mark mark = marks.value(parent, Mark::unvisited);
+            if (mark == Mark::done)
+                break;
+            if (mark == Mark::onPath) {
+                problems.append(ProjectLoadingProblem::majorProblem(
+                    QStringLiteral("The parent links of node %1 lead back to it; node %1 became a root.").arg(current)));
+                working[current].parentUID.reset();
+                break;
+            }
+            current = parent;
+        }
+        for (NodeID uid : path)
+            marks.insert(uid, Mark::done);
+    }
+}
+
+// Adds every child to its parent's list when the stored order left it out, in the table's order.
+void repairChildLists(WorkingTable& working)
+{
+    QHash<NodeID, QSet<NodeID>> listed;
+    for (auto child = working.begin(); child != working.end(); ++child) {
+        if (!child->parentUID)
+            continue;
+        const auto parent = working.find(*child->parentUID);
+        if (parent == working.end())
+            continue;
+        auto known = listed.find(parent.key());
+        if (known == listed.end())
+            known = listed.insert(parent.key(), QSet<NodeID>(parent->childrenUIDs.cbegin(), parent->childrenUIDs.cend()));
+        if (known->contains(child.key()))
+            continue;
+        log(QStringLiteral(__FILE__), QStringLiteral("loadNodeGraphFrom(database:)"), __LINE__,
+            QStringLiteral("appending %1 to %2 because it wasn there in the sorted array!")
+                .arg(child.key())
+                .arg(parent.key()));
+        parent->childrenUIDs.append(child.key());
+        known->insert(child.key());
+    }
+}
+
+// Drops the child-list entries through which a walk down the lists would come back to a node on its
+// own path, so every later walk over the children meets a forest. Other stray entries stay.
+void breakChildLoops(WorkingTable& working, Problems& problems)
+{
+    enum class Mark : quint8 { unvisited, onPath, done };
+    QHash<NodeID, Mark> marks;
+    marks.reserve(working.size());
+    struct Frame {
+        NodeID uid;
+        qsizetype next;
+    };
+    std::vector<Frame> stack;
+    auto walkFrom = [&](NodeID top) {
+        stack.push_back({ top, 0 });
+        marks.insert(top, Mark::onPath);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            Node& node = working[frame.uid];
+            if (frame.next >= node.childrenUIDs.size()) {
+                marks.insert(frame.uid, Mark::done);
+                stack.pop_back();
+                continue;
+            }
+            const NodeID child = node.childrenUIDs.at(frame.next);
+            if (!working.contains(child)) {
+                ++frame.next;
+                continue;
+            }
+            const Mark mark = marks.value(child, Mark::unvisited);
+            if (mark == Mark::onPath) {
+                problems.append(ProjectLoadingProblem::majorProblem(
+                    QStringLiteral("The children of node %1 lead back to node %2; the entry %2 was removed.")
+                        .arg(frame.uid)
+                        .arg(child)));
+                node.childrenUIDs.removeAt(frame.next);
+                continue;
+            }
+            ++frame.next;
+            if (mark == Mark::unvisited) {
+                marks.insert(child, Mark::onPath);
+                stack.push_back({ child, 0 });
+            }
+        }
+    };
+    for (auto it = working.cbegin(); it != working.cend(); ++it)
+        if (!it->parentUID && marks.value(it.key(), Mark::unvisited) == Mark::unvisited)
+            walkFrom(it.key());
+    for (auto it = working.cbegin(); it != working.cend(); ++it)
+        if (marks.value(it.key(), Mark::unvisited) == Mark::unvisited)
+            walkFrom(it.key());
+}
+
+void reportOrphans(const WorkingTable& working, Problems& problems)
+{
+    for (auto it = working.cbegin(); it != working.cend(); ++it)
+        if (it->parentUID && !working.contains(*it->parentUID))
+            problems.append(ProjectLoadingProblem::majorProblem(
+                QStringLiteral("Node %1 names the parent %2, which is not in the document.")
+                    .arg(it.key())
+                    .arg(*it->parentUID)));
+}
+
+}
+
+QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Database& database)
+{
+    if (!database.connection()) {
+        project.graph = Graph();
+        return { notOpened() };
+    }
+    Problems problems;
+    WorkingTable working;
+
+    readNodes(database, working, problems);
+
+    readPerNodeTable(database, QStringLiteral("node_positions"), working, problems, [](const SqlRow& row, Node& node) {
+        const double x = row.real(QStringLiteral("x"));
+        const double y = row.real(QStringLiteral("y"));
+        node.center = QPointF(x, y);
+    });
+    readPerNodeTable(database, QStringLiteral("node_sizes"), working, problems, [](const SqlRow& row, Node& node) {
+        node.autoSize = valueOrDefault<bool>(row, QStringLiteral("autoSize"), true);
+        node.size = QSizeF(valueOrDefault<double>(row, QStringLiteral("width"), 128.0),
+            valueOrDefault<double>(row, QStringLiteral("height"), 64.0));
+    });
+    readPerNodeTable(database, QStringLiteral("node_titles"), working, problems, [](const SqlRow& row, Node& node) {
+        node.title = valueOrDefault<QString>(row, QStringLiteral("title"), QString());
+    });
+    readPerNodeTable(database, QStringLiteral("node_urls"), working, problems, [](const SqlRow& row, Node& node) {
+        node.url = valueOrDefault<QString>(row, QStringLiteral("url"), QString());
+    });
+    readPerNodeTable(database, QStringLiteral("node_notes"), working, problems, [](const SqlRow& row, Node& node) {
+        node.note = valueOrDefault<QString>(row, QStringLiteral("note"), QString());
+    });
+    readPerNodeTable(database, QStringLiteral("node_shapes"), working, problems, [](const SqlRow& row, Node& node) {
+        node.shape = nodeShapeFromName(valueOrDefault<QString>(row, QStringLiteral("shape"), QStringLiteral("roundedRect")));
+        node.childrenShouldInheritShape = valueOrDefault<bool>(row, QStringLiteral("children_inherit_shape"), false);
+    });
+    // Maps share few styles; each distinct text is decoded once.
+    QHash<QString, NodeStyle> decodedStyles;
+    readPerNodeTable(database, QStringLiteral("node_styles"), working, problems,
+        [&decodedStyles](const SqlRow& row, Node& node) {
+            const QString text = row.text(QStringLiteral("style_json"));
+            auto known = decodedStyles.constFind(text);
+            if (known == decodedStyles.constEnd())
+                known = decodedStyles.insert(text, nodeStyleFromJsonString(text));
+            node.style = *known;
+        });
+    readPerNodeTable(database, QStringLiteral("node_images"), working, problems, [](const SqlRow& row, Node& node) {
+        const std::optional<QByteArray> bytes = row.optionalBlob(QStringLiteral("image"));
+        if (!bytes)
+            return;
+        const std::optional<QImage> image = decodeImage(*bytes);
+        if (!image)
+            throw MessageError(QStringLiteral("can not unarchive image"));
+        node.setImage(image);
+    });
+    readPerNodeTable(database, QStringLiteral("node_folds"), working, problems, [](const SqlRow& row, Node& node) {
+        node.isFolded = row.boolean(QStringLiteral("is_folded"));
+    });
+    readPerNodeTable(database, QStringLiteral("node_layout_options"), working, problems,
+        [](const SqlRow& row, Node& node) {
+            node.layoutOptions = LayoutOptions(readLayoutType(row), readLayoutDirection(row), readBranchType(row),
+                valueOrDefault<bool>(row, QStringLiteral("is_manual"), false));
+        });
+    readChildrenOrder(database, working, problems);
+
+    breakParentLoops(working, problems);
+    repairChildLists(working);
+    breakChildLoops(working, problems);
+    reportOrphans(working, problems);
+
+    for (auto it = working.begin(); it != working.end(); ++it) {
+        if (!it->parentUID)
+            continue;
+        const auto parent = working.constFind(*it->parentUID);
+        if (parent != working.constEnd())
+            it->updateAffinities(*parent);
+    }
+
+    project.graph.nodeBin() = std::move(working);
+
+    const ProjectStyle::Values& current = project.projectStyle.current;
+    Graph::NodeBin& nodes = project.graph.nodeBin();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+        if (!(it->style.font.pointSize <= 1.0))
+            continue;
+        switch (project.graph.nodeType(*it)) {
+        case NodeType::root:
+            it->style.font = current.rootNodeStyle.font;
+            break;
+        case NodeType::main:
+            it->style.font = current.mainNodeStyle.font;
+            break;
+        case NodeType::sub:
+            it->style.font = current.subNodeStyle.font;
+            break;
+        }
+    }
+    return problems;
+}
+
+QList<ProjectLoadingProblem> loadProject(KLProject& project, const Database& database)
+{
+    QList<ProjectLoadingProblem> problems;
+    problems += loadMetaInfo(project, database);
+    problems += loadProjectInfo(project, database);
+    problems += loadProjectStyle(project, database);
+    problems += loadGrid(project, database);
+    problems += loadBaseLayoutOptions(project, database);
+    problems += loadNodeGraphFrom(project, database);
+    problems += loadSelectedNodes(project, database);
+    return problems;
+}
+
+}

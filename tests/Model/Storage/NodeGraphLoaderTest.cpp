@@ -1,0 +1,260 @@
+#include "Model/Graph/NodeID.h"
+#include "Model/Project/KLProject+Loading.h"
+#include "Model/Project/NodeStyle/NodeStyle+JSON.h"
+#include "StorageTestSupport.h"
+
+#include <QBuffer>
+
+using namespace kiteline;
+using namespace kiteline::storagetest;
+
+namespace {
+
+using Kind = ProjectLoadingProblem::Kind;
+
+class NodeGraphLoaderTest : public StorageTest {
+protected:
+    // Loads the node graph of a database holding the program's tables and the given rows.
+    QList<ProjectLoadingProblem> load(const QString& statements)
+    {
+        const QString file = path(QStringLiteral("db%1.sqlite").arg(++m_count));
+        makeEmptyDocumentDatabase(file);
+        if (!statements.isEmpty())
+            sql(file, statements);
+        m_project = KLProject();
+        return loadNodeGraphFrom(m_project, openForReading(file));
+    }
+    Node node(NodeID uid) const { return m_project.graph.nodeBin().value(uid); }
+    bool has(NodeID uid) const { return m_project.graph.nodeBin().contains(uid); }
+
+    KLProject m_project;
+    int m_count = 0;
+};
+
+QList<Kind> kinds(const QList<ProjectLoadingProblem>& problems)
+{
+    QList<Kind> result;
+    for (const auto& problem : problems)
+        result.append(problem.kind);
+    return result;
+}
+
+TEST_F(NodeGraphLoaderTest, emptyTablesGiveAnEmptyGraph)
+{
+    EXPECT_TRUE(load("").isEmpty());
+    EXPECT_TRUE(m_project.graph.nodeBin().isEmpty());
+}
+
+TEST_F(NodeGraphLoaderTest, nodesRowsMakeTheRecords)
+{
+    const double before = currentTimestamp();
+    const auto problems = load("INSERT INTO nodes VALUES (1, NULL, 100.5, 200.5);"
+                               "INSERT INTO nodes VALUES (2, 1, NULL, NULL);"
+                               "INSERT INTO nodes VALUES (NULL, 1, 1, 1);"
+                               "INSERT INTO nodes VALUES (3, 'one', 1, 1);"
+                               "INSERT INTO nodes VALUES (1, NULL, 300.5, 400.5);" // a later row replaces the record
+                               "INSERT INTO node_titles VALUES (9, 9, 'nobody');");
+    EXPECT_EQ(kinds(problems), (QList<Kind> { Kind::minorProblem, Kind::minorProblem }));
+    EXPECT_EQ(m_project.graph.nodeBin().keys(), (QList<NodeID> { 1, 2 }));
+    EXPECT_EQ(node(1).parentUID, std::nullopt);
+    EXPECT_EQ(node(1).createdTimestamp, 300.5);
+    EXPECT_EQ(node(1).modifiedTimestamp, 400.5);
+    EXPECT_EQ(node(2).parentUID, 1);
+    EXPECT_GE(node(2).createdTimestamp, before);
+    EXPECT_EQ(node(2).modifiedTimestamp, -1.0);
+    // Starting values of fields no table set.
+    const Node bare = node(2);
+    EXPECT_EQ(bare.center, QPointF(0, 0));
+    EXPECT_EQ(bare.size, QSizeF(0, 0));
+    EXPECT_TRUE(bare.autoSize);
+    EXPECT_EQ(bare.shape, NodeShape::underline);
+    EXPECT_EQ(bare.layoutOptions, std::nullopt);
+    EXPECT_TRUE(bare.style == NodeStyle {});
+    EXPECT_EQ(node(1).childrenUIDs, QList<NodeID> { 2 }); // repaired
+}
+
+TEST_F(NodeGraphLoaderTest, perNodeFallbacks)
+{
+    const auto problems = load(
+        "INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, NULL, 1, 1);"
+        "INSERT INTO nodes VALUES (3, NULL, 1, 1);"
+        "INSERT INTO node_positions VALUES (1, 1, 5.5, NULL);"              // row failure
+        "INSERT INTO node_positions VALUES (2, 2, 'left', 1.0);"            // row failure: another storage class
+        "INSERT INTO node_positions VALUES (3, 3, 7.0, -8.0);"
+        "INSERT INTO node_sizes VALUES (1, 1, NULL, NULL, NULL);"
+        "INSERT INTO node_sizes VALUES (2, 2, 0, 10.0, x'00');"
+        "INSERT INTO node_titles VALUES (1, 1, NULL); INSERT INTO node_titles VALUES (2, 2, 'Two');"
+        "INSERT INTO node_urls VALUES (2, 2, x'00'); INSERT INTO node_notes VALUES (2, 2, 'note');"
+        "INSERT INTO node_shapes VALUES (1, 1, NULL, NULL); INSERT INTO node_shapes VALUES (2, 2, 'hexagon', 1);"
+        "INSERT INTO node_folds VALUES (1, 1, NULL); INSERT INTO node_folds VALUES (2, 2, 1);"
+        "INSERT INTO node_layout_options VALUES (1, 1, 'vertical', x'00', NULL, NULL);"
+        "INSERT INTO node_layout_options VALUES (2, 2, 'Vertical', 'sideways', 'line', 1);");
+    EXPECT_EQ(kinds(problems), (QList<Kind> { Kind::minorProblem, Kind::minorProblem, Kind::minorProblem }));
+    EXPECT_EQ(node(1).center, QPointF(0, 0));
+    EXPECT_EQ(node(2).center, QPointF(0, 0));
+    EXPECT_EQ(node(3).center, QPointF(7, -8));
+    EXPECT_TRUE(node(1).autoSize);
+    EXPECT_EQ(node(1).size, QSizeF(128, 64));
+    EXPECT_FALSE(node(2).autoSize);
+    EXPECT_EQ(node(2).size, QSizeF(10, 64));
+    EXPECT_EQ(node(3).size, QSizeF(0, 0)); // no row
+    EXPECT_EQ(node(1).title, "");
+    EXPECT_EQ(node(2).title, "Two");
+    EXPECT_EQ(node(2).url, "");
+    EXPECT_EQ(node(2).note, "note");
+    EXPECT_EQ(node(1).shape, NodeShape::roundedRect);
+    EXPECT_FALSE(node(1).childrenShouldInheritShape);
+    EXPECT_EQ(node(2).shape, NodeShape::roundedRect); // the name reader has no hexagon
+    EXPECT_TRUE(node(2).childrenShouldInheritShape);
+    EXPECT_EQ(node(3).shape, NodeShape::underline);
+    EXPECT_FALSE(node(1).isFolded);
+    EXPECT_TRUE(node(2).isFolded);
+    EXPECT_EQ(node(1).layoutOptions, LayoutOptions(LayoutOptions::LayoutType::vertical,
+        LayoutOptions::LayoutDirection::balanced, LayoutOptions::BranchType::rounded, false));
+    EXPECT_EQ(node(2).layoutOptions, LayoutOptions(LayoutOptions::LayoutType::horizontal,
+        LayoutOptions::LayoutDirection::ascending, LayoutOptions::BranchType::line, true));
+}
+
+TEST_F(NodeGraphLoaderTest, stylesAndPictures)
+{
+    NodeStyle style;
+    style.borderColor = Color::orange();
+    style.font = Font::named("Helvetica", 14);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    testPicture().save(&buffer, "PNG");
+    const auto problems = load(QStringLiteral(
+        "INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, NULL, 1, 1);"
+        "INSERT INTO nodes VALUES (3, NULL, 1, 1);"
+        "INSERT INTO node_styles VALUES (1, 1, '%1');"
+        "INSERT INTO node_styles VALUES (2, 2, '{\"borderWidth\": ');"
+        "INSERT INTO node_styles VALUES (3, 3, NULL);"
+        "INSERT INTO node_images VALUES (1, 1, x'%2');"
+        "INSERT INTO node_images VALUES (2, 2, NULL);"
+        "INSERT INTO node_images VALUES (3, 3, x'00112233');")
+                                   .arg(jsonValue(style), QString::fromLatin1(png.toHex())));
+    ASSERT_EQ(kinds(problems), (QList<Kind> { Kind::minorProblem, Kind::minorProblem, Kind::minorProblem }));
+    EXPECT_TRUE(problems[0].text.contains(" => ")) << problems[0].text.toStdString();
+    EXPECT_TRUE(problems[2].text.endsWith(" => can not unarchive image")) << problems[2].text.toStdString();
+    EXPECT_TRUE(node(1).style == style);
+    EXPECT_TRUE(node(2).style == NodeStyle {});
+    EXPECT_TRUE(node(3).style == NodeStyle {});
+    ASSERT_TRUE(node(1).image());
+    EXPECT_EQ(node(1).image()->size(), QSize(40, 30));
+    EXPECT_FALSE(node(2).image());
+    EXPECT_FALSE(node(3).image());
+}
+
+TEST_F(NodeGraphLoaderTest, childOrdersAndTheirRepair)
+{
+    const auto problems = load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
+                               "INSERT INTO nodes VALUES (3, 1, 1, 1); INSERT INTO nodes VALUES (4, 2, 1, 1);"
+                               "INSERT INTO nodes VALUES (5, 2, 1, 1);"
+                               "INSERT INTO node_children_order VALUES (9, 9, 'not json');" // names no node: skipped
+                               "INSERT INTO node_children_order VALUES (1, 1, '[3,77,3]');"
+                               "INSERT INTO node_children_order VALUES (2, 2, '[5]');");
+    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(node(1).childrenUIDs, (QList<NodeID> { 3, 77, 3, 2 })); // stray ids stay, the missing child is appended
+    EXPECT_EQ(node(2).childrenUIDs, (QList<NodeID> { 5, 4 }));
+
+    const auto broken = load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
+                             "INSERT INTO nodes VALUES (3, 1, 1, 1); INSERT INTO nodes VALUES (4, 3, 1, 1);"
+                             "INSERT INTO node_children_order VALUES (1, 1, '[1.5]');"
+                             "INSERT INTO node_children_order VALUES (3, 3, '[]');");
+    EXPECT_EQ(kinds(broken), QList<Kind> { Kind::minorProblem });
+    EXPECT_EQ(node(1).childrenUIDs, (QList<NodeID> { 2, 3 })); // the rest of the table is not read
+    EXPECT_EQ(node(3).childrenUIDs, QList<NodeID> { 4 });
+}
+
+TEST_F(NodeGraphLoaderTest, affinitiesFollowPositions)
+{
+    EXPECT_TRUE(load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
+                     "INSERT INTO nodes VALUES (3, 1, 1, 1);"
+                     "INSERT INTO node_positions VALUES (1, 1, 10.0, 10.0);"
+                     "INSERT INTO node_positions VALUES (2, 2, 10.0, 10.0);"
+                     "INSERT INTO node_positions VALUES (3, 3, -5.0, 9.5);")
+                    .isEmpty());
+    EXPECT_EQ(node(2).horizontalAffinity, HorizontalAffinity::right);
+    EXPECT_EQ(node(2).verticalAffinity, VerticalAffinity::below);
+    EXPECT_EQ(node(3).horizontalAffinity, HorizontalAffinity::left);
+    EXPECT_EQ(node(3).verticalAffinity, VerticalAffinity::above);
+}
+
+TEST_F(NodeGraphLoaderTest, tinyFontsTakeTheThemeFontOfTheirLevel)
+{
+    NodeStyle tiny;
+    tiny.font = Font::named("Helvetica", 1.0);
+    NodeStyle small;
+    small.font = Font::named("Helvetica", 1.5);
+    QString statements;
+    for (int id : { 1, 2, 3, 4, 5 })
+        statements += QStringLiteral("INSERT INTO node_styles VALUES (%1, %1, '%2');")
+                          .arg(id)
+                          .arg(jsonValue(id == 5 ? small : tiny));
+    const auto problems = load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
+                               "INSERT INTO nodes VALUES (3, 2, 1, 1); INSERT INTO nodes VALUES (4, 99, 1, 1);"
+                               "INSERT INTO nodes VALUES (5, NULL, 1, 1);"
+        + statements);
+    const ProjectStyle::Values& theme = m_project.projectStyle.current;
+    EXPECT_EQ(node(1).style.font, theme.rootNodeStyle.font);
+    EXPECT_EQ(node(2).style.font, theme.mainNodeStyle.font);
+    EXPECT_EQ(node(3).style.font, theme.subNodeStyle.font);
+    EXPECT_EQ(node(4).style.font, theme.subNodeStyle.font); // an orphan counts as a sub node
+    EXPECT_EQ(node(5).style.font, small.font);
+    // The orphan keeps its parent id and the starting affinities, and is reported.
+    EXPECT_EQ(node(4).parentUID, 99);
+    EXPECT_EQ(node(4).horizontalAffinity, HorizontalAffinity::right);
+    EXPECT_EQ(kinds(problems), QList<Kind> { Kind::majorProblem });
+}
+
+TEST_F(NodeGraphLoaderTest, loopsInStoredLinksAreCutAndReported)
+{
+    // 1 -> 2 -> 3 -> 1 by parent links, and 4 its own parent.
+    const auto parentLoops = load("INSERT INTO nodes VALUES (1, 3, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
+                                  "INSERT INTO nodes VALUES (3, 2, 1, 1); INSERT INTO nodes VALUES (4, 4, 1, 1);");
+    EXPECT_EQ(kinds(parentLoops), (QList<Kind> { Kind::majorProblem, Kind::majorProblem }));
+    // The cut leaves a forest: every node hangs below exactly one of the two roots.
+    int roots = 0;
+    qsizetype reached = 0;
+    for (const Node& n : m_project.graph.nodeBin()) {
+        if (n.parentUID)
+            continue;
+        ++roots;
+        reached += m_project.graph.subtree(n).size();
+    }
+    EXPECT_EQ(roots, 2);
+    EXPECT_EQ(reached, 4);
+    EXPECT_EQ(node(4).parentUID, std::nullopt);
+    EXPECT_TRUE(node(4).childrenUIDs.isEmpty());
+
+    // Child lists that lead back up: 1 lists 2, 2 lists 1.
+    const auto childLoops = load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
+                                 "INSERT INTO node_children_order VALUES (1, 1, '[2]');"
+                                 "INSERT INTO node_children_order VALUES (2, 2, '[1,2]');");
+    EXPECT_EQ(kinds(childLoops), (QList<Kind> { Kind::majorProblem, Kind::majorProblem }));
+    EXPECT_EQ(node(1).childrenUIDs, QList<NodeID> { 2 });
+    EXPECT_TRUE(node(2).childrenUIDs.isEmpty());
+}
+
+TEST_F(NodeGraphLoaderTest, missingTablesAndNoConnection)
+{
+    const auto problems = load("DROP TABLE nodes; DROP TABLE node_titles; DROP TABLE node_children_order;");
+    EXPECT_EQ(kinds(problems), (QList<Kind> { Kind::minorProblem, Kind::minorProblem, Kind::minorProblem }));
+    EXPECT_TRUE(problems[0].text.contains("no such table: nodes")) << problems[0].text.toStdString();
+
+    KLProject project = fullProject();
+    EXPECT_EQ(loadNodeGraphFrom(project, Database()),
+        QList<ProjectLoadingProblem> { ProjectLoadingProblem::majorProblem("Database is not opened") });
+    EXPECT_TRUE(project.graph.nodeBin().isEmpty());
+}
+
+TEST_F(NodeGraphLoaderTest, loadedIdsRaiseTheCounter)
+{
+    load("INSERT INTO nodes VALUES (40, 41, 1, 1);");
+    EXPECT_GT(nextNodeUID(), 41);
+    load("INSERT INTO nodes VALUES (9223372036854775807, NULL, 1, 1);");
+    EXPECT_TRUE(has(std::numeric_limits<qint64>::max()));
+}
+
+}
