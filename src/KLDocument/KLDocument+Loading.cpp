@@ -1,0 +1,269 @@
+#include "KLDocument/KLDocument+Loading.h"
+
+#include "Model/Foundation/Log.h"
+#include "Model/Foundation/MessageError.h"
+#include "Model/Project/KLProject+Loading.h"
+#include "Model/Project/KLProject+Saving.h"
+#include "Model/Storage/Database.h"
+#include "Platform/Sql.h"
+#include "Platform/TemporaryFolder.h"
+#include "Platform/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace kiteline {
+
+namespace {
+
+// Kept on the document itself, so they live and die with it.
+constexpr const char* backupPendingProperty = "kitelineBackupBeforeSave";
+constexpr const char* problemsProperty = "kitelineLoadingProblems";
+
+const QByteArray sqliteHeader("SQLite format 3\0", 16);
+
+enum class FileKind { empty, database, other, unreadable };
+
+FileKind fileKind(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileKind::unreadable;
+    if (file.size() == 0)
+        return FileKind::empty;
+    return file.read(sqliteHeader.size()) == sqliteHeader ? FileKind::database : FileKind::other;
+}
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// The database inside an extracted archive: the last top-level file, by name, whose lower-cased
+// name contains ".sqlite".
+QString chooseDatabase(const QString& folder)
+{
+    const QStringList entries
+        = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QString chosen;
+    for (const QString& entry : entries)
+        if (entry.toLower().contains(QStringLiteral(".sqlite")))
+            chosen = entry;
+    if (chosen.isEmpty())
+        throw MessageError(QStringLiteral("Document Archive doesn't contain a sqlite database!"));
+    return QDir(folder).filePath(chosen);
+}
+
+// The file a save replaces: the document framework writes beside it under ".<name>.<uuid>.tmp".
+bool writesOver(const QString& documentPath, const QString& writtenPath)
+{
+    const QFileInfo document(documentPath);
+    const QFileInfo written(writtenPath);
+    if (document.absoluteFilePath() == written.absoluteFilePath())
+        return true;
+    if (document.absolutePath() != written.absolutePath())
+        return false;
+    const QString name = written.fileName();
+    const QString prefix = QLatin1Char('.') + document.fileName() + QLatin1Char('.');
+    return name.startsWith(prefix) && name.endsWith(QStringLiteral(".tmp"));
+}
+
+// The target a save means when it writes a temporary file beside it.
+QString intendedTarget(const QString& writtenPath)
+{
+    static const QRegularExpression temporaryName(QStringLiteral(
+        "^\\.(.+)\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\.tmp$"));
+    const QFileInfo written(writtenPath);
+    const auto match = temporaryName.match(written.fileName());
+    if (!match.hasMatch())
+        return written.absoluteFilePath();
+    return QDir(written.absolutePath()).filePath(match.captured(1));
+}
+
+void logDroppedProblems(const QString& path, const QList<ProjectLoadingProblem>& problems)
+{
+    constexpr int shown = 20;
+    for (qsizetype i = 0; i < problems.size() && i < shown; ++i)
+        KL_LOG("readDocumentArchive(at:)", QStringLiteral("%1: %2").arg(fileName(path), problems.at(i).text));
+    if (problems.size() > shown)
+        KL_LOG("readDocumentArchive(at:)",
+            QStringLiteral("%1: %2 more loading problems").arg(fileName(path)).arg(problems.size() - shown));
+}
+
+}
+
+DocumentReader documentReader(const QString& path, const QString& typeName)
+{
+    const QString extension = QFileInfo(path).suffix();
+    struct Row {
+        DocumentReader reader;
+        QStringList types;
+        QStringList extensions;
+    };
+    static const QList<Row> rows {
+        { DocumentReader::archive, { QString::fromLatin1(KLDocument::nativeType) }, { QStringLiteral("revizera") } },
+        { DocumentReader::plainText, { QStringLiteral("public.text"), QStringLiteral("public.txt") },
+            { QStringLiteral("txt") } },
+        { DocumentReader::markdown,
+            { QStringLiteral("public.markdown"), QStringLiteral("net.daringfireball.markdown"),
+                QStringLiteral("net.ia.markdown") },
+            { QStringLiteral("md"), QStringLiteral("markdown") } },
+        { DocumentReader::rtf, { QStringLiteral("public.rtf") }, { QStringLiteral("rtf") } },
+        { DocumentReader::docx, { QStringLiteral("org.openxmlformats.wordprocessingml.document") },
+            { QStringLiteral("docx") } },
+        { DocumentReader::opml, { QStringLiteral("public.data.xml.opml") }, { QStringLiteral("opml") } },
+    };
+    for (const Row& row : rows) {
+        if (row.types.contains(typeName))
+            return row.reader;
+        for (const QString& candidate : row.extensions)
+            if (extension.endsWith(candidate))
+                return row.reader;
+    }
+    return DocumentReader::none;
+}
+
+void readDocumentArchive(KLDocument& document, const QString& path)
+{
+    document.setProperty(problemsProperty, QVariant());
+    document.setProperty(backupPendingProperty, false);
+
+    const TemporaryFolder folder;
+    QString databasePath;
+    const UnzipResult unzipped = unzipFile(path, folder.path());
+    switch (unzipped.status) {
+    case UnzipResult::Status::extracted:
+        databasePath = chooseDatabase(folder.path());
+        break;
+    case UnzipResult::Status::notAnArchive:
+        databasePath = path;
+        break;
+    case UnzipResult::Status::failed:
+        throw MessageError(QStringLiteral("The document “%1” is damaged and cannot be opened: %2.")
+                               .arg(fileName(path), unzipped.reason));
+    }
+
+    // A file that is neither an archive nor a database (a cut-off download, say) would read as an
+    // empty map, and the next autosave would replace it: refuse it instead. An empty file is a new map.
+    switch (fileKind(databasePath)) {
+    case FileKind::empty:
+    case FileKind::database:
+        break;
+    case FileKind::unreadable:
+        throw MessageError(QStringLiteral("The document “%1” cannot be read.").arg(fileName(path)));
+    case FileKind::other:
+        throw MessageError(QStringLiteral("The document “%1” is damaged or is not a Kiteline document.")
+                               .arg(fileName(path)));
+    }
+
+    const Database database(SqlConnection::open(databasePath, SqlConnection::Mode::readOnly));
+    KLProject project;
+    const QList<ProjectLoadingProblem> problems = loadProject(project, database);
+    document.setProject(project);
+
+    QList<ProjectLoadingProblem> kept;
+    for (const ProjectLoadingProblem& problem : problems) {
+        if (problem.isCatastrophic())
+            throw MessageError(problem.text);
+        kept.append(problem);
+    }
+    if (!kept.isEmpty()) {
+        logDroppedProblems(path, kept);
+        document.setProperty(problemsProperty, QVariant::fromValue(kept));
+        document.setProperty(backupPendingProperty, true);
+    }
+}
+
+QList<ProjectLoadingProblem> lastLoadingProblems(const KLDocument& document)
+{
+    return document.property(problemsProperty).value<QList<ProjectLoadingProblem>>();
+}
+
+bool needsBackupBeforeSave(const KLDocument& document)
+{
+    return document.property(backupPendingProperty).toBool();
+}
+
+QString backupPath(const QString& documentPath)
+{
+    const QFileInfo info(documentPath);
+    const QDir folder = info.absoluteDir();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    for (int n = 1;; ++n) {
+        const QString label = n == 1 ? QStringLiteral("backup") : QStringLiteral("backup %1").arg(n);
+        const QString candidate = folder.filePath(QStringLiteral("%1 (%2)%3").arg(base, label, suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString zipFailureText(const QString& targetPath)
+{
+    return QStringLiteral("Can not create zip file at: ") + targetPath;
+}
+
+void KLDocument::readFromURL(const QString& path, const QString& typeName)
+{
+    const DocumentReader reader = documentReader(path, typeName);
+    try {
+        if (reader != DocumentReader::archive) {
+            setFileUrl(std::nullopt);
+            setFileType(QString::fromLatin1(nativeType));
+        }
+        switch (reader) {
+        case DocumentReader::archive:
+            readDocumentArchive(*this, path);
+            break;
+        case DocumentReader::plainText:
+            throw MessageError(QStringLiteral("Opening plain text files is not supported yet."));
+        case DocumentReader::markdown:
+            throw MessageError(QStringLiteral("Opening Markdown files is not supported yet."));
+        case DocumentReader::rtf:
+            throw MessageError(QStringLiteral("Opening RTF files is not supported yet."));
+        case DocumentReader::docx:
+            throw MessageError(QStringLiteral("Opening Word files is not supported yet."));
+        case DocumentReader::opml:
+            throw MessageError(QStringLiteral("Opening OPML files is not supported yet."));
+        case DocumentReader::none:
+            break;
+        }
+    } catch (...) {
+        notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidRead(); });
+        notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidReloadProject(); });
+        throw;
+    }
+    notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidRead(); });
+    notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidReloadProject(); });
+}
+
+void KLDocument::writeDocumentArchive(const QString& path)
+{
+    // The first save over a file that read with problems keeps the file as it was beside it.
+    if (needsBackupBeforeSave(*this) && fileUrl() && QFileInfo(*fileUrl()).isFile() && writesOver(*fileUrl(), path)) {
+        const QString backup = backupPath(*fileUrl());
+        if (!QFile::copy(*fileUrl(), backup))
+            throw MessageError(QStringLiteral("The document could not be saved: a backup copy of “%1” could not "
+                                              "be made at “%2”.")
+                                   .arg(fileName(*fileUrl()), backup));
+        KL_LOG("writeDocumentArchive(to:)", QStringLiteral("kept the original document as %1").arg(backup));
+        setProperty(backupPendingProperty, false);
+    }
+
+    const TemporaryFolder folder;
+    const QString databasePath = folder.filePath(QStringLiteral("database.sqlite"));
+    {
+        Database database(databasePath);
+        const KLProject snapshot = project();
+        writeToDatabase(snapshot, database);
+        database.exportDatabaseFile(databasePath);
+    }
+    if (!zipFolder(folder.path(), path, 0))
+        throw MessageError(zipFailureText(intendedTarget(path)));
+    notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidSave(); });
+}
+
+}

@@ -1,0 +1,425 @@
+#include "KLDocument/KLDocument+Loading.h"
+#include "KLDocument/KLDocument.h"
+#include "Model/Project/KLProject+Saving.h"
+#include "Platform/TemporaryFolder.h"
+#include "Platform/Zip.h"
+#include "StorageTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace kiteline;
+using namespace kiteline::storagetest;
+
+namespace {
+
+const QString nativeType = QString::fromLatin1(KLDocument::nativeType);
+
+class Recorder : public QObject, public KLDocumentEventListener {
+public:
+    void documentDidRead() override { heard.append("read"); }
+    void documentDidReloadProject() override { heard.append("reload"); }
+    void documentDidSave() override { heard.append("save"); }
+    QStringList heard;
+};
+
+void deliver()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+QByteArray fileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// An archive made with the zip library itself, entry names as given.
+void writeArchive(const QString& file, const QList<std::pair<QByteArray, QByteArray>>& entries)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(file).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const auto& [name, data] : entries) {
+        zip_fileinfo info {};
+        ASSERT_EQ(zipOpenNewFileInZip64(zf, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, data.constData(), unsigned(data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+}
+
+// The single entry of a saved document, read with the zip library directly.
+struct ArchiveListing {
+    QStringList names;
+    QList<uLong> methods;
+    QList<uLong> flags;
+    QByteArray firstEntry;
+};
+
+ArchiveListing listArchive(const QString& file)
+{
+    ArchiveListing listing;
+    unzFile uf = unzOpen64(QFile::encodeName(file).constData());
+    if (!uf)
+        return listing;
+    for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
+        unz_file_info64 info {};
+        char name[512] = {};
+        unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        listing.names.append(QString::fromUtf8(name));
+        listing.methods.append(info.compression_method);
+        listing.flags.append(info.flag);
+        if (listing.names.size() == 1 && unzOpenCurrentFile(uf) == UNZ_OK) {
+            QByteArray data(qsizetype(info.uncompressed_size), '\0');
+            unzReadCurrentFile(uf, data.data(), unsigned(data.size()));
+            unzCloseCurrentFile(uf);
+            listing.firstEntry = data;
+        }
+    }
+    unzClose(uf);
+    return listing;
+}
+
+class DocumentArchiveTest : public StorageTest {
+protected:
+    // A database file written by the project writers.
+    QString databaseFile(const KLProject& project, const QString& name = "database.sqlite")
+    {
+        const QString file = path(name);
+        Database database(file);
+        writeToDatabase(project, database);
+        database.exportDatabaseFile(file);
+        return file;
+    }
+
+    bool open(KLDocument& document, const QString& file, const QString& type, DocumentError* error)
+    {
+        document.setFileUrl(file);
+        document.setFileType(type);
+        return document.readFromUrl(file, type, error);
+    }
+
+    QStringList cacheFolders() const
+    {
+        return QDir(TemporaryFolder::cachesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(DocumentArchiveTest, savedDocumentReopensEqualFieldByField)
+{
+    const KLProject original = fullProject();
+    KLDocument saved;
+    saved.setProject(original);
+    DocumentError error;
+    ASSERT_TRUE(saved.saveToUrl(path("map.kiteline"), nativeType, Document::SaveOperation::saveAs, &error))
+        << error.description.toStdString();
+
+    KLDocument opened;
+    ASSERT_TRUE(open(opened, path("map.kiteline"), nativeType, &error)) << error.description.toStdString();
+    expectSameProject(opened.project(), original);
+    EXPECT_TRUE(lastLoadingProblems(opened).isEmpty());
+    EXPECT_FALSE(needsBackupBeforeSave(opened));
+    EXPECT_EQ(opened.fileUrl(), path("map.kiteline"));
+    EXPECT_EQ(opened.fileType(), nativeType);
+}
+
+TEST_F(DocumentArchiveTest, archiveHoldsOneStoredDatabaseEntry)
+{
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(document.writeToUrl(path("map.kiteline"), "any.type", &error)) << error.description.toStdString();
+
+    const ArchiveListing listing = listArchive(path("map.kiteline"));
+    EXPECT_EQ(listing.names, QStringList { "database.sqlite" });
+    EXPECT_EQ(listing.methods, QList<uLong> { 0 });
+    ASSERT_EQ(listing.flags.size(), 1);
+    EXPECT_TRUE(listing.flags[0] & 0x0800);
+    EXPECT_FALSE(listing.flags[0] & 0x0001);
+
+    writeBytes(path("entry.sqlite"), listing.firstEntry);
+    EXPECT_EQ(rows(path("entry.sqlite"), "SELECT version FROM metainfo"), QList<QStringList> { { "int:2" } });
+    const QStringList expectedTables { "grid", "metainfo", "node_children_order", "node_folds", "node_images",
+        "node_layout_options", "node_notes", "node_positions", "node_shapes", "node_sizes", "node_styles",
+        "node_titles", "node_urls", "nodes", "project", "project_base_layout_options", "project_style",
+        "selected_nodes" };
+    QStringList tables;
+    for (const auto& row : rows(path("entry.sqlite"), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+        tables.append(row[0]);
+    EXPECT_EQ(tables, expectedTables);
+    EXPECT_EQ(rows(path("entry.sqlite"), "SELECT count(*) FROM nodes"), QList<QStringList> { { "int:3" } });
+}
+
+TEST_F(DocumentArchiveTest, listenersHearOfSavesAndReads)
+{
+    KLDocument document;
+    Recorder recorder;
+    document.registerEventListener(&recorder);
+    DocumentError error;
+    ASSERT_TRUE(document.writeToUrl(path("map.kiteline"), nativeType, &error));
+    EXPECT_TRUE(recorder.heard.isEmpty()); // later, not during the write entry
+    deliver();
+    EXPECT_EQ(recorder.heard, QStringList { "save" });
+
+    recorder.heard.clear();
+    EXPECT_FALSE(document.writeToUrl(path("missing/map.kiteline"), nativeType, &error));
+    deliver();
+    EXPECT_TRUE(recorder.heard.isEmpty());
+
+    ASSERT_TRUE(open(document, path("map.kiteline"), nativeType, &error));
+    deliver();
+    EXPECT_EQ(recorder.heard, (QStringList { "read", "reload" }));
+
+    recorder.heard.clear();
+    writeBytes(path("junk.kiteline"), "definitely not a map");
+    EXPECT_FALSE(open(document, path("junk.kiteline"), nativeType, &error));
+    deliver();
+    EXPECT_EQ(recorder.heard, (QStringList { "read", "reload" }));
+}
+
+TEST_F(DocumentArchiveTest, temporaryFoldersAreRemoved)
+{
+    const QStringList before = cacheFolders();
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(document.writeToUrl(path("map.kiteline"), nativeType, &error));
+    ASSERT_TRUE(open(document, path("map.kiteline"), nativeType, &error));
+    EXPECT_FALSE(document.writeToUrl(path("missing/map.kiteline"), nativeType, &error));
+    EXPECT_EQ(cacheFolders(), before);
+}
+
+TEST_F(DocumentArchiveTest, unwritableTargetReportsTheZipText)
+{
+    KLDocument document;
+    DocumentError error;
+    const QString target = path("missing/map.kiteline");
+    EXPECT_FALSE(document.writeToUrl(target, nativeType, &error));
+    EXPECT_EQ(error.description, "Can not create zip file at: " + target);
+}
+
+// Makes a folder unwritable even for the superuser (immutable flag); false where that is not possible.
+bool setImmutable(const QString& folder, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(DocumentArchiveTest, failedSaveLeavesTheOldFileByteForByte)
+{
+    ASSERT_TRUE(QDir().mkpath(path("locked")));
+    const QString target = path("locked/map.kiteline");
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(document.saveToUrl(target, nativeType, Document::SaveOperation::saveAs, &error));
+    const QByteArray before = fileBytes(target);
+
+    // A writer failure: a colour without a stored form.
+    Node node = *document.project().graph.node(102);
+    node.style.fillColor = Color();
+    document.project().graph.insertNode(node);
+    EXPECT_FALSE(document.save(&error));
+    EXPECT_EQ(fileBytes(target), before);
+    EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList { "map.kiteline" });
+
+    // A folder that takes no new file: the archive cannot be made beside the target.
+    document.setProject(fullProject());
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    const bool immutable = ::geteuid() == 0 && setImmutable(path("locked"), true);
+    if (::geteuid() == 0 && !immutable) {
+        QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "no way to make a folder unwritable here";
+    }
+    const bool saved = document.save(&error);
+    if (immutable)
+        setImmutable(path("locked"), false);
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error.description, "Can not create zip file at: " + target);
+    EXPECT_EQ(fileBytes(target), before);
+}
+
+TEST_F(DocumentArchiveTest, badFilesAreRefusedOrReadWithDefaults)
+{
+    KLProject good = fullProject();
+    const QByteArray goodDatabase = fileBytes(databaseFile(good));
+    KLProject newer = fullProject();
+    newer.dataSchemaVersion = 3;
+    newer.title = "From the future";
+    const QByteArray newerDatabase = fileBytes(databaseFile(newer, "newer.sqlite"));
+    KLProject notes;
+    notes.title = "notes";
+    const QByteArray notesDatabase = fileBytes(databaseFile(notes, "notes.sqlite"));
+
+    writeArchive(path("whole.kiteline"), { { "database.sqlite", goodDatabase } });
+    const QByteArray whole = fileBytes(path("whole.kiteline"));
+    QByteArray damaged = whole;
+    damaged[damaged.indexOf("SQLite format 3") + 5000] ^= 0x55;
+
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        bool opens;
+        QString errorPart; // a part of the error text, or the title of the opened project
+    };
+    const QList<Case> cases {
+        { "not a zip", [](const QString& f) { writeBytes(f, "hello, this is text"); }, false,
+            "is damaged or is not a Kiteline document" },
+        { "empty file", [](const QString& f) { writeBytes(f, {}); }, true, "" },
+        { "bare database", [&](const QString& f) { writeBytes(f, goodDatabase); }, true, good.title },
+        { "parent folder entry",
+            [&](const QString& f) { writeArchive(f, { { "../database.sqlite", goodDatabase } }); }, false,
+            "would be written outside the folder" },
+        { "absolute entry",
+            [&](const QString& f) { writeArchive(f, { { "/tmp/database.sqlite", goodDatabase } }); }, false,
+            "would be written outside the folder" },
+        { "several databases",
+            [&](const QString& f) {
+                writeArchive(f, { { "notes.sqlite", notesDatabase }, { "database.sqlite", goodDatabase } });
+            },
+            true, "notes" },
+        { "no database", [](const QString& f) { writeArchive(f, { { "readme.txt", "hi" } }); }, false,
+            "Document Archive doesn't contain a sqlite database!" },
+        { "entry that is no database", [](const QString& f) { writeArchive(f, { { "database.sqlite", "junk" } }); },
+            false, "is damaged or is not a Kiteline document" },
+        { "truncated archive", [&](const QString& f) { writeBytes(f, whole.left(whole.size() / 2)); }, false,
+            "is damaged and cannot be opened" },
+        { "damaged entry", [&](const QString& f) { writeBytes(f, damaged); }, false, "is damaged and cannot be opened" },
+        { "version 3", [&](const QString& f) { writeArchive(f, { { "database.sqlite", newerDatabase } }); }, false,
+            "The document format version is v3.0. This app only supports documents up to version v2.0. Please "
+            "update Kiteline to the newest version!" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("case.kiteline");
+        QFile::remove(file);
+        c.make(file);
+        KLDocument document;
+        DocumentError error;
+        const bool opened = open(document, file, nativeType, &error);
+        EXPECT_EQ(opened, c.opens) << error.description.toStdString();
+        if (c.opens)
+            EXPECT_EQ(document.project().title, c.errorPart);
+        else
+            EXPECT_TRUE(error.description.contains(c.errorPart)) << error.description.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("database.sqlite.evil")));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/database.sqlite"));
+
+    // A refused newer document still leaves the loaded project in the document.
+    writeArchive(path("newer.kiteline"), { { "database.sqlite", newerDatabase } });
+    KLDocument document;
+    DocumentError error;
+    EXPECT_FALSE(open(document, path("newer.kiteline"), nativeType, &error));
+    EXPECT_EQ(document.project().title, "From the future");
+}
+
+TEST_F(DocumentArchiveTest, readerFollowsTypeNamesThenExtensions)
+{
+    struct Case {
+        const char* file;
+        const char* type;
+        DocumentReader reader;
+    };
+    const QList<Case> cases {
+        { "a.kiteline", "io.orvane.kiteline.mindmap", DocumentReader::archive },
+        { "a.revizera", "com.other", DocumentReader::archive },
+        { "a.oldrevizera", "", DocumentReader::archive },
+        { "a.kiteline", "public.txt", DocumentReader::plainText },
+        { "a.atxt", "x", DocumentReader::plainText },
+        { "a.TXT", "x", DocumentReader::none },
+        { "a.md", "x", DocumentReader::markdown },
+        { "a.log", "net.ia.markdown", DocumentReader::markdown },
+        { "a.rtf", "x", DocumentReader::rtf },
+        { "a.docx", "x", DocumentReader::docx },
+        { "a.opml", "public.rtf", DocumentReader::rtf },
+        { "a.opml", "x", DocumentReader::opml },
+        { "a.log", "x", DocumentReader::none },
+        { "noextension", "x", DocumentReader::none },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(documentReader(QStringLiteral("/f/") + c.file, c.type), c.reader) << c.file << " " << c.type;
+}
+
+TEST_F(DocumentArchiveTest, otherFilesBecomeUntitledNativeDocuments)
+{
+    writeBytes(path("outline.txt"), "one\n\ttwo\n");
+    KLDocument text;
+    DocumentError error;
+    EXPECT_FALSE(open(text, path("outline.txt"), "public.plain-text", &error));
+    EXPECT_EQ(error.description, "Opening plain text files is not supported yet.");
+    EXPECT_EQ(text.fileUrl(), std::nullopt);
+    EXPECT_EQ(text.fileType(), nativeType);
+
+    writeBytes(path("data.log"), "x");
+    KLDocument other;
+    EXPECT_TRUE(open(other, path("data.log"), "public.log", &error));
+    EXPECT_EQ(other.fileUrl(), std::nullopt);
+    EXPECT_TRUE(other.project().graph.nodeBin().isEmpty());
+
+    // A legacy archive keeps its file and type.
+    KLDocument saved;
+    saved.setProject(fullProject());
+    ASSERT_TRUE(saved.writeToUrl(path("old.revizera"), nativeType, &error));
+    KLDocument legacy;
+    EXPECT_TRUE(open(legacy, path("old.revizera"), "com.example.legacy", &error));
+    EXPECT_EQ(legacy.fileUrl(), path("old.revizera"));
+    EXPECT_EQ(legacy.fileType(), "com.example.legacy");
+    EXPECT_EQ(legacy.project().title, fullProject().title);
+}
+
+TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
+{
+    // A document whose node styles do not read: it opens with the placeholder style.
+    const QString database = databaseFile(fullProject());
+    sql(database, "UPDATE node_styles SET style_json = '{broken'");
+    writeArchive(path("map.kiteline"), { { "database.sqlite", fileBytes(database) } });
+    const QByteArray original = fileBytes(path("map.kiteline"));
+
+    KLDocument document;
+    DocumentError error;
+    ASSERT_TRUE(open(document, path("map.kiteline"), nativeType, &error));
+    EXPECT_EQ(lastLoadingProblems(document).size(), 3);
+    EXPECT_TRUE(needsBackupBeforeSave(document));
+
+    // Saving elsewhere leaves the original alone and needs no copy.
+    ASSERT_TRUE(document.saveToUrl(path("copy.kiteline"), nativeType, Document::SaveOperation::saveTo, &error));
+    EXPECT_FALSE(QFileInfo::exists(path("map (backup).kiteline")));
+
+    ASSERT_TRUE(document.save(&error)) << error.description.toStdString();
+    EXPECT_EQ(fileBytes(path("map (backup).kiteline")), original);
+    EXPECT_NE(fileBytes(path("map.kiteline")), original);
+    EXPECT_FALSE(needsBackupBeforeSave(document));
+    ASSERT_TRUE(document.save(&error));
+    EXPECT_FALSE(QFileInfo::exists(path("map (backup 2).kiteline")));
+    EXPECT_EQ(backupPath(path("map.kiteline")), path("map (backup 2).kiteline"));
+}
+
+}
