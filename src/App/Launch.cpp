@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -55,7 +56,8 @@ protected:
         if (watched == m_window.get() && event->type() == QEvent::Close && !m_closing) {
             if (Document* document = this->document()) {
                 static_cast<QCloseEvent*>(event)->ignore();
-                document->close();
+                if (mayClose(*document))
+                    document->close();
                 return true;
             }
         }
@@ -63,6 +65,36 @@ protected:
     }
 
 private:
+    // An edited untitled document has no file to save into: ask before its changes are lost.
+    bool mayClose(Document& document)
+    {
+        if (document.fileUrl() || !document.isDocumentEdited())
+            return true;
+        const auto answer = QMessageBox::question(m_window.get(), QApplication::applicationName(),
+            QStringLiteral("Do you want to save the changes made to the document “%1”?").arg(document.displayName()),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Discard)
+            return true;
+        if (answer != QMessageBox::Save)
+            return false;
+        QString path = QFileDialog::getSaveFileName(m_window.get(), QStringLiteral("Save"),
+            document.displayName() + QStringLiteral(".kiteline"), QStringLiteral("Kiteline mind map (*.kiteline)"));
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(QStringLiteral(".kiteline")))
+            path += QStringLiteral(".kiteline");
+        DocumentError error;
+        const QStringList types = document.writableTypes();
+        if (document.saveToUrl(path, types.value(0), Document::SaveOperation::saveAs, &error))
+            return true;
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+            QStringLiteral("The document “%1” could not be saved.").arg(document.displayName()), QMessageBox::Ok,
+            m_window.get());
+        box.setInformativeText(error.description);
+        box.exec();
+        return false;
+    }
+
     std::unique_ptr<QMainWindow> m_window;
     bool m_closing = false;
 };
