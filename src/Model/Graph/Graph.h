@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Graph/GraphNodeBin.h"
 #include "Model/Graph/Node.h"
 #include "Model/Graph/NodeConnection.h"
 #include "Model/Graph/NodeID.h"
@@ -18,15 +19,16 @@
 namespace kiteline {
 
 // The store of all nodes of one project: a forest whose tree structure lives in the nodes'
-// parentUID and childrenUIDs. A value: copies share their storage until one of them changes, so
-// undo snapshots, layout passes and the canvas can copy it freely.
+// parentUID and childrenUIDs. A value: copies share their storage, and a change to a copy duplicates
+// only the bucket of records it touches (see GraphNodeBin), so undo snapshots, layout passes and
+// the canvas can copy it freely.
 //
 // The store is kept in ascending id order, which makes exports, layout input and the tree dump
 // deterministic. Every walk is iterative and stops at ids it has already visited and at ids that
 // name no stored node, so damaged links (cycles, dangling ids) never hang or overflow the stack.
 class Graph {
 public:
-    using NodeBin = QMap<NodeID, Node>;
+    using NodeBin = GraphNodeBin;
 
     Graph() = default;
     // An empty graph filled by insertNodes.

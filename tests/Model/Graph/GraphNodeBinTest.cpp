@@ -1,0 +1,235 @@
+#include "Model/Graph/Graph.h"
+#include "Model/Graph/GraphNodeBin.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include <cstdint>
+#include <limits>
+
+using namespace kiteline;
+
+namespace {
+
+Node record(NodeID uid, const QString& title = {})
+{
+    Node node;
+    node.uid = uid;
+    node.title = title.isEmpty() ? QString::number(uid) : title;
+    return node;
+}
+
+// Keys, titles and order as the iterators give them, forwards.
+QList<std::pair<NodeID, QString>> walked(const GraphNodeBin& bin)
+{
+    QList<std::pair<NodeID, QString>> result;
+    for (auto it = bin.cbegin(); it != bin.cend(); ++it)
+        result.append({ it.key(), it->title });
+    return result;
+}
+
+QList<std::pair<NodeID, QString>> walked(const QMap<NodeID, Node>& map)
+{
+    QList<std::pair<NodeID, QString>> result;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        result.append({ it.key(), it->title });
+    return result;
+}
+
+constexpr NodeID lowest = std::numeric_limits<NodeID>::min();
+constexpr NodeID highest = std::numeric_limits<NodeID>::max();
+
+}
+
+// Against a plain map under one fixed run of inserts, replacements and removals: ids spread over
+// several buckets, across zero, and at both ends of the range.
+TEST(GraphNodeBin, BehavesLikeAnOrderedMap)
+{
+    const QList<NodeID> pool { lowest, lowest + 1, -65, -64, -1, 0, 1, 2, 63, 64, 65, 127, 128, 1000, 4095, 4096,
+        highest - 1, highest };
+    GraphNodeBin bin;
+    QMap<NodeID, Node> expected;
+    std::uint64_t state = 12345;
+    auto next = [&](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const NodeID uid = pool[qsizetype(next(std::uint64_t(pool.size())))];
+        const QString title = QStringLiteral("r%1").arg(round);
+        switch (next(4)) {
+        case 0:
+        case 1:
+            bin.insert(uid, record(uid, title));
+            expected.insert(uid, record(uid, title));
+            break;
+        case 2:
+            ASSERT_EQ(bin.remove(uid), expected.remove(uid)) << "round " << round;
+            break;
+        case 3:
+            bin[uid].title = title;
+            expected[uid].title = title;
+            break;
+        }
+        ASSERT_EQ(bin.size(), expected.size()) << "round " << round;
+        ASSERT_EQ(bin.contains(uid), expected.contains(uid)) << "round " << round;
+    }
+    EXPECT_EQ(walked(bin), walked(expected));
+    EXPECT_EQ(bin.keys(), expected.keys());
+    EXPECT_EQ(bin.values().size(), expected.size());
+    ASSERT_FALSE(bin.isEmpty());
+    EXPECT_EQ(bin.firstKey(), expected.firstKey());
+    EXPECT_EQ(bin.lastKey(), expected.lastKey());
+
+    // Backwards from the end meets every record in descending order.
+    QList<NodeID> backwards;
+    for (auto it = bin.cend(); it != bin.cbegin();) {
+        --it;
+        backwards.prepend(it.key());
+    }
+    EXPECT_EQ(backwards, expected.keys());
+}
+
+TEST(GraphNodeBin, LookupsOfMissingIdsCopyNothing)
+{
+    GraphNodeBin bin;
+    bin.insert(5, record(5));
+    const GraphNodeBin copy = bin;
+    EXPECT_EQ(bin.find(700), bin.end());
+    EXPECT_EQ(bin.remove(700), 0);
+    EXPECT_EQ(bin.value(700).uid, -1);
+    EXPECT_EQ(bin.value(700, record(9)).uid, 9);
+    EXPECT_TRUE(bin.isSharedWith(copy));
+}
+
+TEST(GraphNodeBin, ACopyIsUntouchedByChangesToTheOther)
+{
+    GraphNodeBin original;
+    for (NodeID uid = 1; uid <= 300; ++uid)
+        original.insert(uid, record(uid));
+    GraphNodeBin copy = original;
+    EXPECT_TRUE(copy.isSharedWith(original));
+
+    copy[10].title = QStringLiteral("changed");
+    copy.remove(200);
+    copy.insert(301, record(301));
+    for (Node& node : copy) {
+        if (node.uid == 150)
+            node.title = QStringLiteral("through the iterator");
+    }
+
+    EXPECT_FALSE(copy.isSharedWith(original));
+    EXPECT_EQ(original.size(), 300);
+    EXPECT_EQ(original.value(10).title, QStringLiteral("10"));
+    EXPECT_EQ(original.value(150).title, QStringLiteral("150"));
+    EXPECT_TRUE(original.contains(200));
+    EXPECT_FALSE(original.contains(301));
+    EXPECT_EQ(copy.size(), 300);
+    EXPECT_EQ(copy.value(10).title, QStringLiteral("changed"));
+    EXPECT_EQ(copy.value(150).title, QStringLiteral("through the iterator"));
+    EXPECT_FALSE(copy.contains(200));
+    EXPECT_NE(copy, original);
+}
+
+// The point of the store: a one-record change to a copy keeps sharing the records of every other
+// bucket, so snapshots cost what they changed.
+TEST(GraphNodeBin, AChangedCopySharesTheUntouchedBuckets)
+{
+    QList<Node> nodes;
+    for (NodeID uid = 1; uid <= 1000; ++uid)
+        nodes.append(record(uid));
+    const Graph original(nodes);
+    Graph copy = original;
+    Node changed = *copy.node(NodeID(500));
+    changed.title = QStringLiteral("changed");
+    copy.updateNodes({ changed });
+
+    qsizetype shared = 0;
+    for (NodeID uid = 1; uid <= 1000; ++uid) {
+        if (copy.nodePointer(uid) == original.nodePointer(uid))
+            ++shared;
+    }
+    EXPECT_NE(copy.nodePointer(500), original.nodePointer(500));
+    EXPECT_GE(shared, 1000 - (1 << GraphNodeBin::bucketShift));
+    EXPECT_EQ(original.node(NodeID(500))->title, QStringLiteral("500"));
+    EXPECT_EQ(copy.node(NodeID(500))->title, QStringLiteral("changed"));
+}
+
+TEST(GraphNodeBin, EraseGivesTheNextRecordAcrossBuckets)
+{
+    GraphNodeBin bin;
+    for (NodeID uid : { 1, 63, 64, 200 })
+        bin.insert(uid, record(uid));
+
+    // 63 is the last of its bucket, 64 alone in its bucket, 200 the last record.
+    auto it = bin.erase(bin.constFind(63));
+    ASSERT_NE(it, bin.end());
+    EXPECT_EQ(it.key(), 64);
+    it = bin.erase(it);
+    ASSERT_NE(it, bin.end());
+    EXPECT_EQ(it.key(), 200);
+    EXPECT_EQ(bin.erase(it), bin.end());
+    EXPECT_EQ(bin.keys(), (QList<NodeID> { 1 }));
+    EXPECT_EQ(bin.erase(bin.constEnd()), bin.end());
+    bin.remove(1);
+    EXPECT_TRUE(bin.isEmpty());
+    EXPECT_EQ(bin.begin(), bin.end());
+    EXPECT_EQ(bin.cbegin(), bin.cend());
+}
+
+TEST(GraphNodeBin, TakesOverAPlainMapInOrder)
+{
+    QMap<NodeID, Node> map;
+    for (NodeID uid : { 900, -3, 7, 64, 65, 5000 })
+        map.insert(uid, record(uid));
+    Graph graph;
+    graph.nodeBin() = map;
+    EXPECT_EQ(graph.nodeBin().keys(), map.keys());
+    EXPECT_EQ(walked(graph.nodeBin()), walked(map));
+    EXPECT_EQ(graph.allNodes().size(), 6);
+    EXPECT_EQ(graph.node(NodeID(64))->title, QStringLiteral("64"));
+
+    graph.nodeBin() = QMap<NodeID, Node>();
+    EXPECT_TRUE(graph.nodeBin().isEmpty());
+    EXPECT_EQ(graph.nodeBin().size(), 0);
+}
+
+// As with QMap, positions outlive changes elsewhere: buckets added or dropped before a position
+// move it within the list of buckets, and an end taken early still ends the walk.
+TEST(GraphNodeBin, PositionsSurviveChangesElsewhere)
+{
+    GraphNodeBin bin;
+    for (NodeID uid : { 500, 501, 700 })
+        bin.insert(uid, record(uid));
+    auto held = bin.find(501);
+    const auto heldEnd = bin.end();
+    bin.insert(1, record(1));
+    bin.insert(-900, record(-900));
+    ASSERT_EQ(held.key(), 501);
+    ++held;
+    ASSERT_NE(held, heldEnd);
+    EXPECT_EQ(held.key(), 700);
+    ++held;
+    EXPECT_EQ(held, heldEnd);
+
+    // Every other record erased in one walk against the end taken before it.
+    for (NodeID uid = 2; uid < 400; uid += 3)
+        bin.insert(uid, record(uid));
+    const auto end = bin.end();
+    bool drop = true;
+    for (auto it = bin.begin(); it != end; drop = !drop) {
+        if (drop)
+            it = bin.erase(it);
+        else
+            ++it;
+    }
+    QList<NodeID> kept;
+    for (const Node& node : bin)
+        kept.append(node.uid);
+    EXPECT_EQ(kept.size(), bin.size());
+    for (qsizetype i = 1; i < kept.size(); ++i)
+        EXPECT_LT(kept[i - 1], kept[i]);
+    EXPECT_FALSE(bin.contains(-900));
+    EXPECT_TRUE(bin.contains(1));
+}
