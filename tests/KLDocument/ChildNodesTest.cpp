@@ -252,3 +252,21 @@ TEST_F(ChildNodes, AParentThatIsNotInTheGraphGetsNoChildAndStaysGone)
     EXPECT_TRUE(graph().nodeBin().isEmpty());
     EXPECT_TRUE(listener.drained().isEmpty());
 }
+
+TEST_F(ChildNodes, AParentInALoopOfParentLinksStillGetsItsChild)
+{
+    Node a(QStringLiteral("A"), NodeStyle(), QPointF(0, 0), QSizeF(80, 30));
+    Node b(QStringLiteral("B"), NodeStyle(), QPointF(100, 0), QSizeF(80, 30));
+    a.parentUID = b.uid;
+    a.childrenUIDs = { b.uid };
+    b.parentUID = a.uid;
+    b.childrenUIDs = { a.uid };
+    graph().updateNodes({ a, b });
+    for (const bool manual : { false, true }) {
+        setBaseOptions(Type::horizontal, Direction::balanced, manual);
+        const std::optional<Node> child
+            = createChildNode(document, stored(b), QStringLiteral("New"), std::nullopt, true, false);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(stored(*child).parentUID, b.uid);
+    }
+}

@@ -283,3 +283,31 @@ TEST_F(Layout, AStartNodeTheGraphLacksIsNotWrittenBack)
     EXPECT_FALSE(graph().node(gone.uid));
     EXPECT_EQ(graph().nodeBin().size(), 2);
 }
+
+// A damaged map: A and B name each other as parent and child, C hangs below B and lists A again.
+TEST_F(Layout, ParentLinksThatLoopNeitherHangNorCrash)
+{
+    Node a(QStringLiteral("A"), NodeStyle(), QPointF(0, 0), QSizeF(80, 30));
+    Node b(QStringLiteral("B"), NodeStyle(), QPointF(100, 0), QSizeF(80, 30));
+    Node c(QStringLiteral("C"), NodeStyle(), QPointF(200, 0), QSizeF(80, 30));
+    a.parentUID = b.uid;
+    a.childrenUIDs = { b.uid };
+    b.parentUID = a.uid;
+    b.childrenUIDs = { a.uid, c.uid };
+    c.parentUID = b.uid;
+    c.childrenUIDs = { a.uid };
+    graph().updateNodes({ a, b, c });
+    document.project().selectedNodeUIDs = { a.uid, c.uid };
+
+    for (const bool force : { false, true }) {
+        autoLayoutGraph(document, force);
+        autolayoutSelectedNodes(document, force);
+        autolayoutWholeNodeTree(document, c, force);
+        autolayoutPartialNodeTreeStartingAt(document, stored(c), force);
+        autolayoutPartialNodeTreeStartingAt(document, stored(a), force);
+    }
+    balanceAllNodes(document);
+    balanceSelectedNode(document);
+    sortChildren(document, { stored(a), stored(b), stored(c) }, false);
+    EXPECT_EQ(graph().nodeBin().size(), 3);
+}

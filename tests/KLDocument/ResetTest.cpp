@@ -313,3 +313,18 @@ TEST_F(Reset, OutsideASessionEachResetWarnsWithItsOwnSignature)
             << log.toStdString();
     }
 }
+
+TEST_F(Reset, ParentLinksThatLoopNeitherHangNorCrash)
+{
+    Node looped = stored(root);
+    looped.parentUID = t.uid;
+    graph().insertNode(looped);
+    Node last = stored(t);
+    last.childrenUIDs.append(root.uid);
+    graph().insertNode(last);
+    const QList<Node> all = graph().allNodes();
+    resetNodeColors(document, all);
+    resetNodeStyle(document, all);
+    resetNodeSize(document, all);
+    EXPECT_EQ(graph().nodeBin().size(), all.size());
+}
