@@ -13,7 +13,7 @@
 namespace kiteline {
 
 // The node store of a graph: a map from id to record, iterated in ascending id order, with the
-// part of QMap's interface the code uses.
+// subset of QMap's interface the code uses.
 //
 // Copies share their storage and a change copies only a little of it: the ids are bucketed by
 // range (64 ids a bucket) and every bucket is an implicitly shared QMap, listed in an implicitly
