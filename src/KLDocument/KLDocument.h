@@ -101,6 +101,12 @@ public:
     bool autosavesInPlace() const override { return true; }
     // A session can stay open across turns (a title being typed); autosave waits for its end.
     bool isAutosaveDeferred() const override { return m_isInEditingSession; }
+    // Closing ends the open session the way ending a title edit does: as its undo step.
+    void finishEditing() override
+    {
+        if (m_isInEditingSession)
+            commitEditingSession();
+    }
     void makeWindowControllers() override;
     // The editor window's controller is made on the widget side; the application sets the maker.
     using EditorWindowControllerFactory = std::function<KLEditorWindowController*()>;

@@ -267,6 +267,7 @@ void Document::showWindows()
 
 void Document::close()
 {
+    finishEditing();
     DocumentError error;
     if (!autosaveIfNeeded(&error))
         KL_LOG("close", QStringLiteral("saving %1 before closing failed: %2").arg(displayName(), error.description));

@@ -88,6 +88,8 @@ public:
     virtual void makeWindowControllers() { }
     // True while a save now would write a change that is not finished (autosave waits then).
     virtual bool isAutosaveDeferred() const { return false; }
+    // Ends whatever change is under way before the document closes; nothing by default.
+    virtual void finishEditing() { }
 
     // Writes the document to `path` with the safe steps above. save and saveAs make the document
     // clean and (saveAs) take the new file and type; saveTo writes a copy and changes nothing.
@@ -108,7 +110,8 @@ public:
     void addWindowController(WindowController* controller);
     void removeWindowController(WindowController* controller);
     void showWindows();
-    // Closes every window and tells the document controller the document is done.
+    // Finishes the change under way, saves in place when that is due, closes every window and tells
+    // the document controller the document is done.
     void close();
 
 signals:

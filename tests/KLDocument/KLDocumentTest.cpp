@@ -445,3 +445,16 @@ TEST(KLDocumentWindow, AFocusRequestOfAClosedDocumentIsDropped)
     RunLoop::drain();
     SUCCEED();
 }
+
+TEST_F(DocumentWithListener, ClosingEndsAnOpenSessionAsItsUndoStep)
+{
+    document.beginEditingSession(QStringLiteral("New Root Node"));
+    document.createRootNode(QStringLiteral("Typed"), QPointF(0, 0), false);
+    EXPECT_TRUE(document.isAutosaveDeferred());
+    document.close();
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_FALSE(document.isAutosaveDeferred());
+    EXPECT_EQ(document.undoManager()->count(), 1);
+    EXPECT_EQ(document.project().graph.nodeBin().size(), 1);
+    EXPECT_EQ(listener.drained(), (QStringList { "beginEditingSession", "commitEditingSession" }));
+}

@@ -185,7 +185,7 @@ void KLProject::apply(const ProjectStyle& style, bool applyShapes, bool applyBor
     SiblingRanks ranks;
     Graph::NodeBin& bin = graph.nodeBin();
     for (auto it = bin.begin(); it != bin.end(); ++it) {
-        const Node& node = original.nodeBin().value(it.key());
+        const Node& node = *original.nodePointer(it.key());
         const NodeType level = original.nodeType(node);
         const NodeStyle& levelStyle = this->levelStyle(level);
         NodeStyle themed = levelStyle;
