@@ -5,6 +5,7 @@
 #include "Model/Foundation/TextMeasuring.h"
 #include "Platform/RunLoop.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kiteline;
@@ -203,14 +204,29 @@ TEST_F(Deleting, RecordsNoLongerInTheGraphArePassedOver)
     expectSoundLinks();
 }
 
-TEST_F(Deleting, OutsideASessionDeletingWarnsAndCarriesOn)
+TEST_F(Deleting, OutsideASessionEachOperationWarnsAndCarriesOn)
 {
     document.commitEditingSession();
-    const QString log = captured([&] { deleteNodes(document, { stored(c) }, false, false); });
-    EXPECT_TRUE(log.contains(QStringLiteral("deleteNodes(nodes:keepChildren:notify:) - warning. "
-                                            "deleteNodes(nodes:keepChildren:notify:) func called while not being in "
-                                            "an editing session!")));
-    EXPECT_FALSE(has(c));
+    struct Case {
+        QString signature;
+        std::function<void()> action;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        { QStringLiteral("deleteNodes(nodes:keepChildren:notify:)"),
+            [&] { deleteNodes(document, { stored(c) }, false, false); }, [&] { return !has(c); } },
+        { QStringLiteral("detachNodeFromParent(node:)"), [&] { detachNodeFromParent(document, stored(a)); },
+            [&] { return !stored(a).parentUID; } },
+        { QStringLiteral("attachNode(node:to:notify:)"), [&] { attachNode(document, stored(d), stored(a), false); },
+            [&] { return stored(d).parentUID == a.uid; } },
+    };
+    for (const Case& k : cases) {
+        const QString log = captured(k.action);
+        EXPECT_TRUE(log.contains(k.signature + QStringLiteral(" - warning. ") + k.signature
+            + QStringLiteral(" func called while not being in an editing session!")))
+            << log.toStdString();
+        EXPECT_TRUE(k.done()) << k.signature.toStdString();
+    }
 }
 
 TEST_F(Deleting, DetachingMakesARootWithTheThemesRootLook)

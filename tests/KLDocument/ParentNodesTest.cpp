@@ -167,3 +167,16 @@ TEST_F(ParentNodes, AMissingParentOrNodeChangesNothing)
     EXPECT_EQ(graph().nodeBin().keys(), before.nodeBin().keys());
     EXPECT_TRUE(listener.drained().isEmpty());
 }
+
+TEST_F(ParentNodes, OutsideASessionItWarnsAndStillInserts)
+{
+    const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
+    document.commitEditingSession();
+    ::testing::internal::CaptureStdout();
+    const std::optional<Node> p = createParentNode(document, stored(root), QStringLiteral("P"));
+    const QString log = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(log.contains(QStringLiteral("createParentNode(for:title:) - warning. createParentNode(for:title:) "
+                                            "func called while not being in an editing session!")));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(stored(root).parentUID, p->uid);
+}
