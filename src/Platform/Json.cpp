@@ -48,11 +48,33 @@ size_t utf8SequenceLength(const std::string& s, size_t i)
     return length;
 }
 
+// The coding path of the value being written, turned into texts only when a write fails.
+class PathTrail {
+public:
+    void push(const std::string& key) { m_steps.push_back({ &key, -1 }); }
+    void push(qsizetype index) { m_steps.push_back({ nullptr, index }); }
+    void pop() { m_steps.pop_back(); }
+    QStringList list() const
+    {
+        QStringList path;
+        for (const Step& step : m_steps)
+            path.append(step.key ? QString::fromStdString(*step.key) : QStringLiteral("Index %1").arg(step.index));
+        return path;
+    }
+
+private:
+    struct Step {
+        const std::string* key;
+        qsizetype index;
+    };
+    std::vector<Step> m_steps;
+};
+
 class Writer {
 public:
     std::string out;
 
-    void value(const JsonValue& v, QStringList& path)
+    void value(const JsonValue& v, PathTrail& path)
     {
         switch (v.type()) {
         case JsonValue::value_t::null:
@@ -86,9 +108,9 @@ public:
             for (const JsonValue& element : v) {
                 if (index > 0)
                     out += ',';
-                path.append(QStringLiteral("Index %1").arg(index));
+                path.push(index);
                 value(element, path);
-                path.removeLast();
+                path.pop();
                 ++index;
             }
             out += ']';
@@ -103,9 +125,9 @@ public:
                 first = false;
                 string(it.key(), path);
                 out += ':';
-                path.append(QString::fromStdString(it.key()));
+                path.push(it.key());
                 value(it.value(), path);
-                path.removeLast();
+                path.pop();
             }
             out += '}';
             return;
@@ -113,13 +135,13 @@ public:
         case JsonValue::value_t::discarded:
             break;
         }
-        throw EncodingError(path, QStringLiteral("Value has no JSON form."));
+        throw EncodingError(path.list(), QStringLiteral("Value has no JSON form."));
     }
 
-    void number(double d, const QStringList& path)
+    void number(double d, const PathTrail& path)
     {
         if (!std::isfinite(d))
-            throw EncodingError(path, QStringLiteral("Unable to encode %1 directly in JSON.").arg(d));
+            throw EncodingError(path.list(), QStringLiteral("Unable to encode %1 directly in JSON.").arg(d));
         if (d == std::trunc(d) && std::fabs(d) <= exactIntegerLimit) {
             if (d == 0.0 && std::signbit(d))
                 out += "-0";
@@ -132,7 +154,7 @@ public:
         out.append(buffer, result.ptr);
     }
 
-    void string(const std::string& s, const QStringList& path)
+    void string(const std::string& s, const PathTrail& path)
     {
         out += '"';
         for (size_t i = 0; i < s.size();) {
@@ -140,7 +162,7 @@ public:
             if (c >= 0x80) {
                 const size_t length = utf8SequenceLength(s, i);
                 if (length == 0)
-                    throw EncodingError(path, QStringLiteral("String is not valid UTF-8."));
+                    throw EncodingError(path.list(), QStringLiteral("String is not valid UTF-8."));
                 out.append(s, i, length);
                 i += length;
                 continue;
@@ -175,7 +197,7 @@ public:
 QByteArray encodeJson(const JsonValue& value)
 {
     Writer writer;
-    QStringList path;
+    PathTrail path;
     writer.value(value, path);
     return QByteArray::fromStdString(writer.out);
 }

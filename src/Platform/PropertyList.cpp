@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kiteline {
@@ -319,9 +321,21 @@ JsonValue toTree(plist_t node)
     }
     case PLIST_ARRAY: {
         JsonValue array = JsonValue::array();
-        const uint32_t size = plist_array_get_size(node);
-        for (uint32_t i = 0; i < size; ++i)
-            array.push_back(toTree(plist_array_get_item(node, i)));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        try {
+            for (;;) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, it, &item);
+                if (!item)
+                    break;
+                array.push_back(toTree(item));
+            }
+        } catch (...) {
+            std::free(it);
+            throw;
+        }
+        std::free(it);
         return array;
     }
     case PLIST_DICT: {
@@ -364,61 +378,239 @@ JsonValue toTree(plist_t node)
     corrupt(QStringLiteral("It holds a value that keyed forms do not use."));
 }
 
-plist_t fromTree(const JsonValue& value, QStringList& path)
-{
-    switch (value.type()) {
-    case JsonValue::value_t::null:
-        return plist_new_string(nullMarker);
-    case JsonValue::value_t::boolean:
-        return plist_new_bool(value.get<bool>() ? 1 : 0);
-    case JsonValue::value_t::number_integer:
-        return plist_new_uint(static_cast<uint64_t>(value.get<std::int64_t>()));
-    case JsonValue::value_t::number_unsigned: {
-        const auto v = value.get<std::uint64_t>();
-        if (v > quint64(std::numeric_limits<qint64>::max()))
-            throw EncodingError(path, QStringLiteral("Unsigned integer %1 is beyond the signed 64-bit range.").arg(v));
-        return plist_new_uint(v);
+// The coding path of the value being written, turned into texts only when a write fails.
+class PathTrail {
+public:
+    void push(const std::string& key) { m_steps.push_back({ &key, -1 }); }
+    void push(qsizetype index) { m_steps.push_back({ nullptr, index }); }
+    void pop() { m_steps.pop_back(); }
+    QStringList list() const
+    {
+        QStringList path;
+        for (const Step& step : m_steps)
+            path.append(step.key ? QString::fromStdString(*step.key) : QStringLiteral("Index %1").arg(step.index));
+        return path;
     }
-    case JsonValue::value_t::number_float:
-        return plist_new_real(value.get<double>());
-    case JsonValue::value_t::string: {
-        const auto& text = value.get_ref<const JsonValue::string_t&>();
-        // libplist copies strings up to the first NUL; refuse rather than cut the text short.
-        if (text.find('\0') != std::string::npos)
-            throw EncodingError(path, QStringLiteral("String holds a NUL character."));
-        return plist_new_string(text.c_str());
-    }
-    case JsonValue::value_t::binary: {
-        const auto& bytes = value.get_binary();
-        return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    case JsonValue::value_t::array: {
-        PlistNode array(plist_new_array());
-        qsizetype index = 0;
-        for (const JsonValue& element : value) {
-            path.append(QStringLiteral("Index %1").arg(index++));
-            plist_array_append_item(array.get(), fromTree(element, path));
-            path.removeLast();
-        }
-        return array.release();
-    }
-    case JsonValue::value_t::object: {
-        PlistNode dict(plist_new_dict());
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (it.key().find('\0') != std::string::npos)
-                throw EncodingError(path, QStringLiteral("Key holds a NUL character."));
-            path.append(QString::fromStdString(it.key()));
-            plist_dict_set_item(dict.get(), it.key().c_str(), fromTree(it.value(), path));
-            path.removeLast();
-        }
-        return dict.release();
-    }
-    case JsonValue::value_t::discarded:
-        break;
-    }
-    throw EncodingError(path, QStringLiteral("Value has no property-list form."));
-}
 
+private:
+    struct Step {
+        const std::string* key;
+        qsizetype index;
+    };
+    std::vector<Step> m_steps;
+};
+
+// Writes bplist00 straight from the tree. libplist's own writer slows down with the square of
+// the object count (a copy of a large map would take minutes), so lists of the tree are
+// written here; libplist still reads them. Scalars are written once and shared, as the
+// platform's encoder does.
+class BinaryListWriter {
+public:
+    QByteArray write(const JsonValue& value)
+    {
+        PathTrail path;
+        m_objects.emplace_back();
+        flatten(value, 0, path);
+
+        const quint64 count = m_objects.size();
+        m_refSize = bytesFor(count - 1);
+        QByteArray out("bplist00");
+        std::vector<quint64> offsets;
+        offsets.reserve(count);
+        for (const Object& object : m_objects) {
+            offsets.push_back(quint64(out.size()));
+            if (object.isContainer) {
+                appendCount(out, object.marker, object.isDictionary ? object.refs.size() / 2 : object.refs.size());
+                for (quint64 ref : object.refs)
+                    appendBigEndian(out, ref, m_refSize);
+            } else {
+                out += object.bytes;
+            }
+        }
+        const quint64 tableOffset = quint64(out.size());
+        const unsigned offsetSize = bytesFor(tableOffset);
+        for (quint64 offset : offsets)
+            appendBigEndian(out, offset, offsetSize);
+        out += QByteArray(6, '\0');
+        out += char(offsetSize);
+        out += char(m_refSize);
+        appendBigEndian(out, count, 8);
+        appendBigEndian(out, 0, 8);
+        appendBigEndian(out, tableOffset, 8);
+        return out;
+    }
+
+private:
+    struct Object {
+        bool isContainer = false;
+        bool isDictionary = false;
+        unsigned char marker = 0;
+        QByteArray bytes;
+        std::vector<quint64> refs;
+    };
+
+    static unsigned bytesFor(quint64 value)
+    {
+        if (value <= 0xFF)
+            return 1;
+        if (value <= 0xFFFF)
+            return 2;
+        if (value <= 0xFFFFFFFFu)
+            return 4;
+        return 8;
+    }
+
+    static void appendBigEndian(QByteArray& out, quint64 value, unsigned width)
+    {
+        for (unsigned i = width; i-- > 0;)
+            out += char((value >> (8 * i)) & 0xFF);
+    }
+
+    static void appendInteger(QByteArray& out, quint64 bits, bool negative)
+    {
+        // One-, two- and four-byte integers are unsigned; eight-byte ones signed.
+        const unsigned width = negative ? 8 : bytesFor(bits);
+        const unsigned char log2 = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
+        out += char(0x10 | log2);
+        appendBigEndian(out, bits, width);
+    }
+
+    static void appendCount(QByteArray& out, unsigned char marker, quint64 count)
+    {
+        if (count < 15) {
+            out += char(marker | count);
+            return;
+        }
+        out += char(marker | 0xF);
+        appendInteger(out, count, false);
+    }
+
+    quint64 scalar(QByteArray bytes)
+    {
+        auto [it, inserted] = m_scalars.try_emplace(bytes.toStdString(), m_objects.size());
+        if (inserted) {
+            Object object;
+            object.bytes = std::move(bytes);
+            m_objects.push_back(std::move(object));
+        }
+        return it->second;
+    }
+
+    quint64 stringObject(const std::string& text, const PathTrail& path)
+    {
+        // libplist's reader cuts strings at a NUL; refuse rather than lose the rest.
+        if (text.find('\0') != std::string::npos)
+            throw EncodingError(path.list(), QStringLiteral("String holds a NUL character."));
+        QByteArray bytes;
+        bool ascii = true;
+        for (char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii) {
+            appendCount(bytes, 0x50, text.size());
+            bytes.append(text.data(), qsizetype(text.size()));
+            return scalar(std::move(bytes));
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+        if (decoder.hasError())
+            throw EncodingError(path.list(), QStringLiteral("String is not valid UTF-8."));
+        appendCount(bytes, 0x60, quint64(decoded.size()));
+        for (QChar unit : decoded)
+            appendBigEndian(bytes, unit.unicode(), 2);
+        return scalar(std::move(bytes));
+    }
+
+    quint64 scalarObject(const JsonValue& value, const PathTrail& path)
+    {
+        QByteArray bytes;
+        switch (value.type()) {
+        case JsonValue::value_t::null:
+            return stringObject(nullMarker, path);
+        case JsonValue::value_t::boolean:
+            bytes += char(value.get<bool>() ? 0x09 : 0x08);
+            break;
+        case JsonValue::value_t::number_integer: {
+            const auto v = value.get<std::int64_t>();
+            appendInteger(bytes, static_cast<quint64>(v), v < 0);
+            break;
+        }
+        case JsonValue::value_t::number_unsigned: {
+            const auto v = value.get<std::uint64_t>();
+            if (v > quint64(std::numeric_limits<qint64>::max()))
+                throw EncodingError(path.list(), QStringLiteral("Unsigned integer %1 is beyond the signed 64-bit range.").arg(v));
+            appendInteger(bytes, v, false);
+            break;
+        }
+        case JsonValue::value_t::number_float: {
+            const double d = value.get<double>();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            bytes += char(0x23);
+            appendBigEndian(bytes, bits, 8);
+            break;
+        }
+        case JsonValue::value_t::string:
+            return stringObject(value.get_ref<const JsonValue::string_t&>(), path);
+        case JsonValue::value_t::binary: {
+            const auto& data = value.get_binary();
+            appendCount(bytes, 0x40, data.size());
+            bytes.append(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+            break;
+        }
+        default:
+            throw EncodingError(path.list(), QStringLiteral("Value has no property-list form."));
+        }
+        return scalar(std::move(bytes));
+    }
+
+    // Fills m_objects[index] with the value; containers get their children appended after them.
+    void flatten(const JsonValue& value, quint64 index, PathTrail& path)
+    {
+        if (value.is_array() || value.is_object()) {
+            Object object;
+            object.isContainer = true;
+            object.isDictionary = value.is_object();
+            object.marker = value.is_object() ? 0xD0 : 0xA0;
+            m_objects[index] = std::move(object);
+            std::vector<quint64> refs;
+            if (value.is_object()) {
+                refs.reserve(value.size() * 2);
+                for (auto it = value.begin(); it != value.end(); ++it)
+                    refs.push_back(stringObject(it.key(), path));
+            }
+            qsizetype position = 0;
+            for (auto it = value.begin(); it != value.end(); ++it, ++position) {
+                if (value.is_object())
+                    path.push(it.key());
+                else
+                    path.push(position);
+                if (it->is_array() || it->is_object()) {
+                    const quint64 child = m_objects.size();
+                    m_objects.emplace_back();
+                    refs.push_back(child);
+                    flatten(*it, child, path);
+                } else {
+                    refs.push_back(scalarObject(*it, path));
+                }
+                path.pop();
+            }
+            m_objects[index].refs = std::move(refs);
+            return;
+        }
+        // A scalar at the top: object 0 is that scalar.
+        m_objects.pop_back();
+        m_scalars.clear();
+        scalarObject(value, path);
+    }
+
+    std::vector<Object> m_objects;
+    std::unordered_map<std::string, quint64> m_scalars;
+    unsigned m_refSize = 1;
+};
 }
 
 PlistNode readPlistNode(const QByteArray& data, const PropertyListLimits& limits)
@@ -447,9 +639,7 @@ QByteArray writePlistNode(plist_t node)
 
 QByteArray encodePropertyList(const JsonValue& value)
 {
-    QStringList path;
-    PlistNode root(fromTree(value, path));
-    return writePlistNode(root.get());
+    return BinaryListWriter().write(value);
 }
 
 JsonValue decodePropertyList(const QByteArray& data, const PropertyListLimits& limits)

@@ -205,3 +205,33 @@ TEST(PropertyListTest, DamagedCopiesNeverCrash)
         }
     }
 }
+
+TEST(PropertyListTest, WriterCoversEveryWidthAndCount)
+{
+    // Integers of every width, counts past the one-nibble form, more than 255 objects (two-byte
+    // references) and more than 64 KiB of bytes (four-byte offsets).
+    JsonValue value = JsonValue::object();
+    JsonValue numbers = JsonValue::array();
+    for (std::int64_t v : { std::int64_t(0), std::int64_t(255), std::int64_t(256), std::int64_t(65535), std::int64_t(65536),
+             std::int64_t(4294967295), std::int64_t(4294967296), std::int64_t(-1), std::numeric_limits<std::int64_t>::min(),
+             std::numeric_limits<std::int64_t>::max() })
+        numbers.push_back(v);
+    for (int i = 0; i < 400; ++i)
+        numbers.push_back(i * 1000 + 7);
+    value["numbers"] = numbers;
+    value["long text"] = "a text longer than fifteen characters";
+    value["unicode"] = "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 with more than fifteen units";
+    value["blob"] = binaryValue(QByteArray(70'000, '\x5a'));
+    value["reals"] = JsonValue::array({ 0.1, -0.0, 1e308, std::numeric_limits<double>::denorm_min() });
+    EXPECT_EQ(decodePropertyList(encodePropertyList(value)), value);
+}
+
+TEST(PropertyListTest, RepeatedValuesAreWrittenOnce)
+{
+    JsonValue list = JsonValue::array();
+    for (int i = 0; i < 1000; ++i)
+        list.push_back({ { "borderColor", binaryValue(QByteArray(200, 'c')) }, { "title", "same title" } });
+    const QByteArray bytes = encodePropertyList(list);
+    EXPECT_LT(bytes.size(), 20'000); // not 1000 copies of the 200 bytes
+    EXPECT_EQ(decodePropertyList(bytes), list);
+}
