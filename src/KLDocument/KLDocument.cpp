@@ -1,7 +1,6 @@
 #include "KLDocument/KLDocument.h"
 
 #include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
 #include "Model/Foundation/Settings.h"
 #include "Platform/RunLoop.h"
 #include "Platform/UndoStack.h"
@@ -266,19 +265,5 @@ bool KLDocument::writeToUrl(const QString& path, const QString& typeName, Docume
         return false;
     }
 }
-
-#if !__has_include("KLDocument/KLDocument+Loading.h")
-// Until the document archive is built, reading and writing refuse with a clear error.
-void KLDocument::readFromURL(const QString& path, const QString& typeName)
-{
-    Q_UNUSED(typeName);
-    KL_THROW("readFromURL(_:ofType:)", QStringLiteral("Can not read documents yet: ") + path);
-}
-
-void KLDocument::writeDocumentArchive(const QString& path)
-{
-    KL_THROW("writeDocumentArchive(to:)", QStringLiteral("Can not create zip file at: ") + path);
-}
-#endif
 
 }

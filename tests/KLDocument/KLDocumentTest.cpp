@@ -5,7 +5,9 @@
 #include "Platform/UndoStack.h"
 #include "Themes/BuiltInThemes.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -457,4 +459,36 @@ TEST_F(DocumentWithListener, ClosingEndsAnOpenSessionAsItsUndoStep)
     EXPECT_EQ(document.undoManager()->count(), 1);
     EXPECT_EQ(document.project().graph.nodeBin().size(), 1);
     EXPECT_EQ(listener.drained(), (QStringList { "beginEditingSession", "commitEditingSession" }));
+}
+
+TEST_F(DocumentWithListener, ASavedDocumentOpensAgainWithItsContent)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("map.kiteline"));
+    const Node root = createRoot(QStringLiteral("Saved root"));
+    document.beginEditingSession(QStringLiteral("Edit"));
+    document.setProjectTitle(QStringLiteral("Saved"));
+    document.commitEditingSession();
+    listener.drained();
+
+    DocumentError error;
+    ASSERT_TRUE(document.saveToUrl(path, QString::fromLatin1(KLDocument::nativeType), Document::SaveOperation::saveAs,
+        &error))
+        << error.description.toStdString();
+    EXPECT_EQ(*document.fileUrl(), path);
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("map.kiteline") });
+    EXPECT_EQ(listener.drained(), QStringList { "save" });
+
+    KLDocument reopened;
+    RecordingListener reader;
+    reopened.registerEventListener(&reader);
+    ASSERT_TRUE(reopened.readFromUrl(path, QString::fromLatin1(KLDocument::nativeType), &error))
+        << error.description.toStdString();
+    EXPECT_EQ(reopened.projectTitle(), QStringLiteral("Saved"));
+    ASSERT_TRUE(reopened.project().graph.node(root.uid).has_value());
+    EXPECT_EQ(reopened.project().graph.node(root.uid)->title, QStringLiteral("Saved root"));
+    EXPECT_EQ(reader.drained(), (QStringList { "read", "reloadProject" }));
 }
