@@ -39,46 +39,102 @@ const Node* RecordSource::find(NodeID uid) const
 
 namespace {
 
+bool isDrawnAsUnderline(const Node& node)
+{
+    return node.shape == NodeShape::underline && node.style.borderWidth != StrokeThickness::invisible
+        && node.parentUID.has_value();
+}
+
+// The ids a walk has taken: a bitmap over the graph's id range (ids are handed out from a counter,
+// so they lie close together), with a set for ids outside it.
+class TakenIDs {
+public:
+    explicit TakenIDs(const Graph& graph)
+    {
+        const Graph::NodeBin& bin = graph.nodeBin();
+        if (bin.isEmpty())
+            return;
+        const NodeID low = bin.firstKey();
+        const NodeID high = bin.lastKey();
+        // A range far wider than the map would make the bitmap the larger cost.
+        if (high - low < NodeID(bin.size()) * 64 + 4096) {
+            m_low = low;
+            m_bits.assign(size_t(high - low) + 1, false);
+        }
+    }
+
+    // False when the id was taken before.
+    bool take(NodeID uid)
+    {
+        if (uid >= m_low && uid - m_low < NodeID(m_bits.size())) {
+            auto bit = m_bits[size_t(uid - m_low)];
+            if (bit)
+                return false;
+            bit = true;
+            return true;
+        }
+        const qsizetype before = m_others.size();
+        m_others.insert(uid);
+        return m_others.size() != before;
+    }
+
+private:
+    NodeID m_low = 0;
+    std::vector<bool> m_bits;
+    QSet<NodeID> m_others;
+};
+
 // One tree in depth-first order, each parent before its children, each id once, the start at
 // index 0. Built without recursion and stopping at ids already taken, so deep trees and damaged
 // links (cycles, a node listed by two parents) are walked safely; for a sound tree it holds exactly
-// the nodes of the subtree.
+// the nodes of the subtree. The fields the passes read are copied out of the records once.
 class FlatTree {
 public:
-    int size() const { return int(m_records.size()); }
-    const Node& record(int index) const { return *m_records[size_t(index)]; }
-    int treeParent(int index) const { return m_parent[size_t(index)]; }
-    int firstChild(int index) const { return m_firstChild[size_t(index)]; }
-    int nextSibling(int index) const { return m_nextSibling[size_t(index)]; }
+    int size() const { return int(m_items.size()); }
+    const Node& record(int index) const { return *item(index).record; }
+    NodeID uid(int index) const { return item(index).uid; }
+    QPointF center(int index) const { return item(index).center; }
+    QSizeF nodeSize(int index) const { return item(index).size; }
+    bool hasParentUID(int index) const { return item(index).hasParentUID; }
+    bool listsChildren(int index) const { return item(index).listsChildren; }
+    bool underlined(int index) const { return item(index).underlined; }
+    int treeParent(int index) const { return item(index).parent; }
+    int firstChild(int index) const { return item(index).firstChild; }
+    int nextSibling(int index) const { return item(index).nextSibling; }
 
     int add(const Node* record, int parent)
     {
         const int index = size();
-        m_records.push_back(record);
-        m_parent.push_back(parent);
-        m_firstChild.push_back(-1);
-        m_lastChild.push_back(-1);
-        m_nextSibling.push_back(-1);
+        Item item;
+        item.record = record;
+        item.uid = record->uid;
+        item.center = record->center;
+        item.size = record->size;
+        item.parentUID = record->parentUID.value_or(0);
+        item.hasParentUID = record->parentUID.has_value();
+        item.listsChildren = !record->childrenUIDs.isEmpty();
+        item.underlined = isDrawnAsUnderline(*record);
+        item.parent = parent;
+        m_items.push_back(item);
         if (parent >= 0) {
-            if (m_lastChild[size_t(parent)] < 0)
-                m_firstChild[size_t(parent)] = index;
+            Item& owner = m_items[size_t(parent)];
+            if (owner.lastChild < 0)
+                owner.firstChild = index;
             else
-                m_nextSibling[size_t(m_lastChild[size_t(parent)])] = index;
-            m_lastChild[size_t(parent)] = index;
+                m_items[size_t(owner.lastChild)].nextSibling = index;
+            owner.lastChild = index;
         }
         return index;
     }
 
     // Appends `top` and its descendants (through childrenUIDs) below `parent`.
-    void appendSubtree(const Node* top, int parent, const RecordSource& source, QSet<NodeID>& taken)
+    void appendSubtree(const Node* top, int parent, const RecordSource& source, TakenIDs& taken)
     {
         std::vector<std::pair<const Node*, int>> pending { { top, parent } };
         while (!pending.empty()) {
             const auto [record, under] = pending.back();
             pending.pop_back();
-            const qsizetype before = taken.size();
-            taken.insert(record->uid);
-            if (taken.size() == before)
+            if (!taken.take(record->uid))
                 continue;
             const int index = add(record, under);
             const QList<NodeID>& children = record->childrenUIDs;
@@ -92,34 +148,40 @@ public:
     // The index of the record named by the node's parentUID, or -1 when this tree holds none.
     int parentByUID(int index) const
     {
-        const std::optional<NodeID>& parentUID = record(index).parentUID;
-        if (!parentUID)
+        const Item& node = item(index);
+        if (!node.hasParentUID)
             return -1;
-        const int parent = treeParent(index);
-        if (parent >= 0 && record(parent).uid == *parentUID)
-            return parent;
+        if (node.parent >= 0 && item(node.parent).uid == node.parentUID)
+            return node.parent;
         if (m_indexByUID.isEmpty()) {
             m_indexByUID.reserve(size());
             for (int i = 0; i < size(); ++i)
-                m_indexByUID.insert(record(i).uid, i);
+                m_indexByUID.insert(uid(i), i);
         }
-        return m_indexByUID.value(*parentUID, -1);
+        return m_indexByUID.value(node.parentUID, -1);
     }
 
 private:
-    std::vector<const Node*> m_records;
-    std::vector<int> m_parent;
-    std::vector<int> m_firstChild;
-    std::vector<int> m_lastChild;
-    std::vector<int> m_nextSibling;
+    struct Item {
+        const Node* record = nullptr;
+        NodeID uid = 0;
+        QPointF center;
+        QSizeF size;
+        NodeID parentUID = 0;
+        bool hasParentUID = false;
+        bool listsChildren = false;
+        bool underlined = false;
+        int parent = -1;
+        int firstChild = -1;
+        int lastChild = -1;
+        int nextSibling = -1;
+    };
+
+    const Item& item(int index) const { return m_items[size_t(index)]; }
+
+    std::vector<Item> m_items;
     mutable QHash<NodeID, int> m_indexByUID;
 };
-
-bool isDrawnAsUnderline(const Node& node)
-{
-    return node.shape == NodeShape::underline && node.style.borderWidth != StrokeThickness::invisible
-        && node.parentUID.has_value();
-}
 
 // The bounding box of a subtree's frames as the graph computes it (non-finite frames left out),
 // kept up to date as the subtree moves down.
@@ -236,7 +298,7 @@ void separate(const FlatTree& tree, std::vector<QPointF>& centers, double vertic
     // Reverse tree order settles every subtree before its parent's level.
     for (int index = count - 1; index >= 0; --index) {
         SubtreeBox box;
-        box.addFrame(centers[size_t(index)], tree.record(index).size);
+        box.addFrame(centers[size_t(index)], tree.nodeSize(index));
         int previous = -1;
         for (int child = tree.firstChild(index); child >= 0; child = tree.nextSibling(child)) {
             if (previous >= 0) {
@@ -270,7 +332,7 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
     const int count = tree.size();
     std::vector<QPointF> centers(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        centers[size_t(i)] = tree.record(i).center;
+        centers[size_t(i)] = tree.center(i);
     const double rootCoordinate = axes.sibling(centers[0]);
     const double depthDistance = axes.depthDistance();
     const double siblingDistance = axes.siblingDistance();
@@ -285,8 +347,8 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
             continue;
         }
         const double parentDepth = axes.depth(centers[size_t(parent)]);
-        const double parentHalf = axes.depthSize(tree.record(parent).size) * 0.5;
-        const double half = axes.depthSize(tree.record(i).size) * 0.5;
+        const double parentHalf = axes.depthSize(tree.nodeSize(parent)) * 0.5;
+        const double half = axes.depthSize(tree.nodeSize(i)) * 0.5;
         const double depth = direction == Direction::ascending ? ((parentDepth + parentHalf) + depthDistance) + half
                                                                : ((parentDepth - parentHalf) - depthDistance) - half;
         centers[size_t(i)] = axes.point(depth, axes.sibling(centers[size_t(i)]));
@@ -297,9 +359,9 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
     std::vector<double> extent(static_cast<size_t>(count));
     std::vector<double> childExtents(static_cast<size_t>(count), 0.0);
     for (int i = 0; i < count; ++i)
-        padded[size_t(i)] = axes.siblingSize(tree.record(i).size) + (siblingDistance + siblingDistance);
+        padded[size_t(i)] = axes.siblingSize(tree.nodeSize(i)) + (siblingDistance + siblingDistance);
     for (int i = count - 1; i >= 0; --i) {
-        if (tree.record(i).childrenUIDs.isEmpty()) {
+        if (!tree.listsChildren(i)) {
             extent[size_t(i)] = padded[size_t(i)];
             continue;
         }
@@ -314,9 +376,9 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
     // start's own sibling coordinate, every other start at 0.
     std::vector<double> siblingCoordinate(static_cast<size_t>(count), 0.0);
     for (int i = 0; i < count; ++i) {
-        if (!tree.record(i).parentUID)
+        if (!tree.hasParentUID(i))
             siblingCoordinate[size_t(i)] = rootCoordinate;
-        if (tree.record(i).childrenUIDs.isEmpty())
+        if (!tree.listsChildren(i))
             continue;
         const double own = siblingCoordinate[size_t(i)];
         double position = childExtents[size_t(i)] * -0.5;
@@ -333,7 +395,7 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
         // distance down, which leaves the node's own bottom edge on the line.
         const double distance = axes.verticalDistance;
         for (int i = 0; i < count; ++i) {
-            if (isDrawnAsUnderline(tree.record(i)))
+            if (tree.underlined(i))
                 centers[size_t(i)].setY((centers[size_t(i)].y() - padded[size_t(i)] * 0.5) + distance);
         }
         separate(tree, centers, axes.verticalDistance);
@@ -344,12 +406,12 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
 void appendLaidOut(QList<Node>& result, const FlatTree& tree, const std::vector<QPointF>& centers, int from, double now)
 {
     for (int i = from; i < tree.size(); ++i) {
-        Node node = tree.record(i);
+        result.append(tree.record(i));
+        Node& node = result.last();
         node.center = centers[size_t(i)];
         // The layout's graphs are filled by insertNodes, which stamps records that have no time yet.
         if (node.createdTimestamp < 0.0)
             node.createdTimestamp = now;
-        result.append(std::move(node));
     }
 }
 
@@ -361,7 +423,7 @@ QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Dir
     if (!startRecord)
         return {};
     FlatTree tree;
-    QSet<NodeID> taken;
+    TakenIDs taken(source.graph());
     tree.appendSubtree(startRecord, -1, source, taken);
     const std::vector<QPointF> centers = placeDirectionally(tree, direction, axes);
     QList<Node> result;
@@ -376,25 +438,25 @@ QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const 
     Node ascendingStart = start;
     descendingStart.childrenUIDs.clear();
     ascendingStart.childrenUIDs.clear();
-    FlatTree descendingSide;
-    FlatTree ascendingSide;
-    descendingSide.add(&descendingStart, -1);
-    ascendingSide.add(&ascendingStart, -1);
-
-    QSet<NodeID> taken { start.uid };
+    QList<std::pair<const Node*, bool>> children;
     for (const NodeID uid : start.childrenUIDs) {
         const Node* child = source.find(uid);
         if (!child)
             continue;
-        // A descendant goes with the child whose subtree holds it, whatever its own side.
-        if (axes.onDescendingSide(*child)) {
-            descendingStart.childrenUIDs.append(uid);
-            descendingSide.appendSubtree(child, 0, source, taken);
-        } else {
-            ascendingStart.childrenUIDs.append(uid);
-            ascendingSide.appendSubtree(child, 0, source, taken);
-        }
+        const bool descending = axes.onDescendingSide(*child);
+        (descending ? descendingStart : ascendingStart).childrenUIDs.append(uid);
+        children.append({ child, descending });
     }
+
+    FlatTree descendingSide;
+    FlatTree ascendingSide;
+    descendingSide.add(&descendingStart, -1);
+    ascendingSide.add(&ascendingStart, -1);
+    TakenIDs taken(source.graph());
+    taken.take(start.uid);
+    // A descendant goes with the child whose subtree holds it, whatever its own side.
+    for (const auto& [child, descending] : children)
+        (descending ? descendingSide : ascendingSide).appendSubtree(child, 0, source, taken);
 
     const double now = currentTimestamp();
     QList<Node> result;
@@ -413,7 +475,8 @@ QList<Node> unchangedSubtree(const Node& start, const Graph& graph)
     const RecordSource source(graph);
     FlatTree tree;
     tree.add(stored, -1);
-    QSet<NodeID> taken { start.uid };
+    TakenIDs taken(graph);
+    taken.take(start.uid);
     for (const NodeID uid : start.childrenUIDs) {
         if (const Node* child = graph.nodePointer(uid))
             tree.appendSubtree(child, 0, source, taken);
@@ -541,18 +604,18 @@ void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDist
         return;
     const RecordSource source(graph);
     FlatTree tree;
-    QSet<NodeID> taken;
+    TakenIDs taken(graph);
     tree.appendSubtree(stored, -1, source, taken);
     std::vector<QPointF> centers(size_t(tree.size()));
     for (int i = 0; i < tree.size(); ++i)
-        centers[size_t(i)] = tree.record(i).center;
+        centers[size_t(i)] = tree.center(i);
     separate(tree, centers, verticalDistance);
 
     // Writing detaches the store, which leaves the tree's record pointers behind.
     std::vector<std::pair<NodeID, QPointF>> laidOut;
     laidOut.reserve(size_t(tree.size()));
     for (int i = 0; i < tree.size(); ++i)
-        laidOut.emplace_back(tree.record(i).uid, centers[size_t(i)]);
+        laidOut.emplace_back(tree.uid(i), centers[size_t(i)]);
     Graph::NodeBin& bin = graph.nodeBin();
     for (const auto& [uid, center] : laidOut) {
         const auto it = bin.find(uid);

@@ -44,6 +44,7 @@ public:
     {
     }
     const Node* find(NodeID uid) const;
+    const Graph& graph() const { return m_graph; }
 
 private:
     const Graph& m_graph;
