@@ -1,10 +1,26 @@
 #include "Model/Graph/Node.h"
 
 #include <QPainter>
+#include <QSet>
 #include <chrono>
 #include <cmath>
 
 namespace kiteline {
+
+QList<Node> uniqued(const QList<Node>& nodes)
+{
+    QList<Node> result;
+    result.reserve(nodes.size());
+    QSet<NodeID> seen;
+    seen.reserve(nodes.size());
+    for (const Node& node : nodes) {
+        if (!seen.contains(node.uid)) {
+            seen.insert(node.uid);
+            result.append(node);
+        }
+    }
+    return result;
+}
 
 double currentTimestamp()
 {

@@ -60,6 +60,7 @@ struct Node {
 
     void updateAffinities(const Node& other);
     bool contentDiffers(const Node& other) const;
+    bool differsInContent(const Node& other) const { return contentDiffers(other); }
 
     friend bool operator==(const Node& a, const Node& b) { return a.uid == b.uid; }
     friend bool operator!=(const Node& a, const Node& b) { return !(a == b); }
@@ -72,6 +73,10 @@ inline size_t qHash(const Node& node, size_t seed = 0) noexcept
 {
     return ::qHash(node.uid, seed);
 }
+
+// The nodes without later repeats of a uid, the first record of each uid kept, the order unchanged.
+// Chosen over the generic uniqued for node lists: one pass with a set, so a whole map stays linear.
+QList<Node> uniqued(const QList<Node>& nodes);
 
 // Seconds since 1970 now, with a fraction.
 double currentTimestamp();

@@ -1,4 +1,5 @@
 #include "Model/Foundation/MessageError.h"
+#include "Model/Foundation/Uniqued.h"
 #include "Model/Graph/Node.h"
 
 #include <QPainter>
@@ -130,6 +131,28 @@ TEST(Node, EqualityAndHashingUseTheUidAlone)
     EXPECT_NE(a, Node(QStringLiteral("one"), NodeStyle(), QPointF(), QSizeF()));
     std::unordered_set<Node> set { a, b };
     EXPECT_EQ(set.size(), 1u);
+}
+
+// The node list form keeps the first record of each uid, whatever its contents, in the given order.
+TEST(Node, UniquedKeepsTheFirstRecordOfEachUid)
+{
+    auto titled = [](NodeID uid, const char* title) {
+        Node node(uid, std::nullopt, NodeStyle());
+        node.title = QString::fromLatin1(title);
+        return node;
+    };
+    const QList<Node> nodes { titled(3, "first 3"), titled(1, "first 1"), titled(3, "second 3"), titled(2, "2"),
+        titled(1, "second 1") };
+    const QList<Node> result = uniqued(nodes);
+    QStringList titles;
+    for (const Node& node : result)
+        titles.append(node.title);
+    EXPECT_EQ(titles, (QStringList { "first 3", "first 1", "2" }));
+    EXPECT_TRUE(uniqued(QList<Node>()).isEmpty());
+    Node retitled = nodes[0];
+    EXPECT_FALSE(retitled.differsInContent(nodes[0]));
+    retitled.title = QStringLiteral("other");
+    EXPECT_TRUE(retitled.differsInContent(nodes[0]));
 }
 
 namespace {
