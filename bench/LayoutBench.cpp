@@ -69,8 +69,9 @@ Graph generatedTree(int count, Shape shape)
 void reportPerNode(benchmark::State& state, int count)
 {
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_node"]
-        = benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per node, printed with an SI prefix (909n is 909 ns).
+    state.counters["s_per_node"]
+        = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void horizontalBalanced(benchmark::State& state, Shape shape)
