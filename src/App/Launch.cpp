@@ -137,8 +137,17 @@ int runApplication(int argc, char** argv)
 
     // Qt has taken its own options out of the arguments; what is left names files to open.
     const QStringList files = QApplication::arguments().mid(1);
-    DocumentController::shared().openDocumentsAtLaunch(files,
-        Settings::standard().boolValue(settingsKey::showAppCentricOpenPanelInsteadOfUntitledFile));
+    const bool showOpenPanel
+        = Settings::standard().boolValue(settingsKey::showAppCentricOpenPanelInsteadOfUntitledFile);
+    DocumentController& controller = DocumentController::shared();
+    controller.openDocumentsAtLaunch(files, showOpenPanel);
+    if (controller.documents().isEmpty() && showOpenPanel)
+        controller.openDocumentsAtLaunch(QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"), QString(),
+                                             QStringLiteral("Kiteline mind maps (*.kiteline *.revizera);;All files (*)")),
+            true);
+    // With no document there is no window to close, so nothing would ever end the application.
+    if (controller.documents().isEmpty())
+        return 0;
     return app.exec();
 }
 
