@@ -13,7 +13,8 @@ namespace kiteline {
 namespace {
 
 // A fixed pseudo-random sequence, so every run lays out the same trees.
-class Sequence {
+class Sequence
+{
 public:
     explicit Sequence(std::uint64_t seed)
         : m_state(seed)
@@ -70,8 +71,8 @@ void reportPerNode(benchmark::State& state, int count)
 {
     state.SetItemsProcessed(state.iterations() * count);
     // Seconds per node, printed with an SI prefix (909n is 909 ns).
-    state.counters["s_per_node"]
-        = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_node"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void horizontalBalanced(benchmark::State& state, Shape shape)
@@ -81,7 +82,8 @@ void horizontalBalanced(benchmark::State& state, Shape shape)
     const Node root = *graph.node(NodeID(1));
     for (auto _ : state) {
         const HorizontalGraphLayouter layouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
-            HorizontalGraphLayouter::LayoutSubtype::balanced, false, horizontalLayoutSpacing.verticalDistanceBetweenNodes);
+            HorizontalGraphLayouter::LayoutSubtype::balanced, false,
+            horizontalLayoutSpacing.verticalDistanceBetweenNodes);
         benchmark::DoNotOptimize(layouter.layoutTree(root));
     }
     reportPerNode(state, count);

@@ -17,7 +17,8 @@ namespace kiteline {
 
 namespace {
 
-struct Frame {
+struct Frame
+{
     double minX;
     double minY;
     double maxX;
@@ -46,9 +47,8 @@ bool anyFramesIntersect(const std::vector<Frame>& frames)
 {
     std::vector<int> byMinX(frames.size());
     std::iota(byMinX.begin(), byMinX.end(), 0);
-    std::sort(byMinX.begin(), byMinX.end(), [&](int a, int b) {
-        return frames[a].minX < frames[b].minX || (frames[a].minX == frames[b].minX && a < b);
-    });
+    std::sort(byMinX.begin(), byMinX.end(),
+        [&](int a, int b) { return frames[a].minX < frames[b].minX || (frames[a].minX == frames[b].minX && a < b); });
 
     std::map<double, double> open; // minY -> maxY of the frames the sweep line crosses
     using Closing = std::pair<double, double>; // maxX, minY
@@ -71,7 +71,8 @@ bool anyFramesIntersect(const std::vector<Frame>& frames)
     return false;
 }
 
-struct PointHash {
+struct PointHash
+{
     size_t operator()(const std::pair<double, double>& point) const noexcept
     {
         return std::hash<double>()(point.first) * 31 + std::hash<double>()(point.second);
@@ -102,7 +103,8 @@ std::vector<cpVect> startPositions(const QList<Node>& nodes, const std::vector<q
 }
 
 // Owns the space and every body and shape of one run.
-class Simulation {
+class Simulation
+{
 public:
     Simulation()
         : m_space(cpSpaceNew())
@@ -130,7 +132,8 @@ public:
         cpBody* body = cpSpaceAddBody(m_space, cpBodyNew(1.0, INFINITY));
         m_bodies.push_back(body);
         cpBodySetPosition(body, position);
-        m_shapes.push_back(cpSpaceAddShape(m_space, cpBoxShapeNew(body, width, height, GraphCollisionResolver::cornerRadius)));
+        m_shapes.push_back(
+            cpSpaceAddShape(m_space, cpBoxShapeNew(body, width, height, GraphCollisionResolver::cornerRadius)));
         m_recorded.push_back(position);
     }
 
@@ -167,7 +170,7 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
         return nodes;
 
     // Bodies are added in ascending id order, so the outcome does not depend on the order of the
-    // caller's node table. A repeated id takes part once, with its first entry.
+    // caller's node table. A repeated id is simulated once, with its first entry.
     std::vector<qsizetype> entries;
     entries.reserve(nodes.size());
     qsizetype leftOut = 0;
@@ -177,8 +180,8 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
         else
             ++leftOut;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-        [&](qsizetype a, qsizetype b) { return nodes[a].uid < nodes[b].uid; });
+    std::stable_sort(
+        entries.begin(), entries.end(), [&](qsizetype a, qsizetype b) { return nodes[a].uid < nodes[b].uid; });
     entries.erase(std::unique(entries.begin(), entries.end(),
                       [&](qsizetype a, qsizetype b) { return nodes[a].uid == nodes[b].uid; }),
         entries.end());

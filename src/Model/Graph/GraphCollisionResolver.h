@@ -8,7 +8,8 @@ namespace kiteline {
 
 // Pushes overlapping nodes apart with a two-dimensional physics simulation. It knows nothing of
 // trees or layout options and keeps nothing between calls.
-class GraphCollisionResolver {
+class GraphCollisionResolver
+{
 public:
     // Every collision outline is grown by this much beyond the node's frame on every side.
     static constexpr double cornerRadius = 20.0;

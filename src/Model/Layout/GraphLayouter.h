@@ -10,7 +10,8 @@ namespace kiteline {
 // Lays out the trees of one graph copy. A layouter is made for one call and never changes; its
 // operations return new records, which callers write back by uid (the order of a returned list
 // carries no meaning).
-class GraphLayouter {
+class GraphLayouter
+{
 public:
     virtual ~GraphLayouter() = default;
 

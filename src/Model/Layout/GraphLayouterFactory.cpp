@@ -16,15 +16,15 @@ std::unique_ptr<GraphLayouter> makeLayouter(const LayoutOptions& options, const 
         const Subtype subtype = options.layoutDirection == Direction::ascending ? Subtype::topDown
             : options.layoutDirection == Direction::descending                  ? Subtype::bottomUp
                                                                                 : Subtype::balanced;
-        return std::make_unique<VerticalGraphLayouter>(graph, spacing.horizontalDistanceBetweenNodes, subtype, isManual,
-            spacing.verticalDistanceBetweenNodes);
+        return std::make_unique<VerticalGraphLayouter>(
+            graph, spacing.horizontalDistanceBetweenNodes, subtype, isManual, spacing.verticalDistanceBetweenNodes);
     }
     using Subtype = HorizontalGraphLayouter::LayoutSubtype;
     const Subtype subtype = options.layoutDirection == Direction::ascending ? Subtype::leftToRight
         : options.layoutDirection == Direction::descending                  ? Subtype::rightToLeft
                                                                             : Subtype::balanced;
-    return std::make_unique<HorizontalGraphLayouter>(graph, spacing.horizontalDistanceBetweenNodes, subtype, isManual,
-        spacing.verticalDistanceBetweenNodes);
+    return std::make_unique<HorizontalGraphLayouter>(
+        graph, spacing.horizontalDistanceBetweenNodes, subtype, isManual, spacing.verticalDistanceBetweenNodes);
 }
 
 }

@@ -14,7 +14,7 @@ treelayout::Axes axesOf(const HorizontalGraphLayouter& layouter)
 treelayout::Direction directionOf(HorizontalGraphLayouter::LayoutSubtype subtype)
 {
     return subtype == HorizontalGraphLayouter::LayoutSubtype::rightToLeft ? treelayout::Direction::descending
-                                                                           : treelayout::Direction::ascending;
+                                                                          : treelayout::Direction::ascending;
 }
 
 }
@@ -56,8 +56,8 @@ QList<Node> HorizontalGraphLayouter::layoutBalanced(const Node& start, const Gra
     return treelayout::layoutBalanced(start, treelayout::RecordSource(graph), axesOf(*this));
 }
 
-QList<Node> HorizontalGraphLayouter::layoutDirectional(const Node& start, const Graph& graph,
-    LayoutSubtype direction) const
+QList<Node> HorizontalGraphLayouter::layoutDirectional(
+    const Node& start, const Graph& graph, LayoutSubtype direction) const
 {
     return treelayout::layoutDirectional(start, treelayout::RecordSource(graph), directionOf(direction), axesOf(*this));
 }

@@ -7,7 +7,8 @@ namespace kiteline {
 
 // Trees that grow sideways: children to the right or left of their parent, siblings one below
 // the other.
-class HorizontalGraphLayouter : public GraphLayouter {
+class HorizontalGraphLayouter : public GraphLayouter
+{
 public:
     enum class LayoutSubtype { leftToRight, rightToLeft, balanced };
 

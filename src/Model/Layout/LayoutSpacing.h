@@ -5,7 +5,8 @@
 namespace kiteline {
 
 // The gaps the layout commands give each kind of layouter; the only spacing they ever use.
-struct LayoutSpacing {
+struct LayoutSpacing
+{
     double horizontalDistanceBetweenNodes;
     double verticalDistanceBetweenNodes;
 

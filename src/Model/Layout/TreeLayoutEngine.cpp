@@ -47,7 +47,8 @@ bool isDrawnAsUnderline(const Node& node)
 
 // The ids a walk has taken: a bitmap over the graph's id range (ids are handed out from a counter,
 // so they lie close together), with a set for ids outside it.
-class TakenIDs {
+class TakenIDs
+{
 public:
     explicit TakenIDs(const Graph& graph)
     {
@@ -88,7 +89,8 @@ private:
 // index 0. Built without recursion and stopping at ids already taken, so deep trees and damaged
 // links (cycles, a node listed by two parents) are walked safely; for a sound tree it holds exactly
 // the nodes of the subtree. The fields the passes read are copied out of the records once.
-class FlatTree {
+class FlatTree
+{
 public:
     int size() const { return int(m_items.size()); }
     const Node& record(int index) const { return *item(index).record; }
@@ -162,7 +164,8 @@ public:
     }
 
 private:
-    struct Item {
+    struct Item
+    {
         const Node* record = nullptr;
         NodeID uid = 0;
         QPointF center;
@@ -185,7 +188,8 @@ private:
 
 // The bounding box of a subtree's frames as the graph computes it (non-finite frames left out),
 // kept up to date as the subtree moves down.
-class SubtreeBox {
+class SubtreeBox
+{
 public:
     void addFrame(QPointF center, QSizeF size)
     {
@@ -515,8 +519,8 @@ QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& ax
     return layoutBalanced(node, RecordSource(graph, &rewritten), axes);
 }
 
-QPointF positionForNewChild(const Node& parent, const Node& child, const Graph& graph, const Axes& axes,
-    std::optional<Direction> direction)
+QPointF positionForNewChild(
+    const Node& parent, const Node& child, const Graph& graph, const Axes& axes, std::optional<Direction> direction)
 {
     const qsizetype existing = parent.childrenUIDs.size();
     const Node* grandparent = parent.parentUID ? graph.nodePointer(*parent.parentUID) : nullptr;

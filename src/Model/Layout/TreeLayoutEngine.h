@@ -14,7 +14,8 @@ namespace kiteline::treelayout {
 
 enum class Direction { ascending, descending };
 
-struct Axes {
+struct Axes
+{
     // Horizontal layouter: children beside their parent along x, siblings lined up along y.
     bool depthAlongX;
     double horizontalDistance;
@@ -36,7 +37,8 @@ struct Axes {
 };
 
 // Records by id from a graph, some of them replaced by records of the caller's.
-class RecordSource {
+class RecordSource
+{
 public:
     explicit RecordSource(const Graph& graph, const QHash<NodeID, Node>* replacements = nullptr)
         : m_graph(graph)
@@ -59,8 +61,8 @@ QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const 
 QList<Node> unchangedSubtree(const Node& start, const Graph& graph);
 QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& axes);
 // `direction` empty means the balanced rules.
-QPointF positionForNewChild(const Node& parent, const Node& child, const Graph& graph, const Axes& axes,
-    std::optional<Direction> direction);
+QPointF positionForNewChild(
+    const Node& parent, const Node& child, const Graph& graph, const Axes& axes, std::optional<Direction> direction);
 
 // The two passes that finish the horizontal layouter's directional layout, on a whole graph.
 void offsetUnderlineNodes(Graph& graph, double distance);

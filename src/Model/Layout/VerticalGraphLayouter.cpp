@@ -14,7 +14,7 @@ treelayout::Axes axesOf(const VerticalGraphLayouter& layouter)
 treelayout::Direction directionOf(VerticalGraphLayouter::LayoutSubtype subtype)
 {
     return subtype == VerticalGraphLayouter::LayoutSubtype::bottomUp ? treelayout::Direction::descending
-                                                                           : treelayout::Direction::ascending;
+                                                                     : treelayout::Direction::ascending;
 }
 
 }
@@ -56,8 +56,8 @@ QList<Node> VerticalGraphLayouter::layoutBalanced(const Node& start, const Graph
     return treelayout::layoutBalanced(start, treelayout::RecordSource(graph), axesOf(*this));
 }
 
-QList<Node> VerticalGraphLayouter::layoutDirectional(const Node& start, const Graph& graph,
-    LayoutSubtype direction) const
+QList<Node> VerticalGraphLayouter::layoutDirectional(
+    const Node& start, const Graph& graph, LayoutSubtype direction) const
 {
     return treelayout::layoutDirectional(start, treelayout::RecordSource(graph), directionOf(direction), axesOf(*this));
 }

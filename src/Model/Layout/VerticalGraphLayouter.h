@@ -7,7 +7,8 @@ namespace kiteline {
 
 // Trees that grow downwards or upwards: children below or above their parent, siblings side by
 // side.
-class VerticalGraphLayouter : public GraphLayouter {
+class VerticalGraphLayouter : public GraphLayouter
+{
 public:
     enum class LayoutSubtype { topDown, bottomUp, balanced };
 

@@ -58,7 +58,8 @@ void expectSameCentre(const Node& given, const Node& result)
 TEST(GraphCollisionResolverTest, ListsWithoutOverlapComeBackAsGiven)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
+    struct Case
+    {
         const char* name;
         QList<Node> nodes;
     };

@@ -10,8 +10,8 @@ using layouttest::Forest;
 using HSubtype = HorizontalGraphLayouter::LayoutSubtype;
 using VSubtype = VerticalGraphLayouter::LayoutSubtype;
 
-HorizontalGraphLayouter horizontalLayouter(const Graph& graph, HSubtype subtype = HSubtype::balanced,
-    bool manual = false)
+HorizontalGraphLayouter horizontalLayouter(
+    const Graph& graph, HSubtype subtype = HSubtype::balanced, bool manual = false)
 {
     return HorizontalGraphLayouter(graph, 60.0, subtype, manual, 10.0);
 }
@@ -44,7 +44,8 @@ TEST(BalancedLayoutTest, StartNodeComesBackAsPassedAndFirst)
 
 TEST(BalancedLayoutTest, SidesFollowTheChildrensOwnAffinityOnly)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool vertical;
         // Per child 2, 3, 4: the affinity the layouter reads (true: left / above), and the other
@@ -71,7 +72,8 @@ TEST(BalancedLayoutTest, SidesFollowTheChildrensOwnAffinityOnly)
             Node& child = forest.add(uid, 1, QPointF(0, 0), QSizeF(80, 30));
             const bool read = c.read[uid - 2];
             const bool other = c.other[uid - 2];
-            child.horizontalAffinity = (c.vertical ? other : read) ? HorizontalAffinity::left : HorizontalAffinity::right;
+            child.horizontalAffinity
+                = (c.vertical ? other : read) ? HorizontalAffinity::left : HorizontalAffinity::right;
             child.verticalAffinity = (c.vertical ? read : other) ? VerticalAffinity::above : VerticalAffinity::below;
         }
         const Graph graph = forest.graph();
@@ -93,7 +95,8 @@ TEST(BalancedLayoutTest, LeafStartComesBackAlone)
 TEST(BalanceChildrenTest, ChildrenAreSplitWithFewestSideChanges)
 {
     // 'L' is the first side (left, above), 'R' the second; the vertical layouter runs every row too.
-    struct Case {
+    struct Case
+    {
         const char* before;
         const char* after;
     };
@@ -141,7 +144,8 @@ TEST(BalanceChildrenTest, ChildrenAreSplitWithFewestSideChanges)
                     EXPECT_EQ(child.horizontalAffinity, original.horizontalAffinity) << i;
                     EXPECT_EQ(child.center.y(), first ? -135 : 135) << i;
                 } else {
-                    EXPECT_EQ(child.horizontalAffinity, first ? HorizontalAffinity::left : HorizontalAffinity::right) << i;
+                    EXPECT_EQ(child.horizontalAffinity, first ? HorizontalAffinity::left : HorizontalAffinity::right)
+                        << i;
                     EXPECT_EQ(child.verticalAffinity, original.verticalAffinity) << i;
                     EXPECT_EQ(child.center.x(), first ? -150 : 150) << i;
                 }

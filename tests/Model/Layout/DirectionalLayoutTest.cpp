@@ -61,7 +61,8 @@ TEST(DirectionalLayoutTest, StartNodeWithAParentIsPlacedRoundZero)
     const Graph graph = forest.graph();
 
     // Only the sibling coordinate changes; the caller moves the result back afterwards.
-    layouttest::expectCentres(horizontalLayouter(graph).layoutTree(forest[2]), { { 2, { 300, 0 } }, { 3, { 430, 0 } } });
+    layouttest::expectCentres(
+        horizontalLayouter(graph).layoutTree(forest[2]), { { 2, { 300, 0 } }, { 3, { 430, 0 } } });
     layouttest::expectCentres(horizontalLayouter(graph).layoutTree(forest[4]), { { 4, { 300, 0 } } });
     layouttest::expectCentres(verticalLayouter(graph).layoutTree(forest[4]), { { 4, { 0, 150 } } });
 }
@@ -72,7 +73,8 @@ TEST(DirectionalLayoutTest, LeafRootKeepsItsCentre)
     forest.add(1, std::nullopt, QPointF(12.5, -7.25), QSizeF(100, 40));
     const Graph graph = forest.graph();
     layouttest::expectCentres(horizontalLayouter(graph).layoutTree(forest[1]), { { 1, { 12.5, -7.25 } } });
-    layouttest::expectCentres(verticalLayouter(graph, VSubtype::bottomUp).layoutTree(forest[1]), { { 1, { 12.5, -7.25 } } });
+    layouttest::expectCentres(
+        verticalLayouter(graph, VSubtype::bottomUp).layoutTree(forest[1]), { { 1, { 12.5, -7.25 } } });
 }
 
 TEST(DirectionalLayoutTest, RecordsWithoutCreationTimeAreStampedAndSizesStayUnpadded)

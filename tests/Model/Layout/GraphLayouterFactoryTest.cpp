@@ -14,7 +14,8 @@ using VSubtype = VerticalGraphLayouter::LayoutSubtype;
 
 TEST(GraphLayouterFactoryTest, OptionsChooseLayouterSpacingSubtypeAndManualFlag)
 {
-    struct Case {
+    struct Case
+    {
         Type type;
         Direction direction;
         bool manual;

@@ -8,7 +8,8 @@
 namespace kiteline::layouttest {
 
 // A small forest written node by node; children are listed with their parent in the order added.
-class Forest {
+class Forest
+{
 public:
     Node& add(NodeID uid, std::optional<NodeID> parent, QPointF center, QSizeF size)
     {

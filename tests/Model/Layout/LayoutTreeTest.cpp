@@ -22,8 +22,8 @@ std::unique_ptr<GraphLayouter> horizontal(const Graph& graph, HSubtype subtype)
 
 std::unique_ptr<GraphLayouter> vertical(const Graph& graph, VSubtype subtype)
 {
-    return std::make_unique<VerticalGraphLayouter>(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes,
-        subtype, false, verticalLayoutSpacing.verticalDistanceBetweenNodes);
+    return std::make_unique<VerticalGraphLayouter>(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes, subtype,
+        false, verticalLayoutSpacing.verticalDistanceBetweenNodes);
 }
 
 // Root 1 (0, 0) 100 x 40 with children A = 2 (80 x 30, child D = 5, 60 x 20), B = 3 and C = 4
@@ -42,7 +42,8 @@ Forest fiveNodeTree()
 TEST(LayoutTreeTest, FiveNodeTreeInEveryLayout)
 {
     using Make = std::function<std::unique_ptr<GraphLayouter>(const Graph&)>;
-    struct Case {
+    struct Case
+    {
         const char* name;
         Make make;
         // Side of A, B, C and of the grandchild D (which must not matter): true for left / above.
@@ -73,18 +74,20 @@ TEST(LayoutTreeTest, FiveNodeTreeInEveryLayout)
         { "vertical balanced, underlined", [](const Graph& g) { return vertical(g, VSubtype::balanced); },
             { false, true, false, true }, true, false,
             { { 1, { 0, 0 } }, { 2, { -50, 135 } }, { 3, { 0, -135 } }, { 4, { 50, 135 } }, { 5, { -50, 260 } } } },
-        { "top down", [](const Graph& g) { return vertical(g, VSubtype::topDown); },
-            { true, true, false, false }, false, false,
+        { "top down", [](const Graph& g) { return vertical(g, VSubtype::topDown); }, { true, true, false, false },
+            false, false,
             { { 1, { 0, 0 } }, { 2, { -100, 135 } }, { 3, { 0, 135 } }, { 4, { 100, 135 } }, { 5, { -100, 260 } } } },
-        { "bottom up", [](const Graph& g) { return vertical(g, VSubtype::bottomUp); },
-            { false, false, false, false }, false, false,
-            { { 1, { 0, 0 } }, { 2, { -100, -135 } }, { 3, { 0, -135 } }, { 4, { 100, -135 } }, { 5, { -100, -260 } } } },
+        { "bottom up", [](const Graph& g) { return vertical(g, VSubtype::bottomUp); }, { false, false, false, false },
+            false, false,
+            { { 1, { 0, 0 } }, { 2, { -100, -135 } }, { 3, { 0, -135 } }, { 4, { 100, -135 } },
+                { 5, { -100, -260 } } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Forest forest = fiveNodeTree();
         for (NodeID uid = 2; uid <= 5; ++uid) {
-            forest[uid].horizontalAffinity = c.descending[uid - 2] ? HorizontalAffinity::left : HorizontalAffinity::right;
+            forest[uid].horizontalAffinity
+                = c.descending[uid - 2] ? HorizontalAffinity::left : HorizontalAffinity::right;
             forest[uid].verticalAffinity = c.descending[uid - 2] ? VerticalAffinity::above : VerticalAffinity::below;
             if (c.underlined)
                 forest[uid].shape = NodeShape::underline;

@@ -12,7 +12,8 @@ using layouttest::Forest;
 using HSubtype = HorizontalGraphLayouter::LayoutSubtype;
 using VSubtype = VerticalGraphLayouter::LayoutSubtype;
 
-struct Sibling {
+struct Sibling
+{
     QPointF center;
     bool descending = false; // left / above
     QSizeF size = QSizeF(80, 30);
@@ -20,7 +21,8 @@ struct Sibling {
 
 enum class Kind { horizontal, vertical };
 
-struct Case {
+struct Case
+{
     const char* name;
     Kind kind;
     int subtype;
@@ -85,17 +87,16 @@ TEST(NewChildPositionTest, PointsNextToParentAndSiblings)
             QPointF(0, -100) },
         { "vertical, grandparent below: above", Kind::vertical, topDown, {}, { 0, -135 }, QPointF(0, 300) },
         { "vertical balanced, tie goes below, left of the leftmost below", Kind::vertical, vBalanced,
-            { { { -100, -135 }, true }, { { 100, -135 }, true }, { { -50, 135 } }, { { 50, 135 } } },
-            { -150, 135 } },
+            { { { -100, -135 }, true }, { { 100, -135 }, true }, { { -50, 135 } }, { { 50, 135 } } }, { -150, 135 } },
         { "horizontal balanced, fewer on the left: left, below the only one", Kind::horizontal, hBalanced,
             { { { -150, 0 }, true }, { { 150, -25 } }, { { 150, 25 } } }, { -150, 50 } },
         { "horizontal balanced root without children: right", Kind::horizontal, hBalanced, {}, { 150, 0 } },
         { "equal centres: the later sibling is the last", Kind::vertical, topDown,
             { { { 100, 135 } }, { { 100, 135 }, false, QSizeF(120, 30) } }, { 220, 135 } },
-        { "new child without a parent: parent's sibling coordinate", Kind::horizontal, leftToRight,
-            { { { 150, 80 } } }, { 150, 0 }, std::nullopt, false },
-        { "manual tree, same answer", Kind::horizontal, leftToRight, { { { 150, 0 } }, { { 150, 50 } } },
-            { 150, -50 }, std::nullopt, true, true },
+        { "new child without a parent: parent's sibling coordinate", Kind::horizontal, leftToRight, { { { 150, 80 } } },
+            { 150, 0 }, std::nullopt, false },
+        { "manual tree, same answer", Kind::horizontal, leftToRight, { { { 150, 0 } }, { { 150, 50 } } }, { 150, -50 },
+            std::nullopt, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,8 @@ const HorizontalGraphLayouter layouter(Graph(), 60.0, HorizontalGraphLayouter::L
 
 TEST(SiblingSeparationTest, LaterSiblingSubtreesArePushedDown)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QList<QPointF> siblings;
         // A child of the second sibling, when set.
@@ -90,7 +91,8 @@ double steppedPush(QRectF a, const QRectF& b)
 
 TEST(SiblingSeparationTest, PushEqualsStepping)
 {
-    struct Case {
+    struct Case
+    {
         double firstY;
         double secondY;
         double height;
@@ -138,7 +140,8 @@ TEST(SiblingSeparationTest, HugeCoordinatesEndTheSearch)
 
 TEST(UnderlineOffsetTest, UnderlinedChildSitsOnItsLine)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         NodeShape shape;
         StrokeThickness border;
