@@ -72,6 +72,17 @@ void BM_CopyAndChangeOneNode(benchmark::State& state)
     }
 }
 
+// What an undo step needs to find what one edit changed.
+void BM_KeysChangedByOneEdit(benchmark::State& state)
+{
+    const Graph& graph = treeOf(int(state.range(0)));
+    const Graph changed = copiedWithOneChange(graph, NodeID(state.range(0) / 2), 1);
+    for (auto _ : state) {
+        QList<NodeID> keys = changed.nodeBin().keysOfUnsharedBuckets(graph.nodeBin());
+        benchmark::DoNotOptimize(keys);
+    }
+}
+
 void BM_SubtreeOfRoot(benchmark::State& state)
 {
     const Graph& graph = treeOf(int(state.range(0)));
@@ -125,6 +136,7 @@ void BM_HistoryOfHundredEdits(benchmark::State& state)
 }
 
 BENCHMARK(BM_CopyAndChangeOneNode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeysChangedByOneEdit)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubtreeOfRoot)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundingBox)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryOfHundredEdits)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -75,6 +75,45 @@ QList<Node> GraphNodeBin::values() const
     return result;
 }
 
+QList<NodeID> GraphNodeBin::keysOfUnsharedBuckets(const GraphNodeBin& other) const
+{
+    QList<NodeID> result;
+    if (m_slots.isSharedWith(other.m_slots))
+        return result;
+    qsizetype mine = 0;
+    qsizetype theirs = 0;
+    while (mine < m_slots.size() || theirs < other.m_slots.size()) {
+        const Slot* left = mine < m_slots.size() ? &m_slots.at(mine) : nullptr;
+        const Slot* right = theirs < other.m_slots.size() ? &other.m_slots.at(theirs) : nullptr;
+        if (left && (!right || left->key < right->key)) {
+            result.append(left->bucket.keys());
+            ++mine;
+        } else if (right && (!left || right->key < left->key)) {
+            result.append(right->bucket.keys());
+            ++theirs;
+        } else {
+            if (!left->bucket.isSharedWith(right->bucket)) {
+                // Both sorted: merged without repeats.
+                auto a = left->bucket.keyBegin();
+                auto b = right->bucket.keyBegin();
+                while (a != left->bucket.keyEnd() || b != right->bucket.keyEnd()) {
+                    if (b == right->bucket.keyEnd() || (a != left->bucket.keyEnd() && *a < *b)) {
+                        result.append(*a++);
+                    } else if (a == left->bucket.keyEnd() || *b < *a) {
+                        result.append(*b++);
+                    } else {
+                        result.append(*a++);
+                        ++b;
+                    }
+                }
+            }
+            ++mine;
+            ++theirs;
+        }
+    }
+    return result;
+}
+
 GraphNodeBin::const_iterator GraphNodeBin::constFind(NodeID key) const
 {
     const qint64 wanted = slotKey(key);

@@ -196,6 +196,12 @@ public:
     // True when both are copies of one store that neither has changed since.
     bool isSharedWith(const GraphNodeBin& other) const { return m_slots.isSharedWith(other.m_slots); }
 
+    // Every key whose record may differ between the two stores, ascending and each once: the keys of
+    // the buckets they do not share. A key left out holds the very same record in both (or is in
+    // neither). Linear in the number of buckets plus the records of the unshared ones, so comparing
+    // a snapshot with its edited copy costs what the edit touched.
+    QList<NodeID> keysOfUnsharedBuckets(const GraphNodeBin& other) const;
+
     // The smallest and the largest stored key; the store must not be empty.
     NodeID firstKey() const { return m_slots.constFirst().bucket.firstKey(); }
     NodeID lastKey() const { return m_slots.constLast().bucket.lastKey(); }

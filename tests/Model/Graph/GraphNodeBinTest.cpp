@@ -233,3 +233,34 @@ TEST(GraphNodeBin, PositionsSurviveChangesElsewhere)
     EXPECT_FALSE(bin.contains(-900));
     EXPECT_TRUE(bin.contains(1));
 }
+
+// A snapshot and its edited copy name the keys that may differ: those of the buckets the edits
+// touched, on either side, and nothing of the untouched ones.
+TEST(GraphNodeBin, KeysOfUnsharedBucketsCoverEveryDifference)
+{
+    GraphNodeBin before;
+    for (NodeID uid = 1; uid <= 640; ++uid)
+        before.insert(uid, record(uid));
+    EXPECT_TRUE(before.keysOfUnsharedBuckets(GraphNodeBin(before)).isEmpty());
+
+    GraphNodeBin after = before;
+    after[70].title = QStringLiteral("changed"); // bucket 64..127
+    after.remove(300);                            // bucket 256..319
+    after.insert(5000, record(5000));             // a bucket only the copy has
+    for (NodeID uid = 576; uid <= 639; ++uid)     // a bucket only the snapshot has
+        after.remove(uid);
+    after.remove(640);
+    after.insert(641, record(641));               // bucket 640..703: 640 gone, 641 new
+
+    QList<NodeID> expected;
+    for (NodeID uid = 64; uid <= 127; ++uid)
+        expected.append(uid);
+    for (NodeID uid = 256; uid <= 319; ++uid)
+        expected.append(uid);
+    for (NodeID uid = 576; uid <= 641; ++uid)
+        expected.append(uid);
+    expected.append(5000);
+    EXPECT_EQ(after.keysOfUnsharedBuckets(before), expected);
+    EXPECT_EQ(before.keysOfUnsharedBuckets(after), expected);
+    EXPECT_EQ(GraphNodeBin().keysOfUnsharedBuckets(after), after.keys());
+}
