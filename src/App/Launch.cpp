@@ -19,7 +19,8 @@ namespace kiteline {
 namespace {
 
 // Until the editor window exists, a document shows an empty main window named after it.
-class PlaceholderEditorWindowController final : public KLEditorWindowController {
+class PlaceholderEditorWindowController final : public KLEditorWindowController
+{
 public:
     PlaceholderEditorWindowController()
         : m_window(std::make_unique<QMainWindow>())
@@ -106,12 +107,13 @@ void setUpDocumentController()
     controller.setDefaultType(native);
     controller.registerType(native, { QStringLiteral("kiteline") });
     controller.registerType(QStringLiteral("public.text"), { QStringLiteral("txt") });
-    controller.registerType(QStringLiteral("net.daringfireball.markdown"), { QStringLiteral("md"), QStringLiteral("markdown") });
+    controller.registerType(
+        QStringLiteral("net.daringfireball.markdown"), { QStringLiteral("md"), QStringLiteral("markdown") });
     controller.registerType(QStringLiteral("public.rtf"), { QStringLiteral("rtf") });
     controller.registerType(QStringLiteral("org.openxmlformats.wordprocessingml.document"), { QStringLiteral("docx") });
     controller.registerType(QStringLiteral("public.data.xml.opml"), { QStringLiteral("opml") });
-    controller.setDocumentFactories([] { return new KLDocument; },
-        [](const QString& typeName) { return KLDocument::initWithType(typeName); });
+    controller.setDocumentFactories(
+        [] { return new KLDocument; }, [](const QString& typeName) { return KLDocument::initWithType(typeName); });
     controller.setErrorPresenter([](const QString& message, const DocumentError& error) {
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), message);
         box.setInformativeText(error.description);
@@ -142,8 +144,9 @@ int runApplication(int argc, char** argv)
     DocumentController& controller = DocumentController::shared();
     controller.openDocumentsAtLaunch(files, showOpenPanel);
     if (controller.documents().isEmpty() && showOpenPanel)
-        controller.openDocumentsAtLaunch(QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"), QString(),
-                                             QStringLiteral("Kiteline mind maps (*.kiteline *.revizera);;All files (*)")),
+        controller.openDocumentsAtLaunch(
+            QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"), QString(),
+                QStringLiteral("Kiteline mind maps (*.kiteline *.revizera);;All files (*)")),
             true);
     // With no document there is no window to close, so nothing would ever end the application.
     if (controller.documents().isEmpty())

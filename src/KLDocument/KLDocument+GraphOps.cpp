@@ -5,22 +5,17 @@
 
 namespace kiteline {
 
-KLDocument& KLDocumentGraphOps::document()
-{
-    return static_cast<KLDocument&>(*this);
-}
+KLDocument& KLDocumentGraphOps::document() { return static_cast<KLDocument&>(*this); }
 
-const KLDocument& KLDocumentGraphOps::document() const
-{
-    return static_cast<const KLDocument&>(*this);
-}
+const KLDocument& KLDocumentGraphOps::document() const { return static_cast<const KLDocument&>(*this); }
 
 void KLDocumentGraphOps::checkEditingSession(const char* file, int line, const QString& signature) const
 {
     if (document().isInEditingSession())
         return;
     log(QString::fromUtf8(file), signature, line,
-        QStringLiteral("warning. ") + signature + QStringLiteral(" func called while not being in an editing session!"));
+        QStringLiteral("warning. ") + signature
+            + QStringLiteral(" func called while not being in an editing session!"));
 }
 
 QList<Node> KLDocumentGraphOps::updateNodes(const QList<Node>& nodes, ProjectUpdateOperation operation, bool notify)
@@ -48,7 +43,8 @@ Node KLDocumentGraphOps::createRootNode(const QString& title, QPointF center, bo
     checkEditingSession(__FILE__, __LINE__, QStringLiteral("createRootNode(title:center:notify:)"));
     const Node node = document().project().createRootNode(title, center);
     if (notify)
-        document().notifyListeners([node](KLDocumentEventListener& listener) { listener.documentDidAddNodes({ node }); });
+        document().notifyListeners(
+            [node](KLDocumentEventListener& listener) { listener.documentDidAddNodes({ node }); });
     return node;
 }
 

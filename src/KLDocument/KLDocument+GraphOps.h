@@ -13,7 +13,8 @@ class KLDocument;
 
 // The document's node operations. Each expects an open editing session and logs the session
 // warning (and carries on) without one; those that send messages send them at their end.
-class KLDocumentGraphOps {
+class KLDocumentGraphOps
+{
 public:
     // Replaces the records in the project's graph (adding those it lacks) and returns them as stored,
     // in the given order. Title and image changes stamp modifiedTimestamp with one reading of the clock.

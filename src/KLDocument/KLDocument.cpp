@@ -52,7 +52,8 @@ void KLDocument::warnOutsideEditingSession(int line, const QString& signature) c
 {
     if (!m_isInEditingSession)
         log(QStringLiteral(__FILE__), signature, line,
-            QStringLiteral("warning. ") + signature + QStringLiteral(" func called while not being in an editing session!"));
+            QStringLiteral("warning. ") + signature
+                + QStringLiteral(" func called while not being in an editing session!"));
 }
 
 // ---- Editing sessions
@@ -127,10 +128,11 @@ void KLDocument::updateProjectNotes(const QString& newNotes)
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeProjectInfo(); });
 }
 
-void KLDocument::applyStyleToDocument(const ProjectStyle& style, bool applyShapes, bool applyBorders,
-    bool autosizeNodes)
+void KLDocument::applyStyleToDocument(
+    const ProjectStyle& style, bool applyShapes, bool applyBorders, bool autosizeNodes)
 {
-    warnOutsideEditingSession(__LINE__, QStringLiteral("applyStyleToDocument(style:applyShapes:applyBorders:autosizeNodes:)"));
+    warnOutsideEditingSession(
+        __LINE__, QStringLiteral("applyStyleToDocument(style:applyShapes:applyBorders:autosizeNodes:)"));
     m_project.apply(style, applyShapes, applyBorders, autosizeNodes);
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeStyle(); });
 }

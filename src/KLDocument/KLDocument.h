@@ -25,7 +25,8 @@ namespace kiteline {
 // editing session: opening one keeps a copy of the whole project, a commit makes the session one undo
 // step that swaps that copy back in, a cancel puts it back at once. Listeners hear of every change
 // on a later turn of the main loop.
-class KLDocument : public Document, public KLDocumentGraphOps {
+class KLDocument : public Document, public KLDocumentGraphOps
+{
     Q_OBJECT
 public:
     static constexpr const char* nativeType = "io.orvane.kiteline.mindmap";

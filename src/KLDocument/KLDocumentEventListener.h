@@ -10,7 +10,8 @@ namespace kiteline {
 // What the objects that show a document hear about its changes, always on a later turn of the main
 // loop than the change. Every message does nothing by default. A listener is a QObject that also
 // adopts this interface; the document holds it weakly.
-class KLDocumentEventListener {
+class KLDocumentEventListener
+{
 public:
     virtual ~KLDocumentEventListener() = default;
 

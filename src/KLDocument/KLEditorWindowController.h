@@ -6,7 +6,8 @@ namespace kiteline {
 
 // What a document asks of its editor window. The window, its content controllers and the canvas
 // live with the widgets; the editor window controller there derives from this.
-class KLEditorWindowController : public WindowController {
+class KLEditorWindowController : public WindowController
+{
     Q_OBJECT
 public:
     using WindowController::WindowController;

@@ -61,16 +61,12 @@ inline constexpr ProjectUpdateOperation allProjectUpdateOperations[] = {
     ProjectUpdateOperation::nodeAttachToNewParent,
 };
 
-inline constexpr quint8 rawValue(ProjectUpdateOperation operation)
-{
-    return static_cast<quint8>(operation);
-}
+inline constexpr quint8 rawValue(ProjectUpdateOperation operation) { return static_cast<quint8>(operation); }
 
 // Title and image changes give the records a new modifiedTimestamp; nothing else does.
 inline constexpr bool stampsModifiedTimestamp(ProjectUpdateOperation operation)
 {
-    return operation == ProjectUpdateOperation::nodeUpdateTitle
-        || operation == ProjectUpdateOperation::nodeUpdateImage
+    return operation == ProjectUpdateOperation::nodeUpdateTitle || operation == ProjectUpdateOperation::nodeUpdateImage
         || operation == ProjectUpdateOperation::nodeClearImage;
 }
 

@@ -31,10 +31,7 @@ bool syncPath(const QString& path, bool isFolder)
     return ok;
 }
 
-QString systemErrorText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
+QString systemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 }
 
@@ -50,10 +47,7 @@ WindowController::WindowController(QObject* parent)
 
 WindowController::~WindowController() = default;
 
-void WindowController::setDocument(Document* document)
-{
-    m_document = document;
-}
+void WindowController::setDocument(Document* document) { m_document = document; }
 
 Document::Document(QObject* parent)
     : QObject(parent)
@@ -91,10 +85,7 @@ void Document::setFileUrl(const std::optional<QString>& path)
     emit fileUrlChanged();
 }
 
-void Document::setFileType(const QString& typeName)
-{
-    m_fileType = typeName;
-}
+void Document::setFileType(const QString& typeName) { m_fileType = typeName; }
 
 QString Document::displayName() const
 {
@@ -108,10 +99,7 @@ QString Document::displayName() const
     return QStringLiteral("Untitled %1").arg(m_untitledNumber);
 }
 
-UndoStack* Document::undoManager() const
-{
-    return m_hasUndoManager ? m_undoStack : nullptr;
-}
+UndoStack* Document::undoManager() const { return m_hasUndoManager ? m_undoStack : nullptr; }
 
 void Document::setHasUndoManager(bool hasUndoManager)
 {
@@ -120,10 +108,7 @@ void Document::setHasUndoManager(bool hasUndoManager)
         m_undoStack->clear();
 }
 
-bool Document::isDocumentEdited() const
-{
-    return !m_undoStack->isClean();
-}
+bool Document::isDocumentEdited() const { return !m_undoStack->isClean(); }
 
 bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOperation operation, DocumentError* error)
 {
@@ -139,8 +124,8 @@ bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOpera
     if (!QFileInfo(folder).isDir())
         return fail(QStringLiteral("The folder “%1” does not exist.").arg(folder));
 
-    const QString temporaryPath = QDir(folder).filePath(QStringLiteral(".%1.%2.tmp")
-            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const QString temporaryPath = QDir(folder).filePath(
+        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
 
     DocumentError writeError;
     const bool written = writeToUrl(temporaryPath, typeName, &writeError);
@@ -189,15 +174,9 @@ bool Document::save(DocumentError* error)
     return saveToUrl(*m_fileUrl, type, SaveOperation::save, error);
 }
 
-void Document::setAutosaveDelay(int milliseconds)
-{
-    m_autosaveDelay = qMax(0, milliseconds);
-}
+void Document::setAutosaveDelay(int milliseconds) { m_autosaveDelay = qMax(0, milliseconds); }
 
-bool Document::hasPendingAutosave() const
-{
-    return m_autosaveTimer->isActive();
-}
+bool Document::hasPendingAutosave() const { return m_autosaveTimer->isActive(); }
 
 bool Document::autosaveIfNeeded(DocumentError* error)
 {

@@ -17,14 +17,16 @@ class UndoStack;
 
 // A failed read or write as the user is shown it: one description text. A plain text thrown as an
 // error becomes that text.
-struct DocumentError {
+struct DocumentError
+{
     QString description;
 
     static DocumentError fromException(const std::exception& error);
 };
 
 // One window of a document. The widget side subclasses it; the core only asks for these things.
-class WindowController : public QObject {
+class WindowController : public QObject
+{
     Q_OBJECT
 public:
     explicit WindowController(QObject* parent = nullptr);
@@ -48,7 +50,8 @@ private:
 // is the edited state, the read and write entries a subclass gives, and the save flow around them.
 // Saving never writes over the target in place: the subclass writes a temporary file beside it, which
 // replaces the target only when the write succeeded and the file is on disk.
-class Document : public QObject {
+class Document : public QObject
+{
     Q_OBJECT
 public:
     enum class SaveOperation { save, saveAs, saveTo, autosaveInPlace };

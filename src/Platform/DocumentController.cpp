@@ -30,10 +30,7 @@ void DocumentController::setDocumentFactories(ReadingFactory reading, UntitledFa
     m_untitledFactory = std::move(untitled);
 }
 
-void DocumentController::setErrorPresenter(ErrorPresenter presenter)
-{
-    m_errorPresenter = std::move(presenter);
-}
+void DocumentController::setErrorPresenter(ErrorPresenter presenter) { m_errorPresenter = std::move(presenter); }
 
 void DocumentController::registerType(const QString& typeName, const QStringList& extensions)
 {
@@ -50,10 +47,7 @@ QString DocumentController::typeForContentsOfUrl(const QString& path) const
     return m_defaultType;
 }
 
-QList<Document*> DocumentController::documents() const
-{
-    return m_documents;
-}
+QList<Document*> DocumentController::documents() const { return m_documents; }
 
 Document* DocumentController::documentForUrl(const QString& path) const
 {

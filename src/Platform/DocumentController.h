@@ -12,7 +12,8 @@ namespace kiteline {
 
 // Opens, tracks and closes the documents of the running application. It owns the documents it opens;
 // a document leaves when it is closed.
-class DocumentController : public QObject {
+class DocumentController : public QObject
+{
     Q_OBJECT
 public:
     // A document made with its plain initialiser, to be filled by a read.

@@ -14,7 +14,8 @@ std::atomic<int> s_pending { 0 };
 
 const QEvent::Type taskEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-class TaskEvent final : public QEvent {
+class TaskEvent final : public QEvent
+{
 public:
     TaskEvent(QPointer<QObject> context, bool hasContext, std::function<void()> task)
         : QEvent(taskEventType)
@@ -41,7 +42,8 @@ private:
 };
 
 // Lives on the main thread; posted events to one receiver are delivered in posting order.
-class Dispatcher final : public QObject {
+class Dispatcher final : public QObject
+{
 public:
     bool event(QEvent* event) override
     {
@@ -66,16 +68,13 @@ Dispatcher* dispatcher()
 
 void postEvent(QPointer<QObject> context, bool hasContext, std::function<void()> task)
 {
-    QCoreApplication::postEvent(dispatcher(), new TaskEvent(std::move(context), hasContext, std::move(task)),
-        Qt::NormalEventPriority);
+    QCoreApplication::postEvent(
+        dispatcher(), new TaskEvent(std::move(context), hasContext, std::move(task)), Qt::NormalEventPriority);
 }
 
 }
 
-void post(std::function<void()> task)
-{
-    postEvent(nullptr, false, std::move(task));
-}
+void post(std::function<void()> task) { postEvent(nullptr, false, std::move(task)); }
 
 void post(QObject* context, std::function<void()> task)
 {
@@ -88,10 +87,7 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-int pendingCount()
-{
-    return s_pending.load();
-}
+int pendingCount() { return s_pending.load(); }
 
 void drain()
 {

@@ -7,7 +7,8 @@ namespace kiteline {
 
 namespace {
 
-class SwapCommand final : public QUndoCommand {
+class SwapCommand final : public QUndoCommand
+{
 public:
     SwapCommand(const QString& label, std::function<void(const QString&)> action)
         : QUndoCommand(label)
@@ -48,15 +49,9 @@ void UndoStack::pushAction(const QString& label, std::function<void(const QStrin
     m_stack->push(new SwapCommand(label, std::move(action)));
 }
 
-bool UndoStack::canUndo() const
-{
-    return m_stack->canUndo();
-}
+bool UndoStack::canUndo() const { return m_stack->canUndo(); }
 
-bool UndoStack::canRedo() const
-{
-    return m_stack->canRedo();
-}
+bool UndoStack::canRedo() const { return m_stack->canRedo(); }
 
 void UndoStack::undo()
 {
@@ -76,44 +71,20 @@ void UndoStack::redo()
     m_redoing = false;
 }
 
-QString UndoStack::undoText() const
-{
-    return m_stack->undoText();
-}
+QString UndoStack::undoText() const { return m_stack->undoText(); }
 
-QString UndoStack::redoText() const
-{
-    return m_stack->redoText();
-}
+QString UndoStack::redoText() const { return m_stack->redoText(); }
 
-int UndoStack::count() const
-{
-    return m_stack->count();
-}
+int UndoStack::count() const { return m_stack->count(); }
 
-int UndoStack::index() const
-{
-    return m_stack->index();
-}
+int UndoStack::index() const { return m_stack->index(); }
 
-void UndoStack::clear()
-{
-    m_stack->clear();
-}
+void UndoStack::clear() { m_stack->clear(); }
 
-bool UndoStack::isClean() const
-{
-    return m_stack->isClean();
-}
+bool UndoStack::isClean() const { return m_stack->isClean(); }
 
-void UndoStack::setClean()
-{
-    m_stack->setClean();
-}
+void UndoStack::setClean() { m_stack->setClean(); }
 
-void UndoStack::setUndoLimit(int limit)
-{
-    m_stack->setUndoLimit(limit);
-}
+void UndoStack::setUndoLimit(int limit) { m_stack->setUndoLimit(limit); }
 
 }

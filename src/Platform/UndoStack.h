@@ -12,7 +12,8 @@ namespace kiteline {
 // A document's undo manager. Each step holds one state (for a document, the whole project as it
 // was) and a label; undoing or redoing a step swaps the held state with the live one, so one
 // kind of step serves both directions. Steps never merge: one push is one step.
-class UndoStack : public QObject {
+class UndoStack : public QObject
+{
     Q_OBJECT
 public:
     explicit UndoStack(QObject* parent = nullptr);
@@ -24,9 +25,8 @@ public:
     void pushSwap(const QString& label, State state, std::function<State(State&&, const QString&)> swap)
     {
         auto held = std::make_shared<State>(std::move(state));
-        pushAction(label, [held, swap = std::move(swap)](const QString& text) {
-            *held = swap(std::move(*held), text);
-        });
+        pushAction(
+            label, [held, swap = std::move(swap)](const QString& text) { *held = swap(std::move(*held), text); });
     }
 
     // A step whose undo and redo both run `action` with the step's label.

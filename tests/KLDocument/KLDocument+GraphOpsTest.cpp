@@ -13,7 +13,8 @@ using kiteline::testing::RecordingListener;
 
 namespace {
 
-class GraphOps : public ::testing::Test {
+class GraphOps : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -86,9 +87,8 @@ TEST_F(GraphOps, OnlyTitleAndImageCodesStampTheModificationTime)
 
 TEST_F(GraphOps, AnEmptyUpdateDoesNothingAtAll)
 {
-    const QString log = captured([&] {
-        EXPECT_TRUE(document.updateNodes({}, ProjectUpdateOperation::nodeUpdateTitle, true).isEmpty());
-    });
+    const QString log = captured(
+        [&] { EXPECT_TRUE(document.updateNodes({}, ProjectUpdateOperation::nodeUpdateTitle, true).isEmpty()); });
     EXPECT_EQ(log, QString());
     EXPECT_TRUE(listener.drained().isEmpty());
 }
@@ -97,7 +97,8 @@ TEST_F(GraphOps, AnUpdateOutsideASessionWarnsAndIsDone)
 {
     Node renamed = a;
     renamed.title = QStringLiteral("Renamed");
-    const QString log = captured([&] { document.updateNodes({ renamed }, ProjectUpdateOperation::nodeUpdateNote, true); });
+    const QString log
+        = captured([&] { document.updateNodes({ renamed }, ProjectUpdateOperation::nodeUpdateNote, true); });
     static const QRegularExpression line(QStringLiteral(
         R"(^\d+:\d\d:\d\d\.\d{4}: KLDocument\+GraphOps\.cpp:\d+ updateNodes\(nodes:operation:notify:\) - )"
         R"(warning\. updateNodes\(nodes:operation:notify:\) func called while not being in an editing session!\n$)"));
@@ -123,7 +124,8 @@ TEST_F(GraphOps, TheLaterOfTwoRecordsWithOneIdIsKept)
     EXPECT_EQ(document.project().graph.node(a.uid)->title, QStringLiteral("Second"));
     EXPECT_TRUE(document.project().graph.node(unknown.uid).has_value());
     EXPECT_EQ(listener.drained(),
-        (QStringList { "beginEditingSession", "updateNodes nodeMove [First, Second, Unknown]", "commitEditingSession" }));
+        (QStringList {
+            "beginEditingSession", "updateNodes nodeMove [First, Second, Unknown]", "commitEditingSession" }));
 }
 
 TEST_F(GraphOps, WithoutNotifyOnlyTheSessionIsHeard)
@@ -149,7 +151,8 @@ TEST_F(GraphOps, ANewRootIsAnnouncedWhenAsked)
     EXPECT_EQ(document.undoManager()->undoText(), QStringLiteral("New Root Node"));
 
     const QString log = captured([&] { document.createRootNode(QStringLiteral("Outside"), QPointF(0, 0), false); });
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        " createRootNode(title:center:notify:) - warning. createRootNode(title:center:notify:) func called while not being in an editing session!")))
+    EXPECT_TRUE(log.contains(
+        QStringLiteral(" createRootNode(title:center:notify:) - warning. createRootNode(title:center:notify:) func "
+                       "called while not being in an editing session!")))
         << log.toStdString();
 }

@@ -19,7 +19,8 @@ namespace {
 
 const QString sessionWarningTail = QStringLiteral(" func called while not being in an editing session!");
 
-class DocumentWithListener : public ::testing::Test {
+class DocumentWithListener : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -48,7 +49,8 @@ QString capturedLog(const std::function<void()>& action)
     return QString::fromStdString(::testing::internal::GetCapturedStdout());
 }
 
-class FocusRecordingWindowController : public KLEditorWindowController {
+class FocusRecordingWindowController : public KLEditorWindowController
+{
 public:
     bool windowExists = true;
     int focusRequests = 0;
@@ -93,8 +95,7 @@ TEST_F(DocumentWithListener, ACommittedSessionIsOneUndoStepHeardOnALaterTurn)
     document.commitEditingSession();
     EXPECT_TRUE(listener.messages.isEmpty());
 
-    EXPECT_EQ(listener.drained(),
-        (QStringList { "beginEditingSession", "changeProjectInfo", "commitEditingSession" }));
+    EXPECT_EQ(listener.drained(), (QStringList { "beginEditingSession", "changeProjectInfo", "commitEditingSession" }));
     ASSERT_NE(document.undoManager(), nullptr);
     EXPECT_EQ(document.undoManager()->count(), 1);
     EXPECT_EQ(document.undoManager()->undoText(), QStringLiteral("Edit Node Title"));
@@ -147,8 +148,8 @@ TEST_F(DocumentWithListener, CancelPutsBackSelectionGridAndNodes)
     document.cancelEditingSession();
 
     EXPECT_EQ(listener.drained(),
-        (QStringList { "beginEditingSession", "changeStyle", "updateNodes nodeUpdateTitle [Renamed]",
-            "cancelEditingSession" }));
+        (QStringList {
+            "beginEditingSession", "changeStyle", "updateNodes nodeUpdateTitle [Renamed]", "cancelEditingSession" }));
     EXPECT_EQ(document.project().grid, Grid());
     EXPECT_EQ(document.project().selectedNodeUIDs, QList<NodeID> { root.uid });
     EXPECT_EQ(document.project().graph.nodeBin().size(), 1);
@@ -232,7 +233,8 @@ TEST(KLDocumentSessions, WithoutAnUndoManagerSessionsStillWork)
 
 TEST_F(DocumentWithListener, SettersOutsideASessionWarnAndCarryOn)
 {
-    struct Case {
+    struct Case
+    {
         const char* signature;
         std::function<void()> action;
         QStringList heard;
@@ -248,8 +250,16 @@ TEST_F(DocumentWithListener, SettersOutsideASessionWarnAndCarryOn)
             { "changeProjectInfo" } },
         { "applyStyleToDocument(style:applyShapes:applyBorders:autosizeNodes:)",
             [&] { document.applyStyleToDocument(darkTheme(), true, true, true); }, { "changeStyle" } },
-        { "grid", [&] { document.setGrid(Grid { GridType::dots, QSizeF(16, 16) }); }, { "changeStyle" } },
-        { "grid", [&] { document.setGrid(Grid { GridType::dots, QSizeF(16, 16) }); }, { "changeStyle" } },
+        { "grid",
+            [&] {
+                document.setGrid(Grid { GridType::dots, QSizeF(16, 16) });
+            },
+            { "changeStyle" } },
+        { "grid",
+            [&] {
+                document.setGrid(Grid { GridType::dots, QSizeF(16, 16) });
+            },
+            { "changeStyle" } },
         { "backgroundColor", [&] { document.setBackgroundColor(Color::orange()); }, { "changeBackgroundColor" } },
     };
     for (const Case& c : cases) {
@@ -391,7 +401,8 @@ TEST(KLDocumentListeners, RegistrationOffTheMainThreadIsRefused)
 
 TEST(KLDocumentListeners, ListenersAreOrderedByPriority)
 {
-    struct Ranked : RecordingListener {
+    struct Ranked : RecordingListener
+    {
         int priority = 10;
         int listenerPriority() const override { return priority; }
     };
@@ -473,8 +484,8 @@ TEST_F(DocumentWithListener, ASavedDocumentOpensAgainWithItsContent)
     listener.drained();
 
     DocumentError error;
-    ASSERT_TRUE(document.saveToUrl(path, QString::fromLatin1(KLDocument::nativeType), Document::SaveOperation::saveAs,
-        &error))
+    ASSERT_TRUE(
+        document.saveToUrl(path, QString::fromLatin1(KLDocument::nativeType), Document::SaveOperation::saveAs, &error))
         << error.description.toStdString();
     EXPECT_EQ(*document.fileUrl(), path);
     EXPECT_FALSE(document.isDocumentEdited());

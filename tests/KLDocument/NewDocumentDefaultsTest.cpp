@@ -12,7 +12,8 @@ using namespace kiteline;
 
 namespace {
 
-struct Defaults {
+struct Defaults
+{
     std::optional<QVariant> gridStyle;
     std::optional<QVariant> gridSize;
     std::optional<QVariant> projectStyle;
@@ -35,7 +36,8 @@ std::unique_ptr<KLDocument> newDocument(const Defaults& defaults)
 
 TEST(NewDocumentDefaults, GridSizeBetweenEightAndThirtyTwoElseTwentyFour)
 {
-    const struct {
+    const struct
+    {
         QVariant stored;
         double side;
     } cases[] = { { 8, 8 }, { 32, 32 }, { 16, 16 }, { 7, 24 }, { 33, 24 }, { 0, 24 }, { -12, 24 },
@@ -49,7 +51,8 @@ TEST(NewDocumentDefaults, GridSizeBetweenEightAndThirtyTwoElseTwentyFour)
 
 TEST(NewDocumentDefaults, GridStyleByCaseName)
 {
-    const struct {
+    const struct
+    {
         std::optional<QVariant> stored;
         GridType type;
     } cases[] = { { QStringLiteral("dots"), GridType::dots }, { QStringLiteral("hexagons"), GridType::hexagons },
@@ -61,7 +64,8 @@ TEST(NewDocumentDefaults, GridStyleByCaseName)
 
 TEST(NewDocumentDefaults, ThemeByNameWithoutCase)
 {
-    const struct {
+    const struct
+    {
         std::optional<QVariant> stored;
         ProjectStyle theme;
     } cases[] = { { QStringLiteral("midnight"), midnightTheme() }, { QStringLiteral("SEAWEED"), seaweedTheme() },

@@ -9,7 +9,8 @@
 namespace kiteline::testing {
 
 // Writes down every message it hears, with its arguments, as one line each.
-class RecordingListener : public QObject, public KLDocumentEventListener {
+class RecordingListener : public QObject, public KLDocumentEventListener
+{
 public:
     QStringList messages;
 
@@ -20,12 +21,18 @@ public:
     void documentDidChangeProjectInfo() override { messages << QStringLiteral("changeProjectInfo"); }
     void documentDidChangeBackgroundColor() override { messages << QStringLiteral("changeBackgroundColor"); }
     void documentDidChangeStyle() override { messages << QStringLiteral("changeStyle"); }
-    void documentDidAddNodes(const QList<Node>& nodes) override { messages << QStringLiteral("addNodes ") + describe(nodes); }
+    void documentDidAddNodes(const QList<Node>& nodes) override
+    {
+        messages << QStringLiteral("addNodes ") + describe(nodes);
+    }
     void documentDidUpdateNodes(const QList<Node>& nodes, ProjectUpdateOperation operation) override
     {
         messages << QStringLiteral("updateNodes %1 %2").arg(name(operation), describe(nodes));
     }
-    void documentDidDeleteNodes(const QList<Node>& nodes) override { messages << QStringLiteral("deleteNodes ") + describe(nodes); }
+    void documentDidDeleteNodes(const QList<Node>& nodes) override
+    {
+        messages << QStringLiteral("deleteNodes ") + describe(nodes);
+    }
     void documentDidChangeSelection() override { messages << QStringLiteral("changeSelection"); }
     void documentDidRead() override { messages << QStringLiteral("read"); }
     void documentDidSave() override { messages << QStringLiteral("save"); }

@@ -14,7 +14,8 @@ using namespace kiteline;
 namespace {
 
 // Reads files whose text is not "damaged"; remembers how it was made.
-class SimpleDocument : public Document {
+class SimpleDocument : public Document
+{
 public:
     bool untitled = false;
     QString readType;
@@ -41,7 +42,8 @@ public:
     }
 
 private:
-    struct Shower : WindowController {
+    struct Shower : WindowController
+    {
         SimpleDocument* owner;
         explicit Shower(SimpleDocument* d)
             : owner(d)
@@ -51,7 +53,8 @@ private:
     };
 };
 
-class Controller : public ::testing::Test {
+class Controller : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -65,8 +68,9 @@ protected:
                 document->untitled = true;
                 return document;
             });
-        controller.setErrorPresenter(
-            [this](const QString& message, const DocumentError& error) { presented << message + " " + error.description; });
+        controller.setErrorPresenter([this](const QString& message, const DocumentError& error) {
+            presented << message + " " + error.description;
+        });
     }
 
     QString file(const QString& name, const QByteArray& bytes)
@@ -128,7 +132,8 @@ TEST_F(Controller, ADocumentThatFailsToReadIsDiscardedAndReported)
     const QString missing = folder.filePath(QStringLiteral("missing.kiteline"));
     controller.openDocumentsAtLaunch({ damaged, missing }, false);
     ASSERT_EQ(presented.size(), 2);
-    EXPECT_EQ(presented[0], QStringLiteral("The document “damaged.kiteline” could not be opened. The file is damaged."));
+    EXPECT_EQ(
+        presented[0], QStringLiteral("The document “damaged.kiteline” could not be opened. The file is damaged."));
     EXPECT_TRUE(presented[1].startsWith(QStringLiteral("The document “missing.kiteline” could not be opened.")));
     // Nothing opened, so the application still gets its untitled document.
     ASSERT_EQ(controller.documents().size(), 1);
@@ -139,7 +144,8 @@ TEST_F(Controller, OpeningAnOpenFileAgainBringsItsDocumentForward)
 {
     const QString path = file(QStringLiteral("map.kiteline"), "ok");
     Document* first = controller.openDocumentWithContentsOfUrl(path, true, nullptr);
-    Document* again = controller.openDocumentWithContentsOfUrl(folder.path() + QStringLiteral("/./map.kiteline"), true, nullptr);
+    Document* again
+        = controller.openDocumentWithContentsOfUrl(folder.path() + QStringLiteral("/./map.kiteline"), true, nullptr);
     EXPECT_EQ(first, again);
     EXPECT_EQ(controller.documents().size(), 1);
     EXPECT_EQ(static_cast<SimpleDocument*>(first)->windowsShown, 2);

@@ -3,11 +3,11 @@
 #include "Platform/UndoStack.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ using namespace kiteline;
 namespace {
 
 // A document whose content is one text, written to its file as it is.
-class TextDocument : public Document {
+class TextDocument : public Document
+{
 public:
     QString content;
     bool failWrite = false;
@@ -88,7 +89,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-class DocumentSaving : public ::testing::Test {
+class DocumentSaving : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -237,7 +239,8 @@ TEST(DocumentBase, UntitledOrCleanDocumentsAreNotAutosaved)
 
 TEST(DocumentBase, WindowControllersBelongToTheirDocument)
 {
-    struct Recording : WindowController {
+    struct Recording : WindowController
+    {
         QStringList* calls;
         explicit Recording(QStringList* c)
             : calls(c)

@@ -7,7 +7,8 @@ using namespace kiteline;
 namespace {
 
 // A live value and a stack of steps that swap it, the way a document keeps its project.
-struct Swapper {
+struct Swapper
+{
     UndoStack stack;
     QString live;
 

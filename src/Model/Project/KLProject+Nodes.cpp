@@ -31,14 +31,15 @@ QPointF freeCenterAmong(const Range& nodes, CenterOf centerOf, QPointF center, Q
 
 QPointF KLProject::freeCenter(const QList<Node>& among, QPointF center, QSizeF size)
 {
-    return freeCenterAmong(among, [](const Node& node) { return node.center; }, center, size);
+    return freeCenterAmong(
+        among, [](const Node& node) { return node.center; }, center, size);
 }
 
 Node KLProject::createRootNode(const QString& title, QPointF center)
 {
     const NodeStyle style = levelStyle(NodeType::root);
-    const QPointF free = freeCenterAmong(graph.nodeBin(), [](const Node& node) { return node.center; }, center,
-        rootNodeSize);
+    const QPointF free = freeCenterAmong(
+        graph.nodeBin(), [](const Node& node) { return node.center; }, center, rootNodeSize);
     Node node(title, style, free, rootNodeSize);
     graph.updateNodes({ node });
     node.shape = levelShape(NodeType::root);
@@ -87,8 +88,8 @@ Node KLProject::createChildNode(const Node& parent, const QString& title, QPoint
     return graph.node(child.uid).value_or(child);
 }
 
-std::optional<Node> KLProject::createParentNodeForRoot(const Node& node, const QString& title, QPointF center,
-    QSizeF size)
+std::optional<Node> KLProject::createParentNodeForRoot(
+    const Node& node, const QString& title, QPointF center, QSizeF size)
 {
     if (node.parentUID)
         return std::nullopt;
@@ -106,8 +107,8 @@ std::optional<Node> KLProject::createParentNodeForRoot(const Node& node, const Q
     return graph.node(root.uid);
 }
 
-Node KLProject::insertParentNode(const Node& parent, const Node& node, const QString& title, QPointF center,
-    QSizeF size)
+Node KLProject::insertParentNode(
+    const Node& parent, const Node& node, const QString& title, QPointF center, QSizeF size)
 {
     const bool isMain = graph.nodeType(parent) == NodeType::root;
     const NodeStyle style = levelStyle(isMain ? NodeType::main : NodeType::sub);

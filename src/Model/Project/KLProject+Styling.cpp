@@ -27,7 +27,8 @@ std::optional<qsizetype> rankAmongSiblings(const QList<NodeID>& siblings, NodeID
 
 // Palette positions for every child of every node, for restyling a whole map without sorting a
 // parent's children once per child.
-class SiblingRanks {
+class SiblingRanks
+{
 public:
     std::optional<qsizetype> rank(const Node& parent, NodeID uid)
     {
@@ -50,8 +51,8 @@ private:
     QHash<NodeID, QList<NodeID>> m_sorted;
 };
 
-std::optional<qsizetype> paletteIndexIn(const Graph& graph, const ProjectStyle::Values& values, const Node& node,
-    SiblingRanks* ranks)
+std::optional<qsizetype> paletteIndexIn(
+    const Graph& graph, const ProjectStyle::Values& values, const Node& node, SiblingRanks* ranks)
 {
     if (values.palette.isEmpty())
         return std::nullopt;

@@ -24,7 +24,8 @@ namespace kiteline {
 //
 // Fields are in the order the document database writes and reads them. The saving and loading of
 // the record live with the storage code (KLProject+Saving, KLProject+Loading).
-struct KLProject {
+struct KLProject
+{
     // The stored data format this build writes; readers refuse anything newer.
     static constexpr qint64 currentDataSchemaVersion = 2;
 

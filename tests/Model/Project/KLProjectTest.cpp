@@ -9,10 +9,7 @@ using namespace kiteline;
 
 namespace {
 
-Color gray(double white)
-{
-    return Color::calibratedWhite(white);
-}
+Color gray(double white) { return Color::calibratedWhite(white); }
 
 NodeStyle levelStyleOf(double shade, StrokeThickness width, Font font)
 {
@@ -55,8 +52,8 @@ const PaletteEntry blueEntry { Color::sRGB(0.8, 0.8, 1), Color::sRGB(0, 0, 1) };
 // Another theme with other colours, fonts and widths, for applying over the first.
 ProjectStyle otherTheme(bool dynamicMainNodeColors = true)
 {
-    ProjectStyle style = testTheme({ { Color::sRGB(0.8, 1, 0.8), Color::sRGB(0, 1, 0) },
-                                       { Color::sRGB(1, 1, 0.8), Color::sRGB(1, 1, 0) } },
+    ProjectStyle style = testTheme(
+        { { Color::sRGB(0.8, 1, 0.8), Color::sRGB(0, 1, 0) }, { Color::sRGB(1, 1, 0.8), Color::sRGB(1, 1, 0) } },
         dynamicMainNodeColors);
     style.name = QStringLiteral("Other");
     ProjectStyle::Values& values = style.current;
@@ -71,7 +68,8 @@ ProjectStyle otherTheme(bool dynamicMainNodeColors = true)
     return style;
 }
 
-class ProjectWithTheme : public ::testing::Test {
+class ProjectWithTheme : public ::testing::Test
+{
 protected:
     void SetUp() override { project.apply(testTheme({ redEntry, blueEntry }), true, true, false); }
 
@@ -222,8 +220,8 @@ TEST_F(ProjectWithTheme, BordersAndShapesAreKeptOnlyWhenAsked)
     a.style.borderStyle = StrokeStyle::dotted;
     a.style.branchStyle = StrokeStyle::dashed3;
     a.style.branchWidth = StrokeThickness::invisible;
-    a.style.userOverrides = NodeStyle::UserOverride { NodeStyle::UserOverride::borderStyle,
-        NodeStyle::UserOverride::branchStyle };
+    a.style.userOverrides
+        = NodeStyle::UserOverride { NodeStyle::UserOverride::borderStyle, NodeStyle::UserOverride::branchStyle };
     a.shape = NodeShape::triangle;
     a.childrenShouldInheritShape = true;
     project.graph.updateNodes({ a });
