@@ -51,53 +51,44 @@ constexpr int maxColorNesting = 4;
 
 // --- writing
 
+// The archive is a tree with UID values, written by our property-list writer (libplist's
+// writer costs tens of microseconds an archive, and styles archive five objects each).
 class ArchiveBuilder {
 public:
-    ArchiveBuilder()
-        : m_objects(plist_new_array())
-    {
-        plist_array_append_item(m_objects.get(), plist_new_string("$null"));
-    }
+    ArchiveBuilder() { m_objects.push_back(nullptr); } // "$null"
 
     // Appends an object and returns its UID.
-    uint64_t add(plist_t object)
+    quint64 add(JsonValue object)
     {
-        const uint64_t uid = plist_array_get_size(m_objects.get());
-        plist_array_append_item(m_objects.get(), object);
-        return uid;
+        m_objects.push_back(std::move(object));
+        return quint64(m_objects.size() - 1);
     }
 
     // Reserves a slot, so the root can be UID 1 while its parts follow it.
-    uint64_t reserve() { return add(plist_new_string("$null")); }
-    void fill(uint64_t uid, plist_t object) { plist_array_set_item(m_objects.get(), object, uint32_t(uid)); }
+    quint64 reserve() { return add(nullptr); }
+    void fill(quint64 uid, JsonValue object) { m_objects[size_t(uid)] = std::move(object); }
 
-    uint64_t addClass(const char* name)
+    quint64 addClass(const char* name)
     {
-        plist_t cls = plist_new_dict();
-        plist_dict_set_item(cls, "$classname", plist_new_string(name));
-        plist_t chain = plist_new_array();
-        plist_array_append_item(chain, plist_new_string(name));
+        JsonValue chain = JsonValue::array({ name });
         if (std::strcmp(name, "NSMutableData") == 0)
-            plist_array_append_item(chain, plist_new_string("NSData"));
-        plist_array_append_item(chain, plist_new_string("NSObject"));
-        plist_dict_set_item(cls, "$classes", chain);
-        return add(cls);
+            chain.push_back("NSData");
+        chain.push_back("NSObject");
+        return add(JsonValue { { "$classname", name }, { "$classes", std::move(chain) } });
     }
 
-    QByteArray finish(uint64_t rootUID)
+    QByteArray finish(quint64 rootUID)
     {
-        PlistNode archive(plist_new_dict());
-        plist_dict_set_item(archive.get(), "$version", plist_new_uint(100000));
-        plist_dict_set_item(archive.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
-        plist_t top = plist_new_dict();
-        plist_dict_set_item(top, "root", plist_new_uid(rootUID));
-        plist_dict_set_item(archive.get(), "$top", top);
-        plist_dict_set_item(archive.get(), "$objects", m_objects.release());
-        return writePlistNode(archive.get());
+        JsonValue archive = JsonValue::object();
+        archive["$version"] = 100000;
+        archive["$archiver"] = "NSKeyedArchiver";
+        archive["$top"] = JsonValue { { "root", plistUID(rootUID) } };
+        archive["$objects"] = std::move(m_objects);
+        return encodePropertyList(archive);
     }
 
 private:
-    PlistNode m_objects;
+    JsonValue m_objects = JsonValue::array();
 };
 
 std::string numberText(double value)
@@ -121,7 +112,7 @@ std::string componentText(const QList<double>& components, bool terminate)
     return text;
 }
 
-plist_t dataNode(const std::string& bytes) { return plist_new_data(bytes.data(), bytes.size()); }
+JsonValue dataValue(const std::string& bytes) { return binaryValue(QByteArray::fromStdString(bytes)); }
 
 struct CustomSpace {
     QColorSpace::NamedColorSpace named;
@@ -143,11 +134,29 @@ std::optional<CustomSpace> customSpaceFor(const QString& name)
     return std::nullopt;
 }
 
-QByteArray iccProfile(const CustomSpace& space)
+QByteArray makeIccProfile(const CustomSpace& space)
 {
     QColorSpace colorSpace(space.named);
     colorSpace.setDescription(QString::fromLatin1(space.description));
     return colorSpace.iccProfile();
+}
+
+// Made once per space: styles archive their colours on every save.
+QByteArray iccProfile(const QString& spaceName, const CustomSpace& space)
+{
+    static const QByteArray sRGB = makeIccProfile(*customSpaceFor(Color::sRGBSpace));
+    static const QByteArray extendedSRGB = makeIccProfile(*customSpaceFor(Color::extendedSRGBSpace));
+    static const QByteArray linearSRGB = makeIccProfile(*customSpaceFor(Color::linearSRGBSpace));
+    static const QByteArray displayP3 = makeIccProfile(*customSpaceFor(Color::displayP3Space));
+    if (spaceName == Color::sRGBSpace)
+        return sRGB;
+    if (spaceName == Color::extendedSRGBSpace)
+        return extendedSRGB;
+    if (spaceName == Color::linearSRGBSpace)
+        return linearSRGB;
+    if (spaceName == Color::displayP3Space)
+        return displayP3;
+    return makeIccProfile(space);
 }
 
 // --- reading
@@ -454,12 +463,12 @@ QByteArray archiveColor(const Color& color)
         legacy.removeLast();
 
     ArchiveBuilder builder;
-    const uint64_t root = builder.reserve();
-    PlistNode dict(plist_new_dict());
+    const quint64 root = builder.reserve();
+    JsonValue dict = JsonValue::object();
     const QString& space = color.colorSpaceName;
     auto legacyField = [&](int code, const char* key) {
-        plist_dict_set_item(dict.get(), "NSColorSpace", plist_new_uint(uint64_t(code)));
-        plist_dict_set_item(dict.get(), key, dataNode(componentText(legacy, true)));
+        dict["NSColorSpace"] = code;
+        dict[key] = dataValue(componentText(legacy, true));
     };
     if (space == Color::genericRGBSpace) {
         legacyField(calibratedRGBCode, "NSRGB");
@@ -475,24 +484,24 @@ QByteArray archiveColor(const Color& color)
         // The components go in NSComponents with the space; NSRGB holds the same numbers for
         // readers that know only calibrated RGB.
         legacyField(calibratedRGBCode, "NSRGB");
-        plist_dict_set_item(dict.get(), "NSComponents", dataNode(componentText(color.components, false)));
-        plist_t spaceDict = plist_new_dict();
+        dict["NSComponents"] = dataValue(componentText(color.components, false));
+        JsonValue spaceDict = JsonValue::object();
         if (space == Color::sRGBSpace)
-            plist_dict_set_item(spaceDict, "NSID", plist_new_uint(sRGBSpaceID));
-        const QByteArray icc = iccProfile(*custom);
+            spaceDict["NSID"] = sRGBSpaceID;
+        const QByteArray icc = iccProfile(space, *custom);
         if (!icc.isEmpty()) {
-            plist_t iccData = plist_new_dict();
-            plist_dict_set_item(iccData, "NS.data", plist_new_data(icc.constData(), uint64_t(icc.size())));
-            plist_dict_set_item(iccData, "$class", plist_new_uid(builder.addClass("NSMutableData")));
-            plist_dict_set_item(spaceDict, "NSICC", plist_new_uid(builder.add(iccData)));
+            JsonValue iccData = JsonValue::object();
+            iccData["NS.data"] = binaryValue(icc);
+            iccData["$class"] = plistUID(builder.addClass("NSMutableData"));
+            spaceDict["NSICC"] = plistUID(builder.add(std::move(iccData)));
         }
-        plist_dict_set_item(spaceDict, "$class", plist_new_uid(builder.addClass("NSColorSpace")));
-        plist_dict_set_item(dict.get(), "NSCustomColorSpace", plist_new_uid(builder.add(spaceDict)));
+        spaceDict["$class"] = plistUID(builder.addClass("NSColorSpace"));
+        dict["NSCustomColorSpace"] = plistUID(builder.add(std::move(spaceDict)));
     } else {
         throw EncodingError({}, QStringLiteral("Colour space %1 has no archived form.").arg(space));
     }
-    plist_dict_set_item(dict.get(), "$class", plist_new_uid(builder.addClass("NSColor")));
-    builder.fill(root, dict.release());
+    dict["$class"] = plistUID(builder.addClass("NSColor"));
+    builder.fill(root, std::move(dict));
     return builder.finish(root);
 }
 
@@ -522,13 +531,13 @@ QByteArray archiveFont(const Font& font)
         throw EncodingError({}, QStringLiteral("Font has no face name."));
 
     ArchiveBuilder builder;
-    const uint64_t root = builder.reserve();
-    plist_t dict = plist_new_dict();
-    plist_dict_set_item(dict, "NSName", plist_new_uid(builder.add(plist_new_string(nameText.c_str()))));
-    plist_dict_set_item(dict, "NSSize", plist_new_real(font.pointSize));
-    plist_dict_set_item(dict, "NSfFlags", plist_new_uint(fontFlags));
-    plist_dict_set_item(dict, "$class", plist_new_uid(builder.addClass("NSFont")));
-    builder.fill(root, dict);
+    const quint64 root = builder.reserve();
+    JsonValue dict = JsonValue::object();
+    dict["NSName"] = plistUID(builder.add(nameText));
+    dict["NSSize"] = font.pointSize;
+    dict["NSfFlags"] = fontFlags;
+    dict["$class"] = plistUID(builder.addClass("NSFont"));
+    builder.fill(root, std::move(dict));
     return builder.finish(root);
 }
 

@@ -275,7 +275,7 @@ private:
 
 std::string validUtf8(const char* text, uint64_t length)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QByteArrayView bytes(text, qsizetype(length));
     const QString decoded = decoder.decode(bytes);
     if (decoder.hasError())
@@ -514,7 +514,7 @@ private:
             bytes.append(text.data(), qsizetype(text.size()));
             return scalar(std::move(bytes));
         }
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
         if (decoder.hasError())
             throw EncodingError(path.list(), QStringLiteral("String is not valid UTF-8."));
@@ -557,6 +557,15 @@ private:
             return stringObject(value.get_ref<const JsonValue::string_t&>(), path);
         case JsonValue::value_t::binary: {
             const auto& data = value.get_binary();
+            if (data.has_subtype() && data.subtype() == plistUIDSubtype && data.size() == 8) {
+                quint64 uid = 0;
+                for (unsigned char byte : data)
+                    uid = (uid << 8) | byte;
+                const unsigned width = bytesFor(uid);
+                bytes += char(0x80 | (width - 1));
+                appendBigEndian(bytes, uid, width);
+                break;
+            }
             appendCount(bytes, 0x40, data.size());
             bytes.append(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
             break;
@@ -611,6 +620,14 @@ private:
     std::unordered_map<std::string, quint64> m_scalars;
     unsigned m_refSize = 1;
 };
+}
+
+JsonValue plistUID(quint64 uid)
+{
+    JsonValue::binary_t::container_type bytes(8);
+    for (int i = 7; i >= 0; --i, uid >>= 8)
+        bytes[size_t(i)] = static_cast<std::uint8_t>(uid & 0xFF);
+    return JsonValue::binary(std::move(bytes), plistUIDSubtype);
 }
 
 PlistNode readPlistNode(const QByteArray& data, const PropertyListLimits& limits)

@@ -21,10 +21,16 @@ struct PropertyListLimits {
 };
 
 // Binary property list (bplist00) of a keyed value tree, as the platform's property-list encoder
-// writes it: objects as dictionaries, arrays, integers, reals, booleans, strings, binary values as
-// data, and null as the marker string "$null". Throws EncodingError for an unsigned integer above
-// the signed 64-bit range (libplist cannot write the 16-byte form).
+// writes it: objects as dictionaries, arrays, integers, reals, booleans, strings (ASCII or
+// UTF-16), binary values as data, and null as the marker string "$null"; equal scalars are
+// written once. Throws EncodingError for what the reader could not give back: an unsigned
+// integer above the signed 64-bit range, a text with a NUL character or not valid UTF-8.
 QByteArray encodePropertyList(const JsonValue& value);
+
+// A UID value for encodePropertyList (keyed archives refer to their objects by UID). It is a
+// binary value with its own subtype; decodePropertyList never gives one back.
+constexpr std::uint64_t plistUIDSubtype = 0x55;
+JsonValue plistUID(quint64 uid);
 
 // Reads a binary property list into the keyed value tree; the string "$null" reads as null.
 // Anything that is not a well-formed binary property list within the limits, or that holds a

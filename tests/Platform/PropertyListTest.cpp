@@ -131,6 +131,7 @@ TEST(PropertyListTest, MalformedListsAreDataCorrupted)
         rawList({ QByteArray("\xc1\x00", 2) }),                       // a set
         rawList({ QByteArray("\x00", 1) }),                           // a null object
         rawList({ QByteArray("\x52\xc3\x28", 3) }),                   // not text
+        rawList({ QByteArray("\x52\x61\xe5", 3) }),                   // text cut inside a character
         rawList({ QByteArray("\x61\xd8\x00", 3) }),                   // an unpaired surrogate
         rawList({ QByteArray("\x52\x61\x00", 3) }),                   // a NUL in a string
         rawList({ QByteArray("\xd1\x01\x02", 3), QByteArray("\x62\x00\x61\x00\x00", 5), QByteArray("\x10\x01", 2) }), // a NUL in a UTF-16 key
