@@ -155,5 +155,25 @@ void BM_ResolveOverlappingNodes(benchmark::State& state)
 
 BENCHMARK(BM_ResolveOverlappingNodes)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// What most edits cost: the whole map handed over, nothing overlapping, nothing simulated.
+void BM_ResolveMapWithoutOverlap(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const int columns = int(std::ceil(std::sqrt(double(count))));
+    QList<Node> nodes;
+    nodes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Node node(NodeID(i + 1), std::nullopt, NodeStyle());
+        node.center = QPointF((i % columns) * 250.0, (i / columns) * 90.0);
+        node.size = QSizeF(60.0 + (i * 37) % 160, 24.0 + (i * 13) % 60);
+        nodes.append(node);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GraphCollisionResolver().resolve(nodes));
+    reportPerNode(state, count);
+}
+
+BENCHMARK(BM_ResolveMapWithoutOverlap)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }
 }

@@ -47,14 +47,13 @@ bool anyFramesIntersect(const std::vector<Frame>& frames)
 {
     std::vector<int> byMinX(frames.size());
     std::iota(byMinX.begin(), byMinX.end(), 0);
-    std::sort(byMinX.begin(), byMinX.end(),
-        [&](int a, int b) { return frames[a].minX < frames[b].minX || (frames[a].minX == frames[b].minX && a < b); });
+    std::sort(byMinX.begin(), byMinX.end(), [&](int a, int b) { return frames[a].minX < frames[b].minX; });
 
     std::map<double, double> open; // minY -> maxY of the frames the sweep line crosses
     using Closing = std::pair<double, double>; // maxX, minY
     std::priority_queue<Closing, std::vector<Closing>, std::greater<Closing>> closing;
     for (const int index : byMinX) {
-        const Frame& frame = frames[index];
+        const Frame& frame = frames[size_t(index)];
         while (!closing.empty() && closing.top().first <= frame.minX) {
             open.erase(closing.top().second);
             closing.pop();
@@ -170,26 +169,34 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
         return nodes;
 
     // Bodies are added in ascending id order, so the outcome does not depend on the order of the
-    // caller's node table. A repeated id is simulated once, with its first entry.
-    std::vector<qsizetype> entries;
-    entries.reserve(nodes.size());
+    // caller's node table. A repeated id is simulated once, with its first entry. The fields needed
+    // are read once into a compact list, which is sorted only when it is not in id order already.
+    struct Entry
+    {
+        qsizetype index;
+        NodeID uid;
+        Frame frame;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(nodes.size()));
     qsizetype leftOut = 0;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (canSimulate(nodes[i]))
-            entries.push_back(i);
+            entries.push_back({ i, nodes[i].uid, frameOf(nodes[i]) });
         else
             ++leftOut;
     }
-    std::stable_sort(
-        entries.begin(), entries.end(), [&](qsizetype a, qsizetype b) { return nodes[a].uid < nodes[b].uid; });
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                      [&](qsizetype a, qsizetype b) { return nodes[a].uid == nodes[b].uid; }),
+    const auto byUID = [](const Entry& a, const Entry& b) { return a.uid < b.uid; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byUID))
+        std::stable_sort(entries.begin(), entries.end(), byUID);
+    entries.erase(
+        std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.uid == b.uid; }),
         entries.end());
 
     std::vector<Frame> frames;
     frames.reserve(entries.size());
-    for (const qsizetype entry : entries)
-        frames.push_back(frameOf(nodes[entry]));
+    for (const Entry& entry : entries)
+        frames.push_back(entry.frame);
     if (!anyFramesIntersect(frames))
         return nodes;
 
@@ -198,9 +205,13 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
             QStringLiteral("left %1 nodes with an empty or non-finite frame where they are").arg(leftOut));
 
     Simulation simulation;
-    const std::vector<cpVect> positions = startPositions(nodes, entries);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Node& node = nodes[entries[i]];
+    std::vector<qsizetype> simulated;
+    simulated.reserve(entries.size());
+    for (const Entry& entry : entries)
+        simulated.push_back(entry.index);
+    const std::vector<cpVect> positions = startPositions(nodes, simulated);
+    for (size_t i = 0; i < simulated.size(); ++i) {
+        const Node& node = nodes[simulated[i]];
         simulation.addBox(positions[i], node.size.width(), node.size.height());
     }
 
@@ -217,9 +228,9 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
     }
 
     QList<Node> result = nodes;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < simulated.size(); ++i) {
         const cpVect position = simulation.position(i);
-        result[entries[i]].center = QPointF(position.x, position.y);
+        result[simulated[i]].center = QPointF(position.x, position.y);
     }
     return result;
 }
