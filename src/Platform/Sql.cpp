@@ -326,6 +326,16 @@ std::optional<QString> SqlRow::optionalText(const QString& column) const
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, *index));
 }
 
+std::optional<QByteArrayView> SqlRow::optionalTextBytes(const QString& column) const
+{
+    const auto index = typedColumn(column, SQLITE_TEXT, "TEXT");
+    if (!index)
+        return std::nullopt;
+    sqlite3_stmt* statement = m_statement.handle();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, *index));
+    return QByteArrayView(text, sqlite3_column_bytes(statement, *index));
+}
+
 std::optional<QByteArray> SqlRow::optionalBlob(const QString& column) const
 {
     const auto index = typedColumn(column, SQLITE_BLOB, "BLOB");

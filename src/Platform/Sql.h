@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -103,6 +104,8 @@ public:
     std::optional<bool> optionalBoolean(const QString& column) const;
     std::optional<QString> optionalText(const QString& column) const;
     std::optional<QByteArray> optionalBlob(const QString& column) const;
+    // The UTF-8 bytes of a TEXT value without a copy, valid until the statement steps again.
+    std::optional<QByteArrayView> optionalTextBytes(const QString& column) const;
 
     // Typed reads for generic callers (valueOrDefault).
     template <typename T>

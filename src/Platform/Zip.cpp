@@ -54,6 +54,47 @@ std::optional<QStringList> safeSegments(const QByteArray& rawName, bool isUtf8)
     return segments;
 }
 
+// A stored entry is its bytes as they are: copied straight from the archive in large reads and checked
+// against its CRC (the library would copy them a byte at a time).
+bool copyStoredEntry(const QString& archivePath, ZPOS64_T offset, const unz_file_info64& info, QFile& out)
+{
+    if (info.compressed_size != info.uncompressed_size)
+        return false;
+    QFile in(archivePath);
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(qint64(offset)))
+        return false;
+    uLong crc = crc32_z(0L, Z_NULL, 0);
+    qint64 left = qint64(info.uncompressed_size);
+    QByteArray chunk;
+    while (left > 0) {
+        chunk = in.read(std::min<qint64>(left, 4 * chunkSize));
+        if (chunk.isEmpty())
+            return false;
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(chunk.constData()), size_t(chunk.size()));
+        if (out.write(chunk) != chunk.size())
+            return false;
+        left -= chunk.size();
+    }
+    return crc == info.crc;
+}
+
+// A compressed entry through the library, never past the size it claims.
+bool inflateEntry(unzFile archive, const unz_file_info64& info, QFile& out, std::array<char, chunkSize>& buffer)
+{
+    ZPOS64_T entrySize = 0;
+    for (;;) {
+        const int count = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()));
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        entrySize += ZPOS64_T(count);
+        if (entrySize > info.uncompressed_size || out.write(buffer.data(), count) != count)
+            return false;
+    }
+    return entrySize == info.uncompressed_size;
+}
+
 struct UnzipCloser {
     unzFile file;
     ~UnzipCloser() { unzClose(file); }
@@ -127,28 +168,13 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
 
         if (unzOpenCurrentFile(archive) != UNZ_OK)
             return failure(QStringLiteral("the entry “%1” cannot be opened").arg(relative));
-        qint64 entrySize = 0;
-        for (;;) {
-            const int count = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()));
-            if (count < 0) {
-                unzCloseCurrentFile(archive);
-                return failure(QStringLiteral("the entry “%1” is damaged").arg(relative));
-            }
-            if (count == 0)
-                break;
-            entrySize += count;
-            total += count;
-            if (ZPOS64_T(entrySize) > info.uncompressed_size || total > limits.maximumTotalSize) {
-                unzCloseCurrentFile(archive);
-                return failure(QStringLiteral("the entry “%1” is larger than it claims").arg(relative));
-            }
-            if (out.write(buffer.data(), count) != count) {
-                unzCloseCurrentFile(archive);
-                return failure(QStringLiteral("“%1” cannot be written: %2").arg(relative, out.errorString()));
-            }
-        }
-        if (unzCloseCurrentFile(archive) != UNZ_OK || ZPOS64_T(entrySize) != info.uncompressed_size)
-            return failure(QStringLiteral("the entry “%1” is damaged or cut short").arg(relative));
+        const bool copied = info.compression_method == 0
+            ? copyStoredEntry(archivePath, unzGetCurrentFileZStreamPos64(archive), info, out)
+            : inflateEntry(archive, info, out, buffer);
+        const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
+        if (!copied || !closed)
+            return failure(QStringLiteral("the entry “%1” is damaged, cut short or larger than it claims").arg(relative));
+        total += qint64(info.uncompressed_size);
         if (!out.flush()) {
             return failure(QStringLiteral("“%1” cannot be written: %2").arg(relative, out.errorString()));
         }

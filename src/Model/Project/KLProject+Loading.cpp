@@ -456,15 +456,27 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
         node.shape = nodeShapeFromName(valueOrDefault<QString>(row, QStringLiteral("shape"), QStringLiteral("roundedRect")));
         node.childrenShouldInheritShape = valueOrDefault<bool>(row, QStringLiteral("children_inherit_shape"), false);
     });
-    // Maps share few styles; each distinct text is decoded once.
-    QHash<QString, NodeStyle> decodedStyles;
+    // Maps share few styles, each a long text: the last distinct texts are compared as stored bytes
+    // and decoded once.
+    QList<std::pair<QByteArray, NodeStyle>> decodedStyles;
     readPerNodeTable(database, QStringLiteral("node_styles"), working, problems,
         [&decodedStyles](const SqlRow& row, Node& node) {
-            const QString text = row.text(QStringLiteral("style_json"));
-            auto known = decodedStyles.constFind(text);
-            if (known == decodedStyles.constEnd())
-                known = decodedStyles.insert(text, nodeStyleFromJsonString(text));
-            node.style = *known;
+            const std::optional<QByteArrayView> bytes = row.optionalTextBytes(QStringLiteral("style_json"));
+            if (!bytes) {
+                (void)row.text(QStringLiteral("style_json")); // the required read's NULL error
+                return;
+            }
+            for (const auto& [text, style] : std::as_const(decodedStyles)) {
+                if (QByteArrayView(text) == *bytes) {
+                    node.style = style;
+                    return;
+                }
+            }
+            NodeStyle style = nodeStyleFromJsonString(QString::fromUtf8(*bytes));
+            if (decodedStyles.size() >= 16)
+                decodedStyles.removeFirst();
+            decodedStyles.append({ bytes->toByteArray(), style });
+            node.style = std::move(style);
         });
     readPerNodeTable(database, QStringLiteral("node_images"), working, problems, [](const SqlRow& row, Node& node) {
         const std::optional<QByteArray> bytes = row.optionalBlob(QStringLiteral("image"));

@@ -121,7 +121,8 @@ void Database::exportDatabaseFile(const QString& path)
     const QString workingFolder = QFileInfo(workingFile).absolutePath();
     if (QFileInfo::exists(path) && !QFile::remove(path))
         KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not remove file at: %1").arg(path));
-    if (!QFile::copy(workingFile, path))
+    // Moving is the copy and the removal in one step where both lie on one file system.
+    if (!QFile::rename(workingFile, path) && !QFile::copy(workingFile, path))
         KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not copy %1 to %2").arg(workingFile, path));
     if (QFileInfo::exists(workingFile) && !QFile::remove(workingFile))
         KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not remove file at: %1").arg(workingFile));
