@@ -125,6 +125,58 @@ TEST(SiblingSeparationTest, PushEqualsStepping)
     }
 }
 
+// The pass as defined: recursive, whole-graph queries, one point at a time.
+void separateOneStepAtATime(const Node& node, Graph& graph, double verticalDistance)
+{
+    const Node stored = *graph.node(node.uid);
+    for (const Node& child : graph.nodes(stored.childrenUIDs))
+        separateOneStepAtATime(child, graph, verticalDistance);
+    const QList<Node> children = graph.nodes(graph.node(node.uid)->childrenUIDs);
+    for (qsizetype i = 1; i < children.size(); ++i) {
+        Node current = *graph.node(children[i].uid);
+        const Node previous = *graph.node(children[i - 1].uid);
+        QRectF a = geometry::standardized(graph.boundingBox(graph.subtree(current)));
+        QRectF b = geometry::standardized(graph.boundingBox(graph.subtree(previous)));
+        b.moveTop(b.y() + verticalDistance);
+        const double push = steppedPush(a, b);
+        current.center.ry() += push;
+        graph.insertNode(current);
+        for (const Node& descendant : graph.allChildrenOfNode(current)) {
+            Node moved = *graph.node(descendant.uid);
+            moved.center.ry() += push;
+            graph.insertNode(moved);
+        }
+    }
+}
+
+TEST(SiblingSeparationTest, CrowdedRandomTreesMatchTheOneStepPass)
+{
+    quint32 state = 12345;
+    const auto next = [&state](quint32 bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Forest forest;
+        forest.add(1, std::nullopt, QPointF(0, 0), QSizeF(100, 40));
+        const int count = 5 + int(next(30));
+        for (NodeID uid = 2; uid <= count; ++uid) {
+            const NodeID parent = 1 + NodeID(next(quint32(uid - 1)));
+            forest.add(uid, parent, QPointF(double(next(400)) * 0.5, double(next(300)) * 0.5 - 75.0),
+                QSizeF(20.0 + 2.0 * next(60), 10.0 + 2.0 * next(30)));
+        }
+        Graph expected = forest.graph();
+        separateOneStepAtATime(forest[1], expected, 10.0);
+        Graph graph = forest.graph();
+
+        layouter.separateSiblingSubtrees(forest[1], graph);
+
+        for (NodeID uid = 1; uid <= count; ++uid)
+            EXPECT_EQ(graph.node(uid)->center, expected.node(uid)->center) << "node " << uid;
+    }
+}
+
 TEST(SiblingSeparationTest, HugeCoordinatesEndTheSearch)
 {
     Forest forest;
