@@ -72,6 +72,26 @@ void BM_CopyAndChangeOneNode(benchmark::State& state)
     }
 }
 
+// An edit followed by a layout pass that hands back every record of the tree, nearly all unchanged.
+void BM_CopyChangeAndWriteBackTree(benchmark::State& state)
+{
+    const Graph& graph = treeOf(int(state.range(0)));
+    const QList<Node> laidOut = graph.allNodes();
+    NodeID uid = 1;
+    int round = 0;
+    for (auto _ : state) {
+        Graph changed = copiedWithOneChange(graph, uid, ++round);
+        changed.updateNodes(laidOut);
+        benchmark::DoNotOptimize(changed);
+        state.PauseTiming();
+        const bool shared = changed.nodePointer(NodeID(state.range(0))) == graph.nodePointer(NodeID(state.range(0)));
+        state.ResumeTiming();
+        if (!shared && uid != NodeID(state.range(0)))
+            state.SkipWithError("unchanged records were stored again");
+        uid = uid * 7919 % NodeID(state.range(0)) + 1;
+    }
+}
+
 // What an undo step needs to find what one edit changed.
 void BM_KeysChangedByOneEdit(benchmark::State& state)
 {
@@ -136,6 +156,7 @@ void BM_HistoryOfHundredEdits(benchmark::State& state)
 }
 
 BENCHMARK(BM_CopyAndChangeOneNode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyChangeAndWriteBackTree)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeysChangedByOneEdit)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubtreeOfRoot)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundingBox)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

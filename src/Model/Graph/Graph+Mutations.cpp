@@ -2,7 +2,60 @@
 
 #include <QSet>
 
+#include <bit>
+
 namespace kiteline {
+
+namespace {
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+}
+
+bool sameBits(QPointF a, QPointF b)
+{
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y());
+}
+
+bool sameBits(QSizeF a, QSizeF b)
+{
+    return sameBits(a.width(), b.width()) && sameBits(a.height(), b.height());
+}
+
+// Equal in every field, numbers bit for bit and pictures by their shared data: storing one record
+// over the other would change nothing.
+bool isSameRecord(const Node& a, const Node& b)
+{
+    if (a.uid != b.uid || a.parentUID != b.parentUID || a.childrenUIDs != b.childrenUIDs)
+        return false;
+    if (!sameBits(a.center, b.center) || !sameBits(a.size, b.size))
+        return false;
+    if (!sameBits(a.createdTimestamp, b.createdTimestamp) || !sameBits(a.modifiedTimestamp, b.modifiedTimestamp))
+        return false;
+    if (a.autoSize != b.autoSize || a.isFolded != b.isFolded || a.horizontalAffinity != b.horizontalAffinity
+        || a.verticalAffinity != b.verticalAffinity || a.shape != b.shape
+        || a.childrenShouldInheritShape != b.childrenShouldInheritShape)
+        return false;
+    if (a.title != b.title || a.url != b.url || a.note != b.note || a.layoutOptions != b.layoutOptions)
+        return false;
+    if (a.image().has_value() != b.image().has_value())
+        return false;
+    if (a.image() && a.image()->cacheKey() != b.image()->cacheKey())
+        return false;
+    return a.style == b.style;
+}
+
+}
+
+void Graph::store(const Node& node)
+{
+    // A record written back unchanged (a layout pass returns every node of a tree) is not stored
+    // again, so the bucket it lives in stays shared with the undo snapshots.
+    if (const Node* stored = nodePointer(node.uid); stored && isSameRecord(*stored, node))
+        return;
+    m_nodeBin.insert(node.uid, node);
+}
 
 void Graph::insertNodes(const QList<Node>& nodes)
 {
@@ -11,16 +64,16 @@ void Graph::insertNodes(const QList<Node>& nodes)
         if (node.createdTimestamp < 0.0) {
             Node stamped = node;
             stamped.createdTimestamp = now;
-            m_nodeBin.insert(stamped.uid, stamped);
+            store(stamped);
         } else {
-            m_nodeBin.insert(node.uid, node);
+            store(node);
         }
     }
 }
 
 void Graph::insertNode(const Node& node)
 {
-    m_nodeBin.insert(node.uid, node);
+    store(node);
 }
 
 Node Graph::createNode(const Node& parent, const QString& title, const NodeStyle& style, QPointF center, QSizeF size)
@@ -60,8 +113,10 @@ QList<Node> Graph::updateNodes(const QList<Node>& nodes)
     QList<Node> stored;
     stored.reserve(nodes.size());
     for (const Node& node : nodes) {
-        const auto it = m_nodeBin.insert(node.uid, node);
-        stored.append(*it);
+        if (const Node* held = nodePointer(node.uid); held && isSameRecord(*held, node))
+            stored.append(*held);
+        else
+            stored.append(*m_nodeBin.insert(node.uid, node));
     }
     return stored;
 }

@@ -89,7 +89,8 @@ public:
     // The lines printTree writes.
     QStringList treeLines() const;
 
-    // Mutations. They change this value only; none throws, logs or notifies.
+    // Mutations. They change this value only; none throws, logs or notifies. A record equal in every
+    // field to the one stored is left unwritten, which keeps the store shared with earlier copies.
     // Stores each record; a createdTimestamp below 0 becomes the current time (read once).
     void insertNodes(const QList<Node>& nodes);
     // Stores the record as it is.
@@ -117,6 +118,7 @@ public:
 
 private:
     int depth(const Node& node, QHash<NodeID, int>* memo) const;
+    void store(const Node& node);
 
     NodeBin m_nodeBin;
     QList<NodeConnection> m_connections;

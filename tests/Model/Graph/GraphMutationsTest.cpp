@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
 using namespace kiteline;
 
 namespace {
@@ -236,4 +242,48 @@ TEST(GraphMutations, ChangesLeaveEarlierCopiesAlone)
     graph.createNode(*graph.node(P), QStringLiteral("late"), NodeStyle(), QPointF(), QSizeF(0, 0));
     EXPECT_EQ(snapshot.nodeBin().size(), 7);
     EXPECT_EQ(childrenOf(snapshot, P), (QList<NodeID> { A, N, B }));
+}
+
+// A record written back as it is stored leaves the store shared with earlier copies (a layout pass
+// hands back every node of a tree); any change, down to the sign of a zero, is stored.
+TEST(GraphMutations, UnchangedRecordsAreNotStoredAgain)
+{
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    Node pictured = makeNode(A, P);
+    pictured.setImage(picture);
+    const Graph original({ makeNode(P, std::nullopt, { A }), pictured });
+
+    struct Case {
+        const char* what;
+        std::function<void(Node&)> change;
+    };
+    const Case cases[] = {
+        { "nothing", [](Node&) {} },
+        { "centre sign of zero", [](Node& n) { n.center.setX(-0.0); } },
+        { "modified timestamp", [](Node& n) { n.modifiedTimestamp = 5.0; } },
+        { "note", [](Node& n) { n.note = QStringLiteral("x"); } },
+        { "picture of the same pixels", [&](Node& n) { n.setImage(picture.copy()); } },
+        { "layout options", [](Node& n) { n.layoutOptions = LayoutOptions(); } },
+        { "border colour", [](Node& n) { n.style.borderColor = Color::red(); } },
+    };
+    for (const Case& c : cases) {
+        for (bool throughUpdate : { true, false }) {
+            Graph copy = original;
+            Node record = *copy.node(NodeID(A));
+            c.change(record);
+            if (throughUpdate) {
+                const QList<Node> stored = copy.updateNodes({ record });
+                ASSERT_EQ(stored.size(), 1);
+                EXPECT_FALSE(stored[0].contentDiffers(record)) << c.what;
+            } else {
+                copy.insertNode(record);
+            }
+            const bool unchanged = std::string(c.what) == "nothing";
+            EXPECT_EQ(copy.nodeBin().isSharedWith(original.nodeBin()), unchanged) << c.what;
+            EXPECT_EQ(copy.nodePointer(A) == original.nodePointer(A), unchanged) << c.what;
+            EXPECT_EQ(copy.node(NodeID(A))->modifiedTimestamp, record.modifiedTimestamp) << c.what;
+            EXPECT_EQ(std::signbit(copy.node(NodeID(A))->center.x()), std::signbit(record.center.x())) << c.what;
+        }
+    }
 }
