@@ -3,7 +3,10 @@
 #include "Model/Storage/DatabaseError.h"
 #include "StorageTestSupport.h"
 
+#include "Platform/TemporaryFolder.h"
+
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace kiteline;
 using namespace kiteline::storagetest;
@@ -105,6 +108,27 @@ TEST_F(DatabaseTest, abandonedSaveRemovesItsWorkingFolder)
         EXPECT_TRUE(QFileInfo(folder).isDir());
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(DatabaseTest, temporaryFoldersAreFreshUuidFoldersRemovedAfterUse)
+{
+    QString first;
+    {
+        const TemporaryFolder folder;
+        const TemporaryFolder other;
+        first = folder.path();
+        const QFileInfo info(first);
+        EXPECT_TRUE(info.isDir());
+        EXPECT_EQ(info.absolutePath(), QDir(TemporaryFolder::cachesFolder()).absolutePath());
+        EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                        .match(info.fileName())
+                        .hasMatch())
+            << info.fileName().toStdString();
+        EXPECT_NE(other.path(), first);
+        QFile file(folder.filePath("database.sqlite"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(QFileInfo::exists(first));
 }
 
 TEST_F(DatabaseTest, errorDescriptions)
