@@ -149,7 +149,7 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
         const unsigned mode = unsigned(info.external_fa >> 16) & S_IFMT;
         const bool isFolder = rawName.endsWith('/') || (fromUnix && mode == S_IFDIR);
         if (fromUnix && mode != 0 && mode != S_IFREG && mode != S_IFDIR)
-            return failure(QStringLiteral("the entry “%1” is a link or special file").arg(relative));
+            return failure(QStringLiteral("the entry “%1” is a link, device or pipe").arg(relative));
         if (isFolder)
             continue;
         if (info.flag & encryptedFlag)

@@ -30,7 +30,7 @@ struct UnzipResult {
 
 // Extracts every file entry of the archive into `folder` (which must exist). Only plain files are
 // accepted, each under a relative name that stays inside the folder: an absolute name, a ".." or
-// empty segment, a backslash or NUL, a link or other special entry, an encrypted entry, a name given
+// empty segment, a backslash or NUL, a link, device or pipe entry, an encrypted entry, a name given
 // twice, more entries or more bytes than the limits allow, an entry larger than it claims, or a
 // damaged entry (bad CRC, cut short) fails the whole extraction. Folder entries are passed over;
 // missing folders of nested names are made.

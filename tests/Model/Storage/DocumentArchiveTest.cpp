@@ -287,7 +287,7 @@ TEST_F(DocumentArchiveTest, badFilesAreRefusedOrReadWithDefaults)
         const char* what;
         std::function<void(const QString&)> make;
         bool opens;
-        QString errorPart; // a part of the error text, or the title of the opened project
+        QString expected; // text the error contains, or the title of the opened project
     };
     const QList<Case> cases {
         { "not a zip", [](const QString& f) { writeBytes(f, "hello, this is text"); }, false,
@@ -326,9 +326,9 @@ TEST_F(DocumentArchiveTest, badFilesAreRefusedOrReadWithDefaults)
         const bool opened = open(document, file, nativeType, &error);
         EXPECT_EQ(opened, c.opens) << error.description.toStdString();
         if (c.opens)
-            EXPECT_EQ(document.project().title, c.errorPart);
+            EXPECT_EQ(document.project().title, c.expected);
         else
-            EXPECT_TRUE(error.description.contains(c.errorPart)) << error.description.toStdString();
+            EXPECT_TRUE(error.description.contains(c.expected)) << error.description.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(path("database.sqlite.evil")));
     EXPECT_FALSE(QFileInfo::exists("/tmp/database.sqlite"));
