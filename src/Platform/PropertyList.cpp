@@ -35,7 +35,7 @@ public:
 
     void run()
     {
-        if (qint64(m_size) > qint64(m_limits.maxBytes))
+        if (qint64(m_size) > qint64(m_limits.maxBytes) || m_size > std::numeric_limits<uint32_t>::max())
             corrupt(QStringLiteral("It is larger than %1 bytes.").arg(m_limits.maxBytes));
         if (m_size < 8 + 1 + 32 || std::memcmp(m_data, "bplist00", 8) != 0)
             corrupt(QStringLiteral("It is no binary property list."));

@@ -15,8 +15,9 @@ namespace kiteline {
 // through shared references nor recurse without end through reference cycles.
 struct PropertyListLimits {
     qsizetype maxBytes = 256 * 1024 * 1024;
-    // Objects as they appear in the tree, each shared reference counted again.
-    qint64 maxObjects = 8'000'000;
+    // Objects as they appear in the tree (dictionary keys included), each shared reference
+    // counted again. A copied node with its style is about ninety, so this holds some 170,000.
+    qint64 maxObjects = 16'000'000;
     int maxDepth = 256;
 };
 
