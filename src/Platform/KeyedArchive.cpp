@@ -31,7 +31,7 @@ const QString systemFaceName = QStringLiteral(".AppleSystemUIFont");
 const QString monospacedSystemFaceName = QStringLiteral(".AppleSystemUIFontMonospaced-Regular");
 constexpr int fontFlags = 16;
 
-// Keyed archives of one colour or font are small; an ICC profile is the largest part.
+// Keyed archives of one colour or font are small; an ICC profile is most of one.
 PropertyListLimits archiveLimits()
 {
     PropertyListLimits limits;
@@ -64,7 +64,7 @@ public:
         return quint64(m_objects.size() - 1);
     }
 
-    // Reserves a slot, so the root can be UID 1 while its parts follow it.
+    // Reserves a slot, so the root can be UID 1 while the objects it refers to follow it.
     quint64 reserve() { return add(nullptr); }
     void fill(quint64 uid, JsonValue object) { m_objects[size_t(uid)] = std::move(object); }
 

@@ -144,7 +144,7 @@ private:
     }
 
     // Checks one object's own bytes; returns the objects it refers to.
-    std::vector<quint64> inspect(quint64 object) const
+    std::vector<quint64> examine(quint64 object) const
     {
         std::vector<quint64> children;
         quint64 pos = offsetOf(object);
@@ -233,7 +233,7 @@ private:
             if (int(stack.size()) >= m_limits.maxDepth)
                 corrupt(QStringLiteral("It is nested deeper than %1 levels.").arg(m_limits.maxDepth));
             state[object] = active;
-            stack.push_back(Frame { object, inspect(object) });
+            stack.push_back(Frame { object, examine(object) });
         };
         enter(top);
         while (!stack.empty()) {
