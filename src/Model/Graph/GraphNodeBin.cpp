@@ -1,9 +1,28 @@
 #include "Model/Graph/GraphNodeBin.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kiteline {
+
+namespace {
+
+// The keys of two sorted key ranges, each once, appended in ascending order.
+template <typename Keys>
+void appendMergedKeys(QList<NodeID>& result, Keys a, Keys aEnd, Keys b, Keys bEnd)
+{
+    while (a != aEnd || b != bEnd) {
+        if (b == bEnd || (a != aEnd && *a < *b)) {
+            result.append(*a++);
+        } else if (a == aEnd || *b < *a) {
+            result.append(*b++);
+        } else {
+            result.append(*a++);
+            ++b;
+        }
+    }
+}
+
+}
 
 GraphNodeBin::GraphNodeBin(const QMap<NodeID, Node>& map)
 {
@@ -19,29 +38,40 @@ GraphNodeBin& GraphNodeBin::operator=(const QMap<NodeID, Node>& map)
 void GraphNodeBin::assign(const QMap<NodeID, Node>& map)
 {
     // The map is in ascending order, so every record goes to the end of the last bucket.
-    Slots list;
+    Pages pages;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const qint64 key = slotKey(it.key());
-        if (list.isEmpty() || list.constLast().key != key)
-            list.append(Slot { key, {} });
-        Bucket& bucket = list.last().bucket;
+        const qint64 page = pageKey(it.key());
+        const qint64 slot = slotKey(it.key());
+        if (pages.isEmpty() || pages.constLast().key != page)
+            pages.append(Page { page, {} });
+        QList<Slot>& row = pages.last().buckets;
+        if (row.isEmpty() || row.constLast().key != slot)
+            row.append(Slot { slot, {} });
+        Bucket& bucket = row.last().bucket;
         bucket.insert(bucket.cend(), it.key(), it.value());
     }
-    m_slots = std::move(list);
+    m_pages = std::move(pages);
     m_size = map.size();
 }
 
 void GraphNodeBin::clear()
 {
-    m_slots.clear();
+    m_pages.clear();
     m_size = 0;
 }
 
-qsizetype GraphNodeBin::lowerSlotIn(const Slots& list, qint64 slotKey)
+GraphNodeBin::Place GraphNodeBin::place(NodeID key) const
 {
-    const auto found = std::lower_bound(list.cbegin(), list.cend(), slotKey,
-        [](const Slot& slot, qint64 key) { return slot.key < key; });
-    return found - list.cbegin();
+    Place result;
+    const qint64 wantedPage = pageKey(key);
+    result.page = lowerIndex(m_pages, wantedPage);
+    if (result.page == m_pages.size() || m_pages.at(result.page).key != wantedPage)
+        return result;
+    const QList<Slot>& row = m_pages.at(result.page).buckets;
+    const qint64 wantedSlot = slotKey(key);
+    result.slot = lowerIndex(row, wantedSlot);
+    result.found = result.slot < row.size() && row.at(result.slot).key == wantedSlot;
+    return result;
 }
 
 bool GraphNodeBin::contains(NodeID key) const
@@ -59,8 +89,10 @@ QList<NodeID> GraphNodeBin::keys() const
 {
     QList<NodeID> result;
     result.reserve(m_size);
-    for (const Slot& slot : m_slots)
-        result.append(slot.bucket.keys());
+    for (const Page& page : m_pages) {
+        for (const Slot& slot : page.buckets)
+            result.append(slot.bucket.keys());
+    }
     return result;
 }
 
@@ -68,9 +100,11 @@ QList<Node> GraphNodeBin::values() const
 {
     QList<Node> result;
     result.reserve(m_size);
-    for (const Slot& slot : m_slots) {
-        for (const Node& node : slot.bucket)
-            result.append(node);
+    for (const Page& page : m_pages) {
+        for (const Slot& slot : page.buckets) {
+            for (const Node& node : slot.bucket)
+                result.append(node);
+        }
     }
     return result;
 }
@@ -78,77 +112,78 @@ QList<Node> GraphNodeBin::values() const
 QList<NodeID> GraphNodeBin::keysOfUnsharedBuckets(const GraphNodeBin& other) const
 {
     QList<NodeID> result;
-    if (m_slots.isSharedWith(other.m_slots))
+    if (m_pages.isSharedWith(other.m_pages))
         return result;
-    qsizetype mine = 0;
-    qsizetype theirs = 0;
-    while (mine < m_slots.size() || theirs < other.m_slots.size()) {
-        const Slot* left = mine < m_slots.size() ? &m_slots.at(mine) : nullptr;
-        const Slot* right = theirs < other.m_slots.size() ? &other.m_slots.at(theirs) : nullptr;
-        if (left && (!right || left->key < right->key)) {
-            result.append(left->bucket.keys());
-            ++mine;
-        } else if (right && (!left || right->key < left->key)) {
-            result.append(right->bucket.keys());
-            ++theirs;
-        } else {
-            if (!left->bucket.isSharedWith(right->bucket)) {
-                // Both sorted: merged without repeats.
-                auto a = left->bucket.keyBegin();
-                auto b = right->bucket.keyBegin();
-                while (a != left->bucket.keyEnd() || b != right->bucket.keyEnd()) {
-                    if (b == right->bucket.keyEnd() || (a != left->bucket.keyEnd() && *a < *b)) {
-                        result.append(*a++);
-                    } else if (a == left->bucket.keyEnd() || *b < *a) {
-                        result.append(*b++);
-                    } else {
-                        result.append(*a++);
-                        ++b;
-                    }
-                }
+    auto appendRow = [&result](const QList<Slot>& row) {
+        for (const Slot& slot : row)
+            result.append(slot.bucket.keys());
+    };
+    auto appendRows = [&result](const QList<Slot>& mine, const QList<Slot>& theirs) {
+        if (mine.isSharedWith(theirs))
+            return;
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < mine.size() || j < theirs.size()) {
+            if (j == theirs.size() || (i < mine.size() && mine.at(i).key < theirs.at(j).key)) {
+                result.append(mine.at(i++).bucket.keys());
+            } else if (i == mine.size() || theirs.at(j).key < mine.at(i).key) {
+                result.append(theirs.at(j++).bucket.keys());
+            } else {
+                const Bucket& a = mine.at(i++).bucket;
+                const Bucket& b = theirs.at(j++).bucket;
+                if (!a.isSharedWith(b))
+                    appendMergedKeys(result, a.keyBegin(), a.keyEnd(), b.keyBegin(), b.keyEnd());
             }
-            ++mine;
-            ++theirs;
         }
+    };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < m_pages.size() || j < other.m_pages.size()) {
+        if (j == other.m_pages.size() || (i < m_pages.size() && m_pages.at(i).key < other.m_pages.at(j).key))
+            appendRow(m_pages.at(i++).buckets);
+        else if (i == m_pages.size() || other.m_pages.at(j).key < m_pages.at(i).key)
+            appendRow(other.m_pages.at(j++).buckets);
+        else
+            appendRows(m_pages.at(i++).buckets, other.m_pages.at(j++).buckets);
     }
     return result;
 }
 
 GraphNodeBin::const_iterator GraphNodeBin::constFind(NodeID key) const
 {
-    const qint64 wanted = slotKey(key);
-    const qsizetype slot = lowerSlot(wanted);
-    if (slot == m_slots.size() || m_slots.at(slot).key != wanted)
+    const Place where = place(key);
+    if (!where.found)
         return constEnd();
-    const Bucket& bucket = m_slots.at(slot).bucket;
+    const Bucket& bucket = m_pages.at(where.page).buckets.at(where.slot).bucket;
     const auto inner = bucket.constFind(key);
     if (inner == bucket.cend())
         return constEnd();
-    return const_iterator(&m_slots, slot, inner);
+    return const_iterator(&m_pages, where.page, where.slot, inner);
 }
 
 GraphNodeBin::iterator GraphNodeBin::find(NodeID key)
 {
     // Looked up without writing first, so a miss copies nothing.
-    const const_iterator found = constFind(key);
-    if (found == constEnd())
+    if (constFind(key) == constEnd())
         return end();
-    const qsizetype slot = found.index();
-    Bucket& bucket = m_slots[slot].bucket;
-    return iterator(&m_slots, slot, bucket.find(key));
+    const Place where = place(key);
+    Bucket& bucket = m_pages[where.page].buckets[where.slot].bucket;
+    return iterator(&m_pages, where.page, where.slot, bucket.find(key));
 }
 
 GraphNodeBin::iterator GraphNodeBin::insert(NodeID key, const Node& value)
 {
-    const qint64 wanted = slotKey(key);
-    qsizetype slot = lowerSlot(wanted);
-    if (slot == m_slots.size() || m_slots.at(slot).key != wanted)
-        m_slots.insert(slot, Slot { wanted, {} });
-    Bucket& bucket = m_slots[slot].bucket;
+    Place where = place(key);
+    if (where.page == m_pages.size() || m_pages.at(where.page).key != pageKey(key))
+        m_pages.insert(where.page, Page { pageKey(key), {} });
+    QList<Slot>& row = m_pages[where.page].buckets;
+    if (!where.found)
+        row.insert(where.slot, Slot { slotKey(key), {} });
+    Bucket& bucket = row[where.slot].bucket;
     const qsizetype before = bucket.size();
     const auto inner = bucket.insert(key, value);
     m_size += bucket.size() - before;
-    return iterator(&m_slots, slot, inner);
+    return iterator(&m_pages, where.page, where.slot, inner);
 }
 
 Node& GraphNodeBin::operator[](NodeID key)
@@ -164,58 +199,82 @@ qsizetype GraphNodeBin::remove(NodeID key)
     const const_iterator found = constFind(key);
     if (found == constEnd())
         return 0;
-    erase(found);
+    const auto [page, slot] = found.where();
+    removeAt(page, slot, key);
     return 1;
+}
+
+GraphNodeBin::Removal GraphNodeBin::removeAt(qsizetype page, qsizetype slot, NodeID key)
+{
+    QList<Slot>& row = m_pages[page].buckets;
+    Bucket& bucket = row[slot].bucket;
+    bucket.remove(key);
+    --m_size;
+    if (!bucket.isEmpty())
+        return Removal::bucketKept;
+    row.remove(slot);
+    if (!row.isEmpty())
+        return Removal::bucketDropped;
+    m_pages.remove(page);
+    return Removal::pageDropped;
 }
 
 GraphNodeBin::iterator GraphNodeBin::erase(const_iterator position)
 {
     if (position == constEnd())
         return end();
-    const qsizetype slot = position.index();
+    const auto [page, slot] = position.where();
     const NodeID key = position.key();
-    Bucket& bucket = m_slots[slot].bucket;
-    bucket.remove(key);
-    --m_size;
-    if (bucket.isEmpty()) {
-        m_slots.remove(slot);
-        if (slot == m_slots.size())
-            return end();
-        return iterator(&m_slots, slot, m_slots[slot].bucket.begin());
+    // The next record is found only now, so that a plain remove leaves the next bucket shared.
+    switch (removeAt(page, slot, key)) {
+    case Removal::bucketKept: {
+        Bucket& bucket = m_pages[page].buckets[slot].bucket;
+        const auto next = bucket.upperBound(key);
+        if (next != bucket.end())
+            return iterator(&m_pages, page, slot, next);
+        return firstFrom(page, slot + 1);
     }
-    const auto next = bucket.upperBound(key);
-    if (next == bucket.end()) {
-        if (slot + 1 == m_slots.size())
-            return end();
-        return iterator(&m_slots, slot + 1, m_slots[slot + 1].bucket.begin());
+    case Removal::bucketDropped:
+        return firstFrom(page, slot);
+    case Removal::pageDropped:
+        break;
     }
-    return iterator(&m_slots, slot, next);
+    return firstFrom(page, 0);
+}
+
+GraphNodeBin::iterator GraphNodeBin::firstFrom(qsizetype page, qsizetype slot)
+{
+    if (page < m_pages.size() && slot >= m_pages.at(page).buckets.size()) {
+        ++page;
+        slot = 0;
+    }
+    if (page >= m_pages.size())
+        return end();
+    return iterator(&m_pages, page, slot, m_pages[page].buckets[slot].bucket.begin());
 }
 
 GraphNodeBin::const_iterator GraphNodeBin::constBegin() const
 {
-    if (m_slots.isEmpty())
+    if (m_pages.isEmpty())
         return constEnd();
-    return const_iterator(&m_slots, 0, m_slots.at(0).bucket.cbegin());
+    return const_iterator(&m_pages, 0, 0, firstBucket().cbegin());
 }
 
 GraphNodeBin::iterator GraphNodeBin::begin()
 {
-    if (m_slots.isEmpty())
-        return end();
-    return iterator(&m_slots, 0, m_slots[0].bucket.begin());
+    return firstFrom(0, 0);
 }
 
 GraphNodeBin::iterator GraphNodeBin::end()
 {
-    return iterator(&m_slots, iterator::atEnd, {});
+    return iterator(&m_pages, iterator::atEnd, 0, {});
 }
 
 bool operator==(const GraphNodeBin& a, const GraphNodeBin& b)
 {
     if (a.m_size != b.m_size)
         return false;
-    if (a.m_slots.constData() == b.m_slots.constData())
+    if (a.isSharedWith(b))
         return true;
     auto left = a.constBegin();
     auto right = b.constBegin();

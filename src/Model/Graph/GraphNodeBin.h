@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 
+#include <algorithm>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -15,11 +16,12 @@ namespace kiteline {
 // The node store of a graph: a map from id to record, iterated in ascending id order, with the
 // subset of QMap's interface the code uses.
 //
-// Copies share their storage and a change copies only a little of it: the ids are bucketed by
-// range (64 ids a bucket) and every bucket is an implicitly shared QMap, listed in an implicitly
-// shared list. Changing one record of a copy duplicates the list of buckets and the one bucket
-// the record lives in, not the whole map, so an undo history of one-node edits grows with the
-// edits, not with the map's size. No bucket is ever left empty.
+// Copies share their storage and a change copies only a little of it. The ids are bucketed by
+// range (32 ids a bucket), every bucket an implicitly shared QMap; the buckets are listed in pages
+// by range (64 buckets a page), each page an implicitly shared list, and the pages in one more
+// shared list. Changing one record of a copy duplicates the list of pages, one page and the one
+// bucket the record lives in: about one bucket of records whatever the map's size, so an undo
+// history of edits grows with the edits, not with the map. No bucket or page is left empty.
 //
 // As with QMap, a stored record stays where it is until the store changes while shared; then the
 // bucket written to is copied and pointers into it see the other copy's record.
@@ -29,18 +31,32 @@ class GraphNodeBin {
         qint64 key;
         Bucket bucket;
     };
-    using Slots = QList<Slot>;
+    struct Page {
+        qint64 key;
+        QList<Slot> buckets;
+    };
+    using Pages = QList<Page>;
+
+    // The first entry whose key is not below the given one.
+    template <typename Entry>
+    static qsizetype lowerIndex(const QList<Entry>& list, qint64 key)
+    {
+        const auto found = std::lower_bound(
+            list.cbegin(), list.cend(), key, [](const Entry& entry, qint64 wanted) { return entry.key < wanted; });
+        return found - list.cbegin();
+    }
 
 public:
-    static constexpr int bucketShift = 6;
+    static constexpr int bucketShift = 5;
+    static constexpr int pageShift = bucketShift + 6;
 
     // A position stays valid while records are added or removed elsewhere, as in QMap: it knows
-    // its bucket by key and finds the bucket's place again when buckets came or went before it.
+    // its page and bucket by key and finds their places again when others came or went before them.
     // Writing through a mutable one changes the record in place; the store detaches each bucket
     // it enters.
     template <bool isConst>
     class Position {
-        using ListPointer = std::conditional_t<isConst, const Slots*, Slots*>;
+        using PagesPointer = std::conditional_t<isConst, const Pages*, Pages*>;
         using Inner = std::conditional_t<isConst, Bucket::const_iterator, Bucket::iterator>;
         using BucketReference = std::conditional_t<isConst, const Bucket&, Bucket&>;
 
@@ -56,10 +72,12 @@ public:
             requires(!isConst)
         {
             Position<true> result;
-            result.m_list = m_list;
+            result.m_pages = m_pages;
+            result.m_page = m_page;
             result.m_slot = m_slot;
-            result.m_key = m_key;
-            if (m_slot != atEnd)
+            result.m_pageKey = m_pageKey;
+            result.m_slotKey = m_slotKey;
+            if (m_page != atEnd)
                 result.m_inner = Bucket::const_iterator(m_inner);
             return result;
         }
@@ -71,9 +89,15 @@ public:
 
         Position& operator++()
         {
-            const qsizetype slot = index();
-            if (++m_inner == bucketEnd(bucketAt(slot)))
-                enter(slot + 1, true);
+            const auto [page, slot] = where();
+            if (++m_inner == bucketEnd(bucketAt(page, slot))) {
+                if (slot + 1 < rowSize(page))
+                    enter(page, slot + 1, true);
+                else if (page + 1 < m_pages->size())
+                    enter(page + 1, 0, true);
+                else
+                    setEnd();
+            }
             return *this;
         }
         Position operator++(int)
@@ -84,15 +108,20 @@ public:
         }
         Position& operator--()
         {
-            if (m_slot == atEnd) {
-                enter(m_list->size() - 1, false);
+            if (m_page == atEnd) {
+                const qsizetype page = m_pages->size() - 1;
+                enter(page, rowSize(page) - 1, false);
                 return *this;
             }
-            const qsizetype slot = index();
-            if (m_inner == bucketBegin(bucketAt(slot)))
-                enter(slot - 1, false);
-            else
+            const auto [page, slot] = where();
+            if (m_inner != bucketBegin(bucketAt(page, slot)))
                 --m_inner;
+            else if (slot > 0)
+                enter(page, slot - 1, false);
+            else if (page > 0)
+                enter(page - 1, rowSize(page - 1) - 1, false);
+            else
+                setEnd();
             return *this;
         }
         Position operator--(int)
@@ -104,9 +133,9 @@ public:
 
         friend bool operator==(const Position& a, const Position& b)
         {
-            if (a.m_slot == atEnd || b.m_slot == atEnd)
-                return a.m_slot == b.m_slot;
-            return a.m_key == b.m_key && a.m_inner == b.m_inner;
+            if (a.m_page == atEnd || b.m_page == atEnd)
+                return a.m_page == b.m_page;
+            return a.m_slotKey == b.m_slotKey && a.m_inner == b.m_inner;
         }
         friend bool operator!=(const Position& a, const Position& b) { return !(a == b); }
 
@@ -116,12 +145,17 @@ public:
         friend class Position;
         static constexpr qsizetype atEnd = -1;
 
-        Position(ListPointer list, qsizetype slot, Inner inner)
-            : m_list(list)
+        Position(PagesPointer pages, qsizetype page, qsizetype slot, Inner inner)
+            : m_pages(pages)
+            , m_page(page)
             , m_slot(slot)
-            , m_key(slot == atEnd ? 0 : std::as_const(*list).at(slot).key)
             , m_inner(inner)
         {
+            if (page != atEnd) {
+                const Page& held = std::as_const(*pages).at(page);
+                m_pageKey = held.key;
+                m_slotKey = held.buckets.at(slot).key;
+            }
         }
         static auto bucketEnd(BucketReference bucket)
         {
@@ -137,39 +171,48 @@ public:
             else
                 return bucket.begin();
         }
-        BucketReference bucketAt(qsizetype slot) const
+        BucketReference bucketAt(qsizetype page, qsizetype slot) const
         {
             if constexpr (isConst)
-                return m_list->at(slot).bucket;
+                return m_pages->at(page).buckets.at(slot).bucket;
             else
-                return (*m_list)[slot].bucket;
+                return (*m_pages)[page].buckets[slot].bucket;
         }
-        // The bucket's place now; only searched for when buckets before it came or went.
-        qsizetype index() const
+        qsizetype rowSize(qsizetype page) const { return std::as_const(*m_pages).at(page).buckets.size(); }
+        // The page's and bucket's places now; only searched for when others came or went before them.
+        std::pair<qsizetype, qsizetype> where() const
         {
-            const Slots& list = *m_list;
-            if (m_slot < list.size() && list.at(m_slot).key == m_key)
-                return m_slot;
-            m_slot = lowerSlotIn(list, m_key);
-            return m_slot;
+            const Pages& pages = *m_pages;
+            if (m_page >= pages.size() || pages.at(m_page).key != m_pageKey)
+                m_page = lowerIndex(pages, m_pageKey);
+            const QList<Slot>& row = pages.at(m_page).buckets;
+            if (m_slot >= row.size() || row.at(m_slot).key != m_slotKey)
+                m_slot = lowerIndex(row, m_slotKey);
+            return { m_page, m_slot };
         }
-        // To the first (or, going back, the last) record of a slot; the end past the last slot.
-        void enter(qsizetype slot, bool atFirst)
+        // To the first (or, going back, the last) record of a bucket.
+        void enter(qsizetype page, qsizetype slot, bool atFirst)
         {
-            if (slot < 0 || slot >= m_list->size()) {
-                m_slot = atEnd;
-                m_inner = {};
-                return;
-            }
+            const Page& held = std::as_const(*m_pages).at(page);
+            m_page = page;
             m_slot = slot;
-            m_key = std::as_const(*m_list).at(slot).key;
-            BucketReference bucket = bucketAt(slot);
+            m_pageKey = held.key;
+            m_slotKey = held.buckets.at(slot).key;
+            BucketReference bucket = bucketAt(page, slot);
             m_inner = atFirst ? bucketBegin(bucket) : std::prev(bucketEnd(bucket));
         }
+        void setEnd()
+        {
+            m_page = atEnd;
+            m_slot = 0;
+            m_inner = {};
+        }
 
-        ListPointer m_list = nullptr;
-        mutable qsizetype m_slot = atEnd;
-        qint64 m_key = 0;
+        PagesPointer m_pages = nullptr;
+        mutable qsizetype m_page = atEnd;
+        mutable qsizetype m_slot = 0;
+        qint64 m_pageKey = 0;
+        qint64 m_slotKey = 0;
         Inner m_inner;
     };
 
@@ -194,7 +237,7 @@ public:
     void clear();
 
     // True when both are copies of one store that neither has changed since.
-    bool isSharedWith(const GraphNodeBin& other) const { return m_slots.isSharedWith(other.m_slots); }
+    bool isSharedWith(const GraphNodeBin& other) const { return m_pages.isSharedWith(other.m_pages); }
 
     // Every key whose record may differ between the two stores, ascending and each once: the keys of
     // the buckets they do not share. A key left out holds the very same record in both (or is in
@@ -203,10 +246,10 @@ public:
     QList<NodeID> keysOfUnsharedBuckets(const GraphNodeBin& other) const;
 
     // The smallest and the largest stored key; the store must not be empty.
-    NodeID firstKey() const { return m_slots.constFirst().bucket.firstKey(); }
-    NodeID lastKey() const { return m_slots.constLast().bucket.lastKey(); }
-    const Node& first() const { return m_slots.constFirst().bucket.first(); }
-    const Node& last() const { return m_slots.constLast().bucket.last(); }
+    NodeID firstKey() const { return firstBucket().firstKey(); }
+    NodeID lastKey() const { return lastBucket().lastKey(); }
+    const Node& first() const { return firstBucket().first(); }
+    const Node& last() const { return lastBucket().last(); }
 
     bool contains(NodeID key) const;
     // A copy of the record, or `defaultValue` when the key is not stored.
@@ -233,7 +276,7 @@ public:
     const_iterator cbegin() const { return constBegin(); }
     const_iterator cend() const { return constEnd(); }
     const_iterator constBegin() const;
-    const_iterator constEnd() const { return const_iterator(&m_slots, const_iterator::atEnd, {}); }
+    const_iterator constEnd() const { return const_iterator(&m_pages, const_iterator::atEnd, 0, {}); }
     iterator begin();
     iterator end();
 
@@ -242,13 +285,24 @@ public:
     friend bool operator!=(const GraphNodeBin& a, const GraphNodeBin& b) { return !(a == b); }
 
 private:
+    static qint64 pageKey(NodeID key) { return key >> pageShift; }
     static qint64 slotKey(NodeID key) { return key >> bucketShift; }
-    // The first slot whose key is not below the given slot key.
-    static qsizetype lowerSlotIn(const Slots& list, qint64 slotKey);
-    qsizetype lowerSlot(qint64 slotKey) const { return lowerSlotIn(m_slots, slotKey); }
+    // Where the key's bucket is, or would go; `found` when the bucket is there.
+    struct Place {
+        qsizetype page = 0;
+        qsizetype slot = 0;
+        bool found = false;
+    };
+    Place place(NodeID key) const;
+    enum class Removal { bucketKept, bucketDropped, pageDropped };
+    Removal removeAt(qsizetype page, qsizetype slot, NodeID key);
+    // The first record from the given bucket on, passing to later pages; the end after the last.
+    iterator firstFrom(qsizetype page, qsizetype slot);
+    const Bucket& firstBucket() const { return m_pages.constFirst().buckets.constFirst().bucket; }
+    const Bucket& lastBucket() const { return m_pages.constLast().buckets.constLast().bucket; }
     void assign(const QMap<NodeID, Node>& map);
 
-    Slots m_slots;
+    Pages m_pages;
     qsizetype m_size = 0;
 };
 

@@ -46,8 +46,8 @@ constexpr NodeID highest = std::numeric_limits<NodeID>::max();
 // several buckets, across zero, and at both ends of the range.
 TEST(GraphNodeBin, BehavesLikeAnOrderedMap)
 {
-    const QList<NodeID> pool { lowest, lowest + 1, -65, -64, -1, 0, 1, 2, 63, 64, 65, 127, 128, 1000, 4095, 4096,
-        highest - 1, highest };
+    const QList<NodeID> pool { lowest, lowest + 1, -4097, -2049, -2048, -65, -64, -1, 0, 1, 2, 31, 32, 63, 64, 65, 127,
+        128, 1000, 2047, 2048, 2049, 4095, 4096, 1 << 20, highest - 1, highest };
     GraphNodeBin bin;
     QMap<NodeID, Node> expected;
     std::uint64_t state = 12345;
@@ -159,16 +159,22 @@ TEST(GraphNodeBin, AChangedCopySharesTheUntouchedBuckets)
 TEST(GraphNodeBin, EraseGivesTheNextRecordAcrossBuckets)
 {
     GraphNodeBin bin;
-    for (NodeID uid : { 1, 63, 64, 200 })
+    const NodeID bucket = NodeID(1) << GraphNodeBin::bucketShift;
+    const NodeID page = NodeID(1) << GraphNodeBin::pageShift;
+    for (NodeID uid : { NodeID(1), bucket - 1, bucket, bucket * 3, page * 5 })
         bin.insert(uid, record(uid));
 
-    // 63 is the last of its bucket, 64 alone in its bucket, 200 the last record.
-    auto it = bin.erase(bin.constFind(63));
+    // Each erased record is the last of its bucket; the one after bucket * 3 lies on a later page
+    // and bucket * 3 is the last record of its page.
+    auto it = bin.erase(bin.constFind(bucket - 1));
     ASSERT_NE(it, bin.end());
-    EXPECT_EQ(it.key(), 64);
+    EXPECT_EQ(it.key(), bucket);
     it = bin.erase(it);
     ASSERT_NE(it, bin.end());
-    EXPECT_EQ(it.key(), 200);
+    EXPECT_EQ(it.key(), bucket * 3);
+    it = bin.erase(it);
+    ASSERT_NE(it, bin.end());
+    EXPECT_EQ(it.key(), page * 5);
     EXPECT_EQ(bin.erase(it), bin.end());
     EXPECT_EQ(bin.keys(), (QList<NodeID> { 1 }));
     EXPECT_EQ(bin.erase(bin.constEnd()), bin.end());
@@ -238,28 +244,30 @@ TEST(GraphNodeBin, PositionsSurviveChangesElsewhere)
 // touched, on either side, and nothing of the untouched ones.
 TEST(GraphNodeBin, KeysOfUnsharedBucketsCoverEveryDifference)
 {
+    const NodeID width = NodeID(1) << GraphNodeBin::bucketShift;
+    auto bucketKeys = [width](NodeID uid) {
+        QList<NodeID> keys;
+        for (NodeID key = uid / width * width; key < uid / width * width + width; ++key)
+            keys.append(key);
+        return keys;
+    };
     GraphNodeBin before;
-    for (NodeID uid = 1; uid <= 640; ++uid)
+    for (NodeID uid = 1; uid <= 20 * width; ++uid)
         before.insert(uid, record(uid));
     EXPECT_TRUE(before.keysOfUnsharedBuckets(GraphNodeBin(before)).isEmpty());
 
     GraphNodeBin after = before;
-    after[70].title = QStringLiteral("changed"); // bucket 64..127
-    after.remove(300);                            // bucket 256..319
-    after.insert(5000, record(5000));             // a bucket only the copy has
-    for (NodeID uid = 576; uid <= 639; ++uid)     // a bucket only the snapshot has
+    after[2 * width + 3].title = QStringLiteral("changed");
+    after.remove(5 * width);
+    for (NodeID uid = 9 * width; uid < 10 * width; ++uid) // a bucket only the snapshot has
         after.remove(uid);
-    after.remove(640);
-    after.insert(641, record(641));               // bucket 640..703: 640 gone, 641 new
+    after.remove(20 * width);
+    after.insert(20 * width + 1, record(20 * width + 1)); // one bucket: one record gone, one new
+    const NodeID far = NodeID(7) << GraphNodeBin::pageShift;
+    after.insert(far, record(far)); // a page only the copy has
 
-    QList<NodeID> expected;
-    for (NodeID uid = 64; uid <= 127; ++uid)
-        expected.append(uid);
-    for (NodeID uid = 256; uid <= 319; ++uid)
-        expected.append(uid);
-    for (NodeID uid = 576; uid <= 641; ++uid)
-        expected.append(uid);
-    expected.append(5000);
+    QList<NodeID> expected = bucketKeys(2 * width + 3) + bucketKeys(5 * width) + bucketKeys(9 * width);
+    expected += QList<NodeID> { 20 * width, 20 * width + 1, far };
     EXPECT_EQ(after.keysOfUnsharedBuckets(before), expected);
     EXPECT_EQ(before.keysOfUnsharedBuckets(after), expected);
     EXPECT_EQ(GraphNodeBin().keysOfUnsharedBuckets(after), after.keys());
