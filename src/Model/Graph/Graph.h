@@ -35,7 +35,9 @@ public:
     explicit Graph(const QList<Node>& nodes);
 
     // The store itself. Writers must keep each record under its own uid; the project loader
-    // assembles a graph through it entry by entry.
+    // assembles a graph through it entry by entry. Walking the mutable store copies every bucket it
+    // passes that is shared with another graph, so walks that write only some records read the
+    // const store and write through find or updateNodes.
     const NodeBin& nodeBin() const { return m_nodeBin; }
     NodeBin& nodeBin() { return m_nodeBin; }
     // Stays empty: nothing adds to it, reads it or stores it.
