@@ -31,6 +31,17 @@ qint64 boolValue(bool value)
     return value ? 1 : 0;
 }
 
+// The bound values of one row, in column order. Built by appending: GCC 12 misreads copies out of a
+// braced list of these variants as uninitialised at -O3.
+template <typename... Values>
+QList<SqlValue> row(Values&&... values)
+{
+    QList<SqlValue> list;
+    list.reserve(qsizetype(sizeof...(values)));
+    (list.append(SqlValue(std::forward<Values>(values))), ...);
+    return list;
+}
+
 // Most nodes of a map share a handful of styles; their JSON text (keyed archives of every colour
 // and the font) is made once per distinct style.
 class StyleTextCache {
@@ -92,7 +103,7 @@ void writeMetaInfo(const KLProject& project, Database& database)
     SqlConnection& connection = openConnection(database);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     connection.prepareInsert(QStringLiteral("metainfo"), { QStringLiteral("version"), QStringLiteral("last_update") })
-        .run({ project.dataSchemaVersion, now });
+        .run(row(project.dataSchemaVersion, now));
 }
 
 void writeProjectInfo(const KLProject& project, Database& database)
@@ -100,21 +111,21 @@ void writeProjectInfo(const KLProject& project, Database& database)
     SqlConnection& connection = openConnection(database);
     connection
         .prepareInsert(QStringLiteral("project"), { QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("notes") })
-        .run({ project.title, project.author, project.notes });
+        .run(row(project.title, project.author, project.notes));
 }
 
 void writeProjectStyle(const KLProject& project, Database& database)
 {
     SqlConnection& connection = openConnection(database);
     const QString json = jsonValue(project.projectStyle);
-    connection.prepareInsert(QStringLiteral("project_style"), { QStringLiteral("style_json") }).run({ json });
+    connection.prepareInsert(QStringLiteral("project_style"), { QStringLiteral("style_json") }).run(row(json));
 }
 
 void writeGrid(const KLProject& project, Database& database)
 {
     SqlConnection& connection = openConnection(database);
     const QString json = jsonValue(project.grid);
-    connection.prepareInsert(QStringLiteral("grid"), { QStringLiteral("style_json") }).run({ json });
+    connection.prepareInsert(QStringLiteral("grid"), { QStringLiteral("style_json") }).run(row(json));
 }
 
 namespace {
@@ -124,8 +135,8 @@ const QStringList layoutColumns { QStringLiteral("layout_type"), QStringLiteral(
 
 QList<SqlValue> layoutValues(const LayoutOptions& options)
 {
-    return { name(options.layoutType), name(options.layoutDirection), name(options.branchType),
-        boolValue(options.isManual) };
+    return row(name(options.layoutType), name(options.layoutDirection), name(options.branchType),
+        boolValue(options.isManual));
 }
 
 QStringList perNodeColumns(std::initializer_list<QString> columns)
@@ -163,40 +174,40 @@ void writeNodeGraph(const KLProject& project, Database& database)
     writeTable(QStringLiteral("nodes"),
         { QStringLiteral("id"), QStringLiteral("parentID"), QStringLiteral("createdTS"), QStringLiteral("modifiedTS") },
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            const SqlValue parent = node.parentUID ? SqlValue(*node.parentUID) : SqlValue();
-            return QList<SqlValue> { node.uid, parent, node.createdTimestamp, node.modifiedTimestamp };
+            return row(node.uid, node.parentUID ? SqlValue(*node.parentUID) : SqlValue(), node.createdTimestamp,
+                node.modifiedTimestamp);
         });
     writeTable(QStringLiteral("node_positions"), perNodeColumns({ QStringLiteral("x"), QStringLiteral("y") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, node.center.x(), node.center.y() };
+            return row(node.uid, node.uid, node.center.x(), node.center.y());
         });
     writeTable(QStringLiteral("node_sizes"),
         perNodeColumns({ QStringLiteral("autoSize"), QStringLiteral("width"), QStringLiteral("height") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, boolValue(node.autoSize), node.size.width(),
-                node.size.height() };
+            return row(node.uid, node.uid, boolValue(node.autoSize), node.size.width(),
+                node.size.height());
         });
     writeTable(QStringLiteral("node_titles"), perNodeColumns({ QStringLiteral("title") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, node.title };
+            return row(node.uid, node.uid, node.title);
         });
     writeTable(QStringLiteral("node_urls"), perNodeColumns({ QStringLiteral("url") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, node.url };
+            return row(node.uid, node.uid, node.url);
         });
     writeTable(QStringLiteral("node_notes"), perNodeColumns({ QStringLiteral("note") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, node.note };
+            return row(node.uid, node.uid, node.note);
         });
     writeTable(QStringLiteral("node_shapes"),
         perNodeColumns({ QStringLiteral("shape"), QStringLiteral("children_inherit_shape") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, name(node.shape), boolValue(node.childrenShouldInheritShape) };
+            return row(node.uid, node.uid, name(node.shape), boolValue(node.childrenShouldInheritShape));
         });
     StyleTextCache styles;
     writeTable(QStringLiteral("node_styles"), perNodeColumns({ QStringLiteral("style_json") }),
         [&styles](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, styles.text(node.style) };
+            return row(node.uid, node.uid, styles.text(node.style));
         });
     writeTable(QStringLiteral("node_images"), perNodeColumns({ QStringLiteral("image") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
@@ -205,11 +216,11 @@ void writeNodeGraph(const KLProject& project, Database& database)
             const QByteArray data = storedImageData(*node.image());
             if (data.isEmpty())
                 return std::nullopt;
-            return QList<SqlValue> { node.uid, node.uid, data };
+            return row(node.uid, node.uid, data);
         });
     writeTable(QStringLiteral("node_folds"), perNodeColumns({ QStringLiteral("is_folded") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, boolValue(node.isFolded) };
+            return row(node.uid, node.uid, boolValue(node.isFolded));
         });
     QStringList nodeLayoutColumns { QStringLiteral("id"), QStringLiteral("nodeID") };
     nodeLayoutColumns += layoutColumns;
@@ -217,11 +228,11 @@ void writeNodeGraph(const KLProject& project, Database& database)
         [](const Node& node) -> std::optional<QList<SqlValue>> {
             if (!node.layoutOptions)
                 return std::nullopt;
-            return QList<SqlValue> { node.uid, node.uid } + layoutValues(*node.layoutOptions);
+            return row(node.uid, node.uid) + layoutValues(*node.layoutOptions);
         });
     writeTable(QStringLiteral("node_children_order"), perNodeColumns({ QStringLiteral("sorted_children_json") }),
         [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return QList<SqlValue> { node.uid, node.uid, childrenOrderJson(node.childrenUIDs) };
+            return row(node.uid, node.uid, childrenOrderJson(node.childrenUIDs));
         });
 }
 
@@ -230,7 +241,7 @@ void writeSelectedNodes(const KLProject& project, Database& database)
     SqlConnection& connection = openConnection(database);
     SqlStatement insert = connection.prepareInsert(QStringLiteral("selected_nodes"), { QStringLiteral("nodeID") });
     for (NodeID uid : project.selectedNodeUIDs)
-        insert.run({ uid });
+        insert.run(row(uid));
 }
 
 void writeToDatabase(const KLProject& project, Database& database)
