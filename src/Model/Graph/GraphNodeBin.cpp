@@ -79,6 +79,13 @@ bool GraphNodeBin::contains(NodeID key) const
     return constFind(key) != constEnd();
 }
 
+Node GraphNodeBin::value(NodeID key) const
+{
+    // The placeholder is made only on a miss: a node reads the clock when it is made.
+    const auto it = constFind(key);
+    return it == constEnd() ? Node() : *it;
+}
+
 Node GraphNodeBin::value(NodeID key, const Node& defaultValue) const
 {
     const auto it = constFind(key);

@@ -252,8 +252,9 @@ public:
     const Node& last() const { return lastBucket().last(); }
 
     bool contains(NodeID key) const;
-    // A copy of the record, or `defaultValue` when the key is not stored.
-    Node value(NodeID key, const Node& defaultValue = Node()) const;
+    // A copy of the record, or `defaultValue` (the placeholder record) when the key is not stored.
+    Node value(NodeID key) const;
+    Node value(NodeID key, const Node& defaultValue) const;
     // In ascending order.
     QList<NodeID> keys() const;
     QList<Node> values() const;
