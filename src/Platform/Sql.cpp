@@ -41,6 +41,13 @@ std::shared_ptr<SqlConnection> SqlConnection::open(const QString& path, Mode mod
         throw SqlError(message, rc);
     }
     sqlite3_extended_result_codes(db, 1);
+    if (mode == Mode::readOnly) {
+        // Documents come from outside: no schema code with side effects, no writes through a
+        // corrupt schema, and no single value large enough to exhaust memory.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 256 * 1024 * 1024);
+    }
     return std::shared_ptr<SqlConnection>(new SqlConnection(db));
 }
 
@@ -81,6 +88,11 @@ QString SqlConnection::quotedIdentifier(const QString& name)
 
 SqlStatement SqlConnection::prepareSelectAll(const QString& table, bool limitOne)
 {
+    // Only a stored table: a view of the same name in a crafted file could compute without end.
+    SqlStatement kind = prepare(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE"));
+    kind.bind(1, table);
+    if (!kind.next() || kind.row().optionalText(QStringLiteral("type")) != QStringLiteral("table"))
+        throw SqlError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
     QString sql = QStringLiteral("SELECT * FROM ") + quotedIdentifier(table);
     if (limitOne)
         sql += QStringLiteral(" LIMIT 1");

@@ -49,7 +49,8 @@ class SqlConnection : public std::enable_shared_from_this<SqlConnection> {
 public:
     enum class Mode { readWriteCreate, readOnly };
 
-    // Throws SqlError when the file cannot be opened (read-only needs an existing file).
+    // Throws SqlError when the file cannot be opened (read-only needs an existing file). Read-only
+    // connections are for files from outside and run defensively: untrusted schema, bounded values.
     static std::shared_ptr<SqlConnection> open(const QString& path, Mode mode);
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
@@ -60,7 +61,7 @@ public:
     // Throws SqlError when the statement does not compile (a missing table, say).
     SqlStatement prepare(const QString& sql);
 
-    // SELECT every column of a table, optionally only the first row.
+    // SELECT every column of a stored table (not a view), optionally only the first row.
     SqlStatement prepareSelectAll(const QString& table, bool limitOne = false);
     // INSERT into a table with one placeholder per column, in column order.
     SqlStatement prepareInsert(const QString& table, const QStringList& columns);

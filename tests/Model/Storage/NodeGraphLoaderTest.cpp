@@ -249,6 +249,17 @@ TEST_F(NodeGraphLoaderTest, missingTablesAndNoConnection)
     EXPECT_TRUE(project.graph.nodeBin().isEmpty());
 }
 
+TEST_F(NodeGraphLoaderTest, viewsInPlaceOfTablesAreNotRun)
+{
+    // A crafted file whose "nodes" never ends: only stored tables are read.
+    const auto problems = load("DROP TABLE nodes; CREATE VIEW nodes AS WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL "
+                               "SELECT id + 1 FROM n) SELECT id, NULL AS parentID, 1.0 AS createdTS, 1.0 AS modifiedTS "
+                               "FROM n;");
+    ASSERT_EQ(kinds(problems), QList<Kind> { Kind::minorProblem });
+    EXPECT_TRUE(problems[0].text.contains("no such table: nodes")) << problems[0].text.toStdString();
+    EXPECT_TRUE(m_project.graph.nodeBin().isEmpty());
+}
+
 TEST_F(NodeGraphLoaderTest, loadedIdsRaiseTheCounter)
 {
     load("INSERT INTO nodes VALUES (40, 41, 1, 1);");
