@@ -20,7 +20,8 @@ namespace kiteline {
 namespace {
 
 // Kept on the document itself, so they live and die with it.
-constexpr const char* backupPendingProperty = "kitelineBackupBeforeSave";
+// The file whose first save-over keeps a copy of it; empty when none is due.
+constexpr const char* backupSourceProperty = "kitelineBackupSource";
 constexpr const char* problemsProperty = "kitelineLoadingProblems";
 
 const QByteArray sqliteHeader("SQLite format 3\0", 16);
@@ -129,7 +130,7 @@ DocumentReader documentReader(const QString& path, const QString& typeName)
 void readDocumentArchive(KLDocument& document, const QString& path)
 {
     document.setProperty(problemsProperty, QVariant());
-    document.setProperty(backupPendingProperty, false);
+    document.setProperty(backupSourceProperty, QString());
 
     const TemporaryFolder folder;
     QString databasePath;
@@ -148,7 +149,8 @@ void readDocumentArchive(KLDocument& document, const QString& path)
 
     // A file that is neither an archive nor a database (a cut-off download, say) would read as an
     // empty map, and the next autosave would replace it: refuse it instead. An empty file is a new map.
-    switch (fileKind(databasePath)) {
+    const FileKind kind = fileKind(databasePath);
+    switch (kind) {
     case FileKind::empty:
     case FileKind::database:
         break;
@@ -173,7 +175,9 @@ void readDocumentArchive(KLDocument& document, const QString& path)
     if (!kept.isEmpty()) {
         logDroppedProblems(path, kept);
         document.setProperty(problemsProperty, QVariant::fromValue(kept));
-        document.setProperty(backupPendingProperty, true);
+        // An empty file holds nothing a save could lose.
+        if (kind != FileKind::empty)
+            document.setProperty(backupSourceProperty, QFileInfo(path).absoluteFilePath());
     }
 }
 
@@ -184,7 +188,7 @@ QList<ProjectLoadingProblem> lastLoadingProblems(const KLDocument& document)
 
 bool needsBackupBeforeSave(const KLDocument& document)
 {
-    return document.property(backupPendingProperty).toBool();
+    return !document.property(backupSourceProperty).toString().isEmpty();
 }
 
 QString backupPath(const QString& documentPath)
@@ -243,14 +247,15 @@ void KLDocument::readFromURL(const QString& path, const QString& typeName)
 void KLDocument::writeDocumentArchive(const QString& path)
 {
     // The first save over a file that read with problems keeps the file as it was beside it.
-    if (needsBackupBeforeSave(*this) && fileUrl() && QFileInfo(*fileUrl()).isFile() && writesOver(*fileUrl(), path)) {
-        const QString backup = backupPath(*fileUrl());
-        if (!QFile::copy(*fileUrl(), backup))
+    const QString source = property(backupSourceProperty).toString();
+    if (!source.isEmpty() && QFileInfo(source).isFile() && writesOver(source, path)) {
+        const QString backup = backupPath(source);
+        if (!QFile::copy(source, backup))
             throw MessageError(QStringLiteral("The document could not be saved: a backup copy of “%1” could not "
                                               "be made at “%2”.")
-                                   .arg(fileName(*fileUrl()), backup));
+                                   .arg(fileName(source), backup));
         KL_LOG("writeDocumentArchive(to:)", QStringLiteral("kept the original document as %1").arg(backup));
-        setProperty(backupPendingProperty, false);
+        setProperty(backupSourceProperty, QString());
     }
 
     const TemporaryFolder folder;

@@ -26,7 +26,8 @@ void readDocumentArchive(KLDocument& document, const QString& path);
 QList<ProjectLoadingProblem> lastLoadingProblems(const KLDocument& document);
 
 // True while the document came from a file whose read reported problems and no copy of that file
-// has been kept yet: the next save over the file first copies it beside itself.
+// has been kept yet: the next save over that file first copies it beside itself. Saves to other
+// files neither need nor make the copy.
 bool needsBackupBeforeSave(const KLDocument& document);
 // Where that copy goes: "map (backup).kiteline", then "map (backup 2).kiteline", ... beside the file.
 QString backupPath(const QString& documentPath);

@@ -412,6 +412,7 @@ TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
     // Saving elsewhere leaves the original alone and needs no copy.
     ASSERT_TRUE(document.saveToUrl(path("copy.kiteline"), nativeType, Document::SaveOperation::saveTo, &error));
     EXPECT_FALSE(QFileInfo::exists(path("map (backup).kiteline")));
+    EXPECT_TRUE(needsBackupBeforeSave(document));
 
     ASSERT_TRUE(document.save(&error)) << error.description.toStdString();
     EXPECT_EQ(fileBytes(path("map (backup).kiteline")), original);
@@ -420,6 +421,12 @@ TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
     ASSERT_TRUE(document.save(&error));
     EXPECT_FALSE(QFileInfo::exists(path("map (backup 2).kiteline")));
     EXPECT_EQ(backupPath(path("map.kiteline")), path("map (backup 2).kiteline"));
+
+    // An empty file opens as an empty map with nothing to keep.
+    writeBytes(path("empty.kiteline"), {});
+    KLDocument empty;
+    ASSERT_TRUE(open(empty, path("empty.kiteline"), nativeType, &error));
+    EXPECT_FALSE(needsBackupBeforeSave(empty));
 }
 
 }
