@@ -5,6 +5,7 @@
 #include "Platform/Sql.h"
 #include "Themes/BuiltInThemes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,13 +18,20 @@
 namespace kiteline::storagetest {
 
 // Every storage test works in a fresh folder and keeps its caches and data folders out of the
-// user's own (Qt's test mode points them below ~/.qttest).
+// user's own (Qt's test mode points them below ~/.qttest), named for the process so tests running
+// side by side never see each other's temporary folders.
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(
+            QStringLiteral("kiteline-storage-test-%1").arg(QCoreApplication::applicationPid()));
         ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
