@@ -182,8 +182,9 @@ void KLDocument::registerEventListener(QObject* listener)
 void KLDocument::unregisterEventListener(QObject* listener)
 {
     if (!RunLoop::isMainThread()) {
+        // The same text as registration: the windows and inspectors that unregister expect it.
         KL_LOG("unregisterEventListener(_:)",
-            QStringLiteral("warn: calling unregisterEventListener on other thread than main thread!"));
+            QStringLiteral("warn: calling registerEventListener on other thread than main thread!"));
         return;
     }
     QMutexLocker locker(&m_eventListenerManagementQueue);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPageSize>
 #include <QTimer>
 #include <QUuid>
 
@@ -38,6 +40,13 @@ QString systemErrorText() { return QString::fromLocal8Bit(std::strerror(errno));
 DocumentError DocumentError::fromException(const std::exception& error)
 {
     return DocumentError { QString::fromUtf8(error.what()) };
+}
+
+PrintInfo::PrintInfo()
+    : pageLayout(QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                               : QPageSize::A4),
+          QPageLayout::Portrait, QMarginsF(72, 90, 72, 90), QPageLayout::Point)
+{
 }
 
 WindowController::WindowController(QObject* parent)
@@ -97,6 +106,11 @@ QString Document::displayName() const
     if (m_untitledNumber <= 1)
         return QStringLiteral("Untitled");
     return QStringLiteral("Untitled %1").arg(m_untitledNumber);
+}
+
+QString Document::lastComponentOfFileName() const
+{
+    return m_fileUrl ? QFileInfo(*m_fileUrl).fileName() : displayName();
 }
 
 UndoStack* Document::undoManager() const { return m_hasUndoManager ? m_undoStack : nullptr; }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,22 @@ struct DocumentError
     QString description;
 
     static DocumentError fromException(const std::exception& error);
+};
+
+// The print settings a document keeps from one print to the next; printing changes them in place.
+// The paper follows the system's measurement system (Letter in the US, A4 elsewhere).
+struct PrintInfo
+{
+    // How a view larger than the page is spread: over more pages, shrunk to one, or cut off.
+    enum class Pagination { automatic, fit, clip };
+
+    PrintInfo();
+
+    QPageLayout pageLayout;
+    Pagination horizontalPagination = Pagination::clip;
+    Pagination verticalPagination = Pagination::automatic;
+    bool horizontallyCentered = true;
+    bool verticallyCentered = true;
 };
 
 // One window of a document. The widget side subclasses it; the core only asks for these things.
@@ -68,6 +85,8 @@ public:
 
     // The file's name without its extension, or "Untitled" ("Untitled 2", ... for later ones).
     QString displayName() const;
+    // The file's name with its extension; the display name while untitled.
+    QString lastComponentOfFileName() const;
     // Set by the document controller for untitled documents: 1 shows "Untitled", n > 1 "Untitled n".
     void setUntitledNumber(int number) { m_untitledNumber = number; }
 
@@ -75,6 +94,10 @@ public:
     UndoStack* undoManager() const;
     bool hasUndoManager() const { return m_hasUndoManager; }
     void setHasUndoManager(bool hasUndoManager);
+
+    // Kept with the document while it is open; never saved.
+    PrintInfo& printInfo() { return m_printInfo; }
+    const PrintInfo& printInfo() const { return m_printInfo; }
 
     // Follows the undo stack: edited when away from its clean point.
     bool isDocumentEdited() const;
@@ -135,6 +158,7 @@ private:
     QTimer* m_autosaveTimer;
     int m_autosaveDelay = 5000;
     QList<QPointer<WindowController>> m_windowControllers;
+    PrintInfo m_printInfo;
 };
 
 }

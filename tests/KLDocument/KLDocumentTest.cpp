@@ -393,7 +393,9 @@ TEST(KLDocumentListeners, RegistrationOffTheMainThreadIsRefused)
     EXPECT_TRUE(log.contains(QStringLiteral(
         " registerEventListener(_:) - warn: calling registerEventListener on other thread than main thread!")))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral(" unregisterEventListener(_:) - ")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        " unregisterEventListener(_:) - warn: calling registerEventListener on other thread than main thread!")))
+        << log.toStdString();
     const QList<KLDocumentEventListener*> listeners = document.eventListeners();
     ASSERT_EQ(listeners.size(), 1);
     EXPECT_EQ(listeners.first(), static_cast<KLDocumentEventListener*>(&listener));

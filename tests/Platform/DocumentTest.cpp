@@ -120,10 +120,27 @@ TEST(DocumentBase, DisplayNames)
     EXPECT_EQ(document.displayName(), QStringLiteral("Untitled"));
     document.setUntitledNumber(3);
     EXPECT_EQ(document.displayName(), QStringLiteral("Untitled 3"));
+    EXPECT_EQ(document.lastComponentOfFileName(), QStringLiteral("Untitled 3"));
     document.setFileUrl(QStringLiteral("/tmp/Trip plans.kiteline"));
     EXPECT_EQ(document.displayName(), QStringLiteral("Trip plans"));
+    EXPECT_EQ(document.lastComponentOfFileName(), QStringLiteral("Trip plans.kiteline"));
     document.setFileUrl(QStringLiteral("/tmp/archive.tar.kiteline"));
     EXPECT_EQ(document.displayName(), QStringLiteral("archive.tar"));
+    EXPECT_EQ(document.lastComponentOfFileName(), QStringLiteral("archive.tar.kiteline"));
+}
+
+TEST(DocumentBase, PrintSettingsStartOnARealPageAndStayWithTheirDocument)
+{
+    TextDocument document;
+    TextDocument other;
+    ASSERT_TRUE(document.printInfo().pageLayout.isValid());
+    EXPECT_GT(document.printInfo().pageLayout.fullRect(QPageLayout::Point).width(), 0.0);
+
+    document.printInfo().pageLayout.setOrientation(QPageLayout::Landscape);
+    document.printInfo().horizontalPagination = PrintInfo::Pagination::fit;
+    EXPECT_EQ(document.printInfo().pageLayout.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(document.printInfo().horizontalPagination, PrintInfo::Pagination::fit);
+    EXPECT_EQ(other.printInfo().pageLayout.orientation(), QPageLayout::Portrait);
 }
 
 TEST(DocumentBase, TheEditedStateFollowsTheUndoStack)
