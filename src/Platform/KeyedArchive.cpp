@@ -486,9 +486,11 @@ QByteArray archiveColor(const Color& color)
         legacyField(calibratedRGBCode, "NSRGB");
         dict["NSComponents"] = dataValue(componentText(color.components, false));
         JsonValue spaceDict = JsonValue::object();
+        // sRGB is named by its NSID alone: a profile in every archived colour would make each
+        // stored node style several kilobytes, and readers know the space by that id.
+        const QByteArray icc = space == Color::sRGBSpace ? QByteArray() : iccProfile(space, *custom);
         if (space == Color::sRGBSpace)
             spaceDict["NSID"] = sRGBSpaceID;
-        const QByteArray icc = iccProfile(space, *custom);
         if (!icc.isEmpty()) {
             JsonValue iccData = JsonValue::object();
             iccData["NS.data"] = binaryValue(icc);

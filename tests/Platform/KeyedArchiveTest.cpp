@@ -157,8 +157,10 @@ TEST(KeyedArchiveTest, SRGBColourCarriesItsSpaceLikeThePlatformsArchives)
     EXPECT_EQ(archive.text(archive.member(1, "NSRGB")), std::string("0.5 0.25 1\0", 11));
     const uint32_t space = archive.uidOf(1, "NSCustomColorSpace");
     EXPECT_EQ(archive.number(space, "NSID"), 7u);
-    const uint32_t icc = archive.uidOf(space, "NSICC");
-    EXPECT_GT(archive.text(archive.member(icc, "NS.data")).size(), 128u);
+    // The id names the space; no profile rides along in every stored colour.
+    EXPECT_EQ(archive.member(space, "NSICC"), nullptr);
+    EXPECT_LT(archiveColor(Color::sRGB(0.5, 0.25, 1.0, 1.0)).size(), 400);
+    EXPECT_EQ(unarchiveColor(archiveColor(Color::sRGB(0.5, 0.25, 1.0, 1.0))), Color::sRGB(0.5, 0.25, 1.0, 1.0));
 }
 
 TEST(KeyedArchiveTest, ColoursWithoutAnArchivedFormAreRefused)
