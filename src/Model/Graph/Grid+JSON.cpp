@@ -36,13 +36,21 @@ Grid decodeGrid(const JsonValue& value, const QStringList& codingPath)
     const KeyedReader reader(value, codingPath);
     Grid grid;
     grid.type = decodeGridType(reader.decodeValue("type"), reader.pathFor("type"));
-    const QList<double> size = reader.decodeDoubleArray("size");
+    // The size reads its two numbers and no more, so whatever follows them is not looked at.
+    const JsonValue& size = reader.decodeValue("size");
+    const QStringList path = reader.pathFor("size");
+    if (!size.is_array()) {
+        decodeDoubleArray(size, path); // throws the reader's own error for this kind of value
+        throw DecodingError::typeMismatch(path, QStringLiteral("Expected to decode Array<Double>."));
+    }
     if (size.size() < 2)
-        throw DecodingError::valueNotFound(reader.pathFor("size"), QStringLiteral("Unkeyed container is at end."));
+        throw DecodingError::valueNotFound(path, QStringLiteral("Unkeyed container is at end."));
+    const double width = decodeDouble(size[0], path + QStringList { QStringLiteral("Index 0") });
+    const double height = decodeDouble(size[1], path + QStringList { QStringLiteral("Index 1") });
     // A property list can hold NaN and infinities; a grid of such a size cannot be drawn.
-    if (!std::isfinite(size[0]) || !std::isfinite(size[1]))
-        throw DecodingError::dataCorrupted(reader.pathFor("size"), QStringLiteral("Grid size is not a finite number."));
-    grid.size = QSizeF(size[0], size[1]);
+    if (!std::isfinite(width) || !std::isfinite(height))
+        throw DecodingError::dataCorrupted(path, QStringLiteral("Grid size is not a finite number."));
+    grid.size = QSizeF(width, height);
     return grid;
 }
 

@@ -22,15 +22,30 @@ Enum decodeEnum(const JsonValue& value, const Enum (&cases)[N], const QStringLis
     return cases[decodeCaseIndex(value, names, codingPath)];
 }
 
-// [x, y] or [width, height]: two finite numbers; later elements are not read.
+QStringList withIndex(const QStringList& path, qsizetype index)
+{
+    QStringList result = path;
+    result.append(QStringLiteral("Index %1").arg(index));
+    return result;
+}
+
+// [x, y] or [width, height]: two finite numbers. A point or size reads its two numbers and no
+// more, so whatever follows them is not looked at.
 std::pair<double, double> readPair(const KeyedReader& reader, std::string_view key)
 {
-    const QList<double> values = reader.decodeDoubleArray(key);
-    if (values.size() < 2)
-        throw DecodingError::valueNotFound(reader.pathFor(key), QStringLiteral("Unkeyed container is at end."));
-    if (!std::isfinite(values[0]) || !std::isfinite(values[1]))
-        throw DecodingError::dataCorrupted(reader.pathFor(key), QStringLiteral("Number is not finite."));
-    return { values[0], values[1] };
+    const JsonValue& array = reader.decodeValue(key);
+    const QStringList path = reader.pathFor(key);
+    if (!array.is_array()) {
+        decodeDoubleArray(array, path); // throws the reader's own error for this kind of value
+        throw DecodingError::typeMismatch(path, QStringLiteral("Expected to decode Array<Double>."));
+    }
+    if (array.size() < 2)
+        throw DecodingError::valueNotFound(path, QStringLiteral("Unkeyed container is at end."));
+    const double first = decodeDouble(array[0], withIndex(path, 0));
+    const double second = decodeDouble(array[1], withIndex(path, 1));
+    if (!std::isfinite(first) || !std::isfinite(second))
+        throw DecodingError::dataCorrupted(path, QStringLiteral("Number is not finite."));
+    return { first, second };
 }
 
 double readTimestamp(const KeyedReader& reader, std::string_view key)
@@ -41,13 +56,6 @@ double readTimestamp(const KeyedReader& reader, std::string_view key)
     if (!std::isfinite(*value))
         throw DecodingError::dataCorrupted(reader.pathFor(key), QStringLiteral("Number is not finite."));
     return *value;
-}
-
-QStringList withIndex(const QStringList& path, qsizetype index)
-{
-    QStringList result = path;
-    result.append(QStringLiteral("Index %1").arg(index));
-    return result;
 }
 
 }

@@ -1,5 +1,6 @@
 #include "Model/Foundation/Settings.h"
 #include "Platform/NotificationCenter.h"
+#include "Themes/BuiltInThemes.h"
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -76,6 +77,8 @@ TEST(SettingsTest, RegisteredDefaultsOnAnEmptyStore)
         }
     }
     EXPECT_EQ(currentDefaultGridStyle(), GridType::noGrid);
+    // The registered theme name is the one the default theme's builder gives.
+    EXPECT_EQ(settings.string(settingsKey::defaultProjectStyle), omahaTheme().name);
 }
 
 TEST(SettingsTest, RegisteringNeverOverwritesOrStores)

@@ -72,6 +72,8 @@ TEST(GridJSON, ReadsEitherKeyOrderAndIgnoresOtherKeys)
         { "{\"type\":{\"quad\":{}},\"size\":[10,20]}", { GridType::quad, QSizeF(10, 20) } },
         { "{\"type\":{\"dots\":{},\"extra\":1},\"size\":[24,24]}", { GridType::dots, QSizeF(24, 24) } },
         { "{\"type\":{\"hearts\":{}},\"size\":[8.5,9],\"other\":true}", { GridType::hearts, QSizeF(8.5, 9) } },
+        // Only the two numbers of the size are read.
+        { "{\"type\":{\"quad\":{}},\"size\":[10,20,\"x\",null]}", { GridType::quad, QSizeF(10, 20) } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(gridFromJsonString(QString::fromLatin1(c.text)), c.grid) << c.text;

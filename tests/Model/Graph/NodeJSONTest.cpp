@@ -228,6 +228,8 @@ TEST(NodeJSON, OptionalKeysTakeTheirDefaults)
             [](const Node& n) { return n.horizontalAffinity == HorizontalAffinity::right; } },
         { "center with more than two numbers", [](JsonValue& j) { j["center"] = { 1, 2, 3 }; },
             [](const Node& n) { return n.center == QPointF(1, 2); } },
+        { "size followed by something that is no number", [](JsonValue& j) { j["size"] = { 10, 20, "x" }; },
+            [](const Node& n) { return n.size == QSizeF(10, 20); } },
         { "integers where numbers belong", [](JsonValue& j) { j["size"] = { 10, 20 }; j["createdTimestamp"] = 5; },
             [](const Node& n) { return n.size == QSizeF(10, 20) && n.createdTimestamp == 5.0; } },
     };
