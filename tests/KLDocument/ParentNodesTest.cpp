@@ -180,3 +180,21 @@ TEST_F(ParentNodes, OutsideASessionItWarnsAndStillInserts)
     ASSERT_TRUE(p);
     EXPECT_EQ(stored(root).parentUID, p->uid);
 }
+
+TEST_F(ParentNodes, ANodeInALoopOfParentLinksGetsItsNewParentWithoutHanging)
+{
+    Node a(QStringLiteral("A"), NodeStyle(), QPointF(0, 0), QSizeF(80, 30));
+    Node b(QStringLiteral("B"), NodeStyle(), QPointF(100, 0), QSizeF(80, 30));
+    a.parentUID = b.uid;
+    a.childrenUIDs = { b.uid };
+    b.parentUID = a.uid;
+    b.childrenUIDs = { a.uid };
+    graph().updateNodes({ a, b });
+
+    const std::optional<Node> inserted = createParentNode(document, stored(b), QStringLiteral("Between"));
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(stored(b).parentUID, inserted->uid);
+    EXPECT_EQ(stored(*inserted).parentUID, a.uid);
+    EXPECT_EQ(stored(*inserted).childrenUIDs, QList<NodeID> { b.uid });
+    EXPECT_EQ(listener.drained(), QStringList { "addNodes [Between]" });
+}

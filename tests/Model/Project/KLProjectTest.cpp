@@ -518,3 +518,29 @@ TEST_F(ProjectWithTheme, ANodeInsertedAboveAMainNodeBecomesTheRootsLastChild)
     EXPECT_EQ(stored(a).parentUID, middle.uid);
     EXPECT_EQ(stored(a).style, a.style);
 }
+
+TEST_F(ProjectWithTheme, ApplyingAThemeEndsOnParentAndChildLinksThatLoop)
+{
+    // C and D name each other as parent and child; no root reaches them.
+    Node c(QStringLiteral("C"), NodeStyle(), QPointF(0, 0), QSizeF(10, 10));
+    Node d(QStringLiteral("D"), NodeStyle(), QPointF(50, 0), QSizeF(10, 10));
+    c.parentUID = d.uid;
+    c.childrenUIDs = { d.uid };
+    d.parentUID = c.uid;
+    d.childrenUIDs = { c.uid };
+    // Under a root, main node M lists the root among its own children.
+    const Node root = project.createRootNode(QStringLiteral("Root"), QPointF(0, 200));
+    Node m = project.createChildNode(stored(root), QStringLiteral("M"), QPointF(200, 200));
+    m.childrenUIDs.append(root.uid);
+    project.graph.updateNodes({ c, d, m });
+
+    project.apply(otherTheme(), true, true, true);
+
+    const ProjectStyle::Values& values = project.projectStyle.current;
+    EXPECT_EQ(stored(c).style.borderColor, values.palette[0].strokeColor);
+    EXPECT_EQ(stored(d).style.borderColor, values.palette[0].strokeColor);
+    EXPECT_EQ(stored(c).shape, values.subNodeShape);
+    EXPECT_EQ(stored(m).style.branchColor, stored(m).style.borderColor);
+    EXPECT_EQ(stored(m).shape, values.mainNodeShape);
+    EXPECT_EQ(stored(root).shape, values.rootNodeShape);
+}
