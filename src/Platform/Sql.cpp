@@ -196,6 +196,14 @@ void SqlStatement::bind(int index, const SqlValue& value)
         throw SqlError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))), rc);
 }
 
+void SqlStatement::bindText(int index, QByteArrayView utf8)
+{
+    const int rc = sqlite3_bind_text64(m_statement, index, utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+        SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        throw SqlError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))), rc);
+}
+
 void SqlStatement::bindAll(const QList<SqlValue>& values)
 {
     reset();

@@ -159,6 +159,8 @@ public:
     // Binds the values to the placeholders in order (1-based in SQLite), after a reset.
     void bindAll(const QList<SqlValue>& values);
     void bind(int index, const SqlValue& value);
+    // Text already in UTF-8, bound without another conversion.
+    void bindText(int index, QByteArrayView utf8);
 
     // Runs an INSERT (or any statement without rows) once with the bound values and resets it for the
     // next use; returns the new row's id. Throws SqlError.

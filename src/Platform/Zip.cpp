@@ -237,6 +237,133 @@ bool addFile(zipFile archive, const QString& path, const QString& entryName, int
 
 }
 
+namespace {
+
+void putLE16(QByteArray& out, quint32 value)
+{
+    out.append(char(value & 0xff));
+    out.append(char((value >> 8) & 0xff));
+}
+
+void putLE32(QByteArray& out, quint32 value)
+{
+    putLE16(out, value & 0xffff);
+    putLE16(out, value >> 16);
+}
+
+// The library stores entries a byte at a time; an archive of stored entries that all fit the
+// classic zip limits (under 4 GiB each and in all, fewer than 65,535 entries) is written here in
+// large blocks instead, with the same headers the library writes. Every write is checked.
+bool writeStoredArchive(const QStringList& files, const QDir& base, const QString& archivePath)
+{
+    struct Written {
+        QByteArray name;
+        quint32 crc;
+        quint32 size;
+        quint32 offset;
+        quint32 dosTime;
+    };
+    QFile out(archivePath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QList<Written> written;
+    QByteArray chunk;
+    for (const QString& file : files) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        const tm_zip date = zipDate(QFileInfo(file).lastModified());
+        const quint32 dosTime = ((date.tm_year - 1980) << 25) | ((date.tm_mon + 1) << 21) | (date.tm_mday << 16)
+            | (date.tm_hour << 11) | (date.tm_min << 5) | (date.tm_sec / 2);
+        Written entry { base.relativeFilePath(file).toUtf8(), 0, quint32(in.size()), quint32(out.pos()), dosTime };
+
+        QByteArray header;
+        putLE32(header, 0x04034b50);
+        putLE16(header, 10); // version needed: stored
+        putLE16(header, utf8NameFlag);
+        putLE16(header, 0); // stored
+        putLE32(header, entry.dosTime);
+        putLE32(header, 0); // crc, filled in below
+        putLE32(header, entry.size);
+        putLE32(header, entry.size);
+        putLE16(header, quint32(entry.name.size()));
+        putLE16(header, 0);
+        header.append(entry.name);
+        if (out.write(header) != header.size())
+            return false;
+
+        uLong crc = crc32_z(0L, Z_NULL, 0);
+        qint64 copied = 0;
+        while (!in.atEnd()) {
+            chunk = in.read(4 * chunkSize);
+            if (chunk.isEmpty())
+                return false;
+            crc = crc32_z(crc, reinterpret_cast<const Bytef*>(chunk.constData()), size_t(chunk.size()));
+            if (out.write(chunk) != chunk.size())
+                return false;
+            copied += chunk.size();
+        }
+        if (in.error() != QFileDevice::NoError || copied != qint64(entry.size))
+            return false;
+        entry.crc = quint32(crc);
+        QByteArray crcBytes;
+        putLE32(crcBytes, entry.crc);
+        const qint64 end = out.pos();
+        if (!out.seek(entry.offset + 14) || out.write(crcBytes) != 4 || !out.seek(end))
+            return false;
+        written.append(entry);
+    }
+
+    const qint64 directoryOffset = out.pos();
+    QByteArray directory;
+    for (const Written& entry : std::as_const(written)) {
+        putLE32(directory, 0x02014b50);
+        putLE16(directory, (unixHost << 8) | 20);
+        putLE16(directory, 10);
+        putLE16(directory, utf8NameFlag);
+        putLE16(directory, 0);
+        putLE32(directory, entry.dosTime);
+        putLE32(directory, entry.crc);
+        putLE32(directory, entry.size);
+        putLE32(directory, entry.size);
+        putLE16(directory, quint32(entry.name.size()));
+        putLE16(directory, 0); // extra
+        putLE16(directory, 0); // comment
+        putLE16(directory, 0); // disk
+        putLE16(directory, 0); // internal attributes
+        putLE32(directory, quint32(S_IFREG | 0644) << 16);
+        putLE32(directory, entry.offset);
+        directory.append(entry.name);
+    }
+    const qint64 directorySize = directory.size();
+    if (directoryOffset + directorySize >= qint64(0xffffffffLL))
+        return false;
+    putLE32(directory, 0x06054b50);
+    putLE16(directory, 0); // this disk
+    putLE16(directory, 0); // disk of the directory
+    putLE16(directory, quint32(written.size()));
+    putLE16(directory, quint32(written.size()));
+    putLE32(directory, quint32(directorySize));
+    putLE32(directory, quint32(directoryOffset));
+    putLE16(directory, 0); // comment
+    if (out.write(directory) != directory.size() || !out.flush())
+        return false;
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
+bool fitsClassicZip(const QStringList& files)
+{
+    if (files.size() >= 0xffff)
+        return false;
+    qint64 total = 0;
+    for (const QString& file : files)
+        total += QFileInfo(file).size() + 30 + 46 + 2 * file.toUtf8().size();
+    return total < qint64(0xf0000000LL);
+}
+
+}
+
 bool zipFolder(const QString& folder, const QString& archivePath, int compressionLevel)
 {
     if (compressionLevel < 0 || compressionLevel > 9 || !QFileInfo(folder).isDir())
@@ -249,6 +376,13 @@ bool zipFolder(const QString& folder, const QString& archivePath, int compressio
     while (it.hasNext())
         files.append(it.next());
     files.sort();
+
+    if (compressionLevel == 0 && fitsClassicZip(files)) {
+        if (writeStoredArchive(files, base, archivePath))
+            return true;
+        QFile::remove(archivePath);
+        return false;
+    }
 
     const QByteArray nativePath = QFile::encodeName(archivePath);
     zipFile archive = zipOpen64(nativePath.constData(), APPEND_STATUS_CREATE);

@@ -46,20 +46,29 @@ QList<SqlValue> row(Values&&... values)
 // and the font) is made once per distinct style.
 class StyleTextCache {
 public:
-    const QString& text(const NodeStyle& style)
+    // The UTF-8 bytes of the style's JSON text.
+    const QByteArray& text(const NodeStyle& style)
     {
         for (const auto& [cached, text] : m_entries)
             if (cached == style)
                 return text;
         if (m_entries.size() >= 32)
             m_entries.removeFirst();
-        m_entries.append({ style, jsonValue(style) });
+        m_entries.append({ style, jsonValue(style).toUtf8() });
         return m_entries.constLast().second;
     }
 
 private:
-    QList<std::pair<NodeStyle, QString>> m_entries;
+    QList<std::pair<NodeStyle, QByteArray>> m_entries;
 };
+
+// Binds one row's values to the placeholders in column order.
+template <typename... Values>
+void bindRow(SqlStatement& insert, Values&&... values)
+{
+    int index = 0;
+    (insert.bind(++index, SqlValue(std::forward<Values>(values))), ...);
+}
 
 }
 
@@ -161,78 +170,90 @@ void writeNodeGraph(const KLProject& project, Database& database)
     SqlConnection& connection = openConnection(database);
     const Graph::NodeBin& nodes = project.graph.nodeBin();
 
-    // Table by table, each over every node in the store's order.
-    auto writeTable = [&](const QString& table, const QStringList& columns, auto&& rowValues) {
+    // Table by table, each over every node in the store's order. `bindNode` binds a node's row and
+    // says whether the node has one.
+    auto writeTable = [&](const QString& table, const QStringList& columns, auto&& bindNode) {
         SqlStatement insert = connection.prepareInsert(table, columns);
-        for (const Node& node : nodes) {
-            std::optional<QList<SqlValue>> values = rowValues(node);
-            if (values)
-                insert.run(*values);
-        }
+        for (const Node& node : nodes)
+            if (bindNode(insert, node))
+                insert.run();
     };
 
     writeTable(QStringLiteral("nodes"),
         { QStringLiteral("id"), QStringLiteral("parentID"), QStringLiteral("createdTS"), QStringLiteral("modifiedTS") },
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.parentUID ? SqlValue(*node.parentUID) : SqlValue(), node.createdTimestamp,
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.parentUID ? SqlValue(*node.parentUID) : SqlValue(), node.createdTimestamp,
                 node.modifiedTimestamp);
+            return true;
         });
     writeTable(QStringLiteral("node_positions"), perNodeColumns({ QStringLiteral("x"), QStringLiteral("y") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, node.center.x(), node.center.y());
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, node.center.x(), node.center.y());
+            return true;
         });
     writeTable(QStringLiteral("node_sizes"),
         perNodeColumns({ QStringLiteral("autoSize"), QStringLiteral("width"), QStringLiteral("height") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, boolValue(node.autoSize), node.size.width(),
-                node.size.height());
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, boolValue(node.autoSize), node.size.width(), node.size.height());
+            return true;
         });
     writeTable(QStringLiteral("node_titles"), perNodeColumns({ QStringLiteral("title") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, node.title);
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, node.title);
+            return true;
         });
     writeTable(QStringLiteral("node_urls"), perNodeColumns({ QStringLiteral("url") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, node.url);
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, node.url);
+            return true;
         });
     writeTable(QStringLiteral("node_notes"), perNodeColumns({ QStringLiteral("note") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, node.note);
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, node.note);
+            return true;
         });
     writeTable(QStringLiteral("node_shapes"),
         perNodeColumns({ QStringLiteral("shape"), QStringLiteral("children_inherit_shape") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, name(node.shape), boolValue(node.childrenShouldInheritShape));
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, name(node.shape), boolValue(node.childrenShouldInheritShape));
+            return true;
         });
     StyleTextCache styles;
     writeTable(QStringLiteral("node_styles"), perNodeColumns({ QStringLiteral("style_json") }),
-        [&styles](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, styles.text(node.style));
+        [&styles](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid);
+            insert.bindText(3, styles.text(node.style));
+            return true;
         });
     writeTable(QStringLiteral("node_images"), perNodeColumns({ QStringLiteral("image") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
+        [](SqlStatement& insert, const Node& node) {
             if (!node.image())
-                return std::nullopt;
+                return false;
             const QByteArray data = storedImageData(*node.image());
             if (data.isEmpty())
-                return std::nullopt;
-            return row(node.uid, node.uid, data);
+                return false;
+            bindRow(insert, node.uid, node.uid, data);
+            return true;
         });
     writeTable(QStringLiteral("node_folds"), perNodeColumns({ QStringLiteral("is_folded") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, boolValue(node.isFolded));
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, boolValue(node.isFolded));
+            return true;
         });
     QStringList nodeLayoutColumns { QStringLiteral("id"), QStringLiteral("nodeID") };
     nodeLayoutColumns += layoutColumns;
-    writeTable(QStringLiteral("node_layout_options"), nodeLayoutColumns,
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            if (!node.layoutOptions)
-                return std::nullopt;
-            return row(node.uid, node.uid) + layoutValues(*node.layoutOptions);
-        });
+    writeTable(QStringLiteral("node_layout_options"), nodeLayoutColumns, [](SqlStatement& insert, const Node& node) {
+        if (!node.layoutOptions)
+            return false;
+        const LayoutOptions& options = *node.layoutOptions;
+        bindRow(insert, node.uid, node.uid, name(options.layoutType), name(options.layoutDirection),
+            name(options.branchType), boolValue(options.isManual));
+        return true;
+    });
     writeTable(QStringLiteral("node_children_order"), perNodeColumns({ QStringLiteral("sorted_children_json") }),
-        [](const Node& node) -> std::optional<QList<SqlValue>> {
-            return row(node.uid, node.uid, childrenOrderJson(node.childrenUIDs));
+        [](SqlStatement& insert, const Node& node) {
+            bindRow(insert, node.uid, node.uid, childrenOrderJson(node.childrenUIDs));
+            return true;
         });
 }
 
