@@ -253,6 +253,10 @@ QRectF Graph::printRect(double paperRatio) const
     const double w = box.width();
     const double h = box.height();
     const double r = paperRatio;
+    // A paper without a usable ratio (an unset or empty page) would make the rectangle infinite or
+    // NaN, and nothing would print: the box is printed as it is, with the margin on every side.
+    if (!std::isfinite(r) || !(r > 0))
+        return geometry::insetBy(box, -36, -36);
     QSizeF size(w, h);
     if (w > h)
         size = w / r > h ? QSizeF(w, w / r) : QSizeF(h * r, h);

@@ -233,6 +233,11 @@ TEST(Graph, PrintRect)
         { QRectF(10, 20, 400, 300), 2, QRectF(-26, 2, 672, 336) },      // wide but not wide enough: (600, 300)
         { QRectF(10, 20, 300, 400), 0.5, QRectF(-26, -52, 372, 744) },  // (300, 600)
         { QRectF(10, 20, 300, 400), 1, QRectF(-26, -16, 472, 472) },    // tall: (400, 400)
+        // A paper without a usable ratio prints the box as it is, with the margin all round.
+        { QRectF(10, 20, 300, 400), 0, QRectF(-26, -16, 372, 472) },
+        { QRectF(10, 20, 300, 400), -2, QRectF(-26, -16, 372, 472) },
+        { QRectF(10, 20, 300, 400), std::nan(""), QRectF(-26, -16, 372, 472) },
+        { QRectF(10, 20, 300, 400), std::numeric_limits<double>::infinity(), QRectF(-26, -16, 372, 472) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.width());
