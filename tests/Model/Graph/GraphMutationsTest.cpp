@@ -51,11 +51,15 @@ TEST(GraphMutations, InsertNodesStampsOnlyNegativeCreationTimes)
     atEpoch.createdTimestamp = 0.0;
     Node stamped = makeNode(3, std::nullopt);
     stamped.createdTimestamp = 12345.5;
+    Node alsoUnstamped = makeNode(4, std::nullopt);
+    alsoUnstamped.createdTimestamp = -0.5;
 
     const double before = currentTimestamp();
     Graph graph;
-    graph.insertNodes({ unstamped, atEpoch, stamped });
+    graph.insertNodes({ unstamped, atEpoch, stamped, alsoUnstamped });
     const double after = currentTimestamp();
+    // The time is read once for the whole list.
+    EXPECT_EQ(graph.node(4)->createdTimestamp, graph.node(1)->createdTimestamp);
 
     EXPECT_GE(graph.node(1)->createdTimestamp, before);
     EXPECT_LE(graph.node(1)->createdTimestamp, after);
