@@ -94,6 +94,14 @@ TEST_F(ProjectStyleJSON, ThemesWithFallbackFontsReadBackEqual)
         EXPECT_EQ(projectStyleFromJsonString(jsonValue(theme)), theme) << theme.name.toStdString();
 }
 
+TEST(ProjectStyleJSONInstalledFaces, ThemesWithThisMachinesFacesReadBackEqual)
+{
+    // The catalogue a running editor uses: stand-in faces for the theme fonts, the system font for the rest.
+    ScopedFontCatalog installed(nullptr);
+    for (const ProjectStyle& theme : builtInStyles())
+        EXPECT_EQ(projectStyleFromJsonString(jsonValue(theme)), theme) << theme.name.toStdString();
+}
+
 TEST_F(ProjectStyleJSON, NestedLayersAreJSONStrings)
 {
     const JsonValue style = parsed(jsonValue(brightTheme()));
