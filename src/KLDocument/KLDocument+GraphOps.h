@@ -13,6 +13,9 @@ class KLDocument;
 
 // The document's node operations. Each expects an open editing session and logs the session
 // warning (and carries on) without one; those that send messages send them at their end.
+// The others take the document as their first argument: createChildNode (KLDocument+ChildNodes.h),
+// createParentNode (+ParentNodes.h), deleteNodes, detachNodeFromParent and attachNode (+Deleting.h),
+// the resets (+Reset.h), and the layout, balance, sort and collision commands (+Layout.h).
 class KLDocumentGraphOps
 {
 public:
