@@ -239,17 +239,15 @@ bool SqlStatement::next()
 
 int SqlStatement::columnIndex(const QString& column) const
 {
+    // Tables have a handful of columns: a scan beats hashing the name on every read.
     if (!m_columns) {
-        QHash<QString, int> columns;
+        QStringList columns;
         const int count = sqlite3_column_count(m_statement);
-        for (int i = 0; i < count; ++i) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
-            if (!columns.contains(name))
-                columns.insert(name, i);
-        }
+        for (int i = 0; i < count; ++i)
+            columns.append(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
         m_columns = std::move(columns);
     }
-    return m_columns->value(column, -1);
+    return int(m_columns->indexOf(column));
 }
 
 // ---- Row

@@ -178,7 +178,7 @@ public:
     void reset();
 
     sqlite3_stmt* handle() const { return m_statement; }
-    // Column name to index, built once per statement.
+    // Column name to index; the names are read once per statement.
     int columnIndex(const QString& column) const;
 
 private:
@@ -186,7 +186,7 @@ private:
 
     std::shared_ptr<SqlConnection> m_connection;
     sqlite3_stmt* m_statement = nullptr;
-    mutable std::optional<QHash<QString, int>> m_columns;
+    mutable std::optional<QStringList> m_columns;
 };
 
 }
