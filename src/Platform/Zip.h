@@ -38,8 +38,9 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
 
 // Writes a new archive at `archivePath` from every plain file below `folder`, named relative to it with
 // "/" (no entry for the folder itself or any subfolder), UTF-8 names marked as such, no password.
-// Compression level 0 stores the entries uncompressed; 1 to 9 deflate them. Every write and the
-// final close are checked; on failure the partial archive is removed and false returned.
+// Compression level 0 stores the entries uncompressed (written directly in large blocks while the
+// archive fits the classic zip limits, through the library otherwise); 1 to 9 deflate them. Every
+// write and the final close are checked; on failure the partial archive is removed and false returned.
 bool zipFolder(const QString& folder, const QString& archivePath, int compressionLevel);
 
 }
