@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+
+#include <algorithm>
 #include <cmath>
 
 namespace kiteline {
@@ -21,10 +23,17 @@ std::optional<QImage> decode(QImageReader& reader, QSize fitInto, const ImageDec
         return std::nullopt;
 
     if (fitInto.isValid() && (size.width() > fitInto.width() || size.height() > fitInto.height())) {
-        const double scale = std::min(double(fitInto.width()) / size.width(), double(fitInto.height()) / size.height());
-        const QSize scaled(std::max(1, int(std::floor(size.width() * scale))),
-            std::max(1, int(std::floor(size.height() * scale))));
-        reader.setScaledSize(scaled);
+        // Single precision and truncation, as node pictures are fitted, so a picture decoded here
+        // has the size the node's own fitting gives it (1122 x 800 becomes 1024 x 730, not 1023
+        // wide); a side that comes to nothing leaves no picture, as there.
+        const float width = float(size.width());
+        const float height = float(size.height());
+        const float scale = std::min(float(fitInto.width()) / width, float(fitInto.height()) / height);
+        const float scaledWidth = std::trunc(width * scale);
+        const float scaledHeight = std::trunc(height * scale);
+        if (!(scaledWidth >= 1.0f) || !(scaledHeight >= 1.0f))
+            return std::nullopt;
+        reader.setScaledSize(QSize(int(scaledWidth), int(scaledHeight)));
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())

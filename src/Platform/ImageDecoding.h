@@ -17,8 +17,10 @@ struct ImageDecodingLimits {
 };
 
 // Decodes any format the image reader knows (TIFF and PNG among them). The result fits into
-// `fitInto` (longer side at most its limit, proportions kept, never enlarged). None when the bytes are
-// no picture, the picture is empty, its size is unknown or beyond the limits, or decoding fails.
+// `fitInto` (longer side at most its limit, proportions kept, never enlarged), its sides computed
+// in single precision and truncated as node pictures are. None when the bytes are no picture, the
+// picture is empty, its size is unknown or beyond the limits, a fitted side comes to nothing, or
+// decoding fails.
 std::optional<QImage> decodeImage(const QByteArray& bytes, QSize fitInto = QSize(1024, 1024),
     const ImageDecodingLimits& limits = {});
 std::optional<QImage> decodeImageFile(const QString& path, QSize fitInto = QSize(1024, 1024),

@@ -338,9 +338,28 @@ TEST(NodeJSON, PicturesFromOutsideAreFittedAndBadOnesDropped)
     EXPECT_EQ(small.image()->size(), QSize(500, 300));
     EXPECT_EQ(small.image()->pixelColor(7, 9), QColor(7, 9, 16));
 
-    const Node large = readWithImage(png(gradient(4000, 3000)));
-    ASSERT_TRUE(large.image().has_value());
-    EXPECT_EQ(large.image()->size(), QSize(1024, 768));
+    // Fitted in single precision and truncated, as the node's own rule does it: the longer side
+    // becomes 1024 exactly, and a side that comes to nothing leaves no picture.
+    const struct {
+        QSize source;
+        std::optional<QSize> stored;
+    } fitted[] = {
+        { QSize(4000, 3000), QSize(1024, 768) },
+        { QSize(1500, 1000), QSize(1024, 682) },
+        { QSize(1122, 800), QSize(1024, 730) },
+        { QSize(800, 1122), QSize(730, 1024) },
+        { QSize(2048, 2048), QSize(1024, 1024) },
+        { QSize(5000, 2), std::nullopt },
+        { QSize(2, 5000), std::nullopt },
+    };
+    for (const auto& c : fitted) {
+        SCOPED_TRACE(c.source.width());
+        const Node large = readWithImage(png(gradient(c.source.width(), c.source.height())));
+        ASSERT_EQ(large.image().has_value(), c.stored.has_value());
+        if (c.stored) {
+            EXPECT_EQ(large.image()->size(), *c.stored);
+        }
+    }
 
     for (const QByteArray& junk : { QByteArray("not a picture"), QByteArray(), png(gradient(10, 10)).left(40) }) {
         const Node node = readWithImage(junk);
