@@ -268,6 +268,11 @@ void KLDocument::writeDocumentArchive(const QString& path)
     }
     if (!zipFolder(folder.path(), path, 0))
         throw MessageError(zipFailureText(intendedTarget(path)));
+}
+
+void KLDocument::didSaveToUrl(const QString& path)
+{
+    Q_UNUSED(path);
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidSave(); });
 }
 

@@ -116,6 +116,8 @@ public:
     // The read and write entries, turning thrown errors into the framework's error.
     bool readFromUrl(const QString& path, const QString& typeName, DocumentError* error) override;
     bool writeToUrl(const QString& path, const QString& typeName, DocumentError* error) override;
+    // Listeners hear of a save only when the file is complete and in place.
+    void didSaveToUrl(const QString& path) override;
     // Reading a file of a type into the document, and writing the native archive; both throw on
     // failure. Defined with the storage code (KLDocument+Loading.cpp).
     void readFromURL(const QString& path, const QString& typeName);

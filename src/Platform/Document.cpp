@@ -163,6 +163,7 @@ bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOpera
         return fail(QStringLiteral("The document could not be saved as “%1”: %2").arg(targetPath, reason));
     }
     syncPath(folder, true);
+    didSaveToUrl(targetPath);
 
     if (operation != SaveOperation::saveTo) {
         if (operation == SaveOperation::saveAs) {

@@ -116,6 +116,8 @@ public:
     virtual bool isAutosaveDeferred() const { return false; }
     // Ends whatever change is under way before the document closes; nothing by default.
     virtual void finishEditing() { }
+    // Called once a save has put the complete file in place; nothing by default.
+    virtual void didSaveToUrl(const QString& path) { Q_UNUSED(path); }
 
     // Writes the document to `path` with the safe steps above. save and saveAs make the document
     // clean and (saveAs) take the new file and type; saveTo writes a copy and changes nothing.

@@ -173,13 +173,18 @@ TEST_F(DocumentArchiveTest, listenersHearOfSavesAndReads)
     Recorder recorder;
     document.registerEventListener(&recorder);
     DocumentError error;
-    ASSERT_TRUE(document.writeToUrl(path("map.kiteline"), nativeType, &error));
-    EXPECT_TRUE(recorder.heard.isEmpty()); // later, not during the write entry
+    ASSERT_TRUE(document.saveToUrl(path("map.kiteline"), nativeType, Document::SaveOperation::saveAs, &error));
+    EXPECT_TRUE(recorder.heard.isEmpty()); // later, not during the save
     deliver();
     EXPECT_EQ(recorder.heard, QStringList { "save" });
 
+    // The write entry alone puts nothing in place yet, so nobody hears of a save.
     recorder.heard.clear();
-    EXPECT_FALSE(document.writeToUrl(path("missing/map.kiteline"), nativeType, &error));
+    ASSERT_TRUE(document.writeToUrl(path("copy.kiteline"), nativeType, &error));
+    deliver();
+    EXPECT_TRUE(recorder.heard.isEmpty());
+
+    EXPECT_FALSE(document.saveToUrl(path("missing/map.kiteline"), nativeType, Document::SaveOperation::saveTo, &error));
     deliver();
     EXPECT_TRUE(recorder.heard.isEmpty());
 
