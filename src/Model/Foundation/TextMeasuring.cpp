@@ -201,6 +201,32 @@ namespace {
         return x * x + y * y <= 1.0;
     }
 
+    // The fit search moves the corner (x, y) towards the top left one point a step. The steps k
+    // that put it inside the ellipse solve a quadratic; the first whole one, or none when no step
+    // does. Lets the search start next to its answer however large the box.
+    std::optional<double> firstStepInside(QSizeF ellipse, QPointF corner)
+    {
+        const double a = ellipse.width() / 2.0;
+        const double b = ellipse.height() / 2.0;
+        if (!(a > 0.0) || !(b > 0.0))
+            return std::nullopt;
+        const double u = corner.x() - a;
+        const double v = corner.y() - b;
+        const double qa = 1.0 / (a * a) + 1.0 / (b * b);
+        const double qb = -2.0 * (u / (a * a) + v / (b * b));
+        const double qc = (u / a) * (u / a) + (v / b) * (v / b) - 1.0;
+        const double discriminant = qb * qb - 4.0 * qa * qc;
+        if (!std::isfinite(discriminant) || discriminant < 0.0)
+            return std::nullopt;
+        const double root = std::sqrt(discriminant);
+        const double first = (-qb - root) / (2.0 * qa);
+        const double last = (-qb + root) / (2.0 * qa);
+        const double step = std::max(0.0, std::ceil(first));
+        if (!std::isfinite(step) || step > last)
+            return std::nullopt;
+        return step;
+    }
+
     // Standardized, moved in on every side, and the null rectangle (nothing) when nothing is left.
     QRectF insetRect(const QRectF& rect, double dx, double dy)
     {
@@ -402,8 +428,25 @@ QRectF largestTextRect(QSizeF ellipseSize, const QRectF& start, qint64 depth)
     const qint64 deepest = static_cast<qint64>(std::trunc(limit));
 
     QRectF rect = start;
-    // Iterative: the search may take as many steps as the box is wide.
-    for (qint64 d = depth;; ++d) {
+    qint64 d = depth;
+    // The search takes as many steps as a sixth of the box is wide; it starts a few steps short of
+    // where the corner first lies inside, so a huge box costs no more than a small one. The steps
+    // it leaves out all have the corner outside, and a rectangle that runs out or a depth past the
+    // limit there is met at the place it starts from as well.
+    if (std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height())) {
+        const std::optional<double> first = firstStepInside(ellipseSize, QPointF(rect.right(), rect.bottom()));
+        if (!first)
+            return zero;
+        const double skipped = std::max(0.0, *first - 2.0);
+        if (skipped > 0.0) {
+            if (skipped > double(deepest) - double(depth))
+                return zero;
+            d += static_cast<qint64>(skipped);
+            rect.adjust(skipped * fitStep, skipped * fitStep, -skipped * fitStep, -skipped * fitStep);
+        }
+    }
+    for (;; ++d) {
         if (d > deepest)
             return zero;
         if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())

@@ -332,6 +332,53 @@ TEST_F(TextMeasuringTest, EllipseFitSearch)
     EXPECT_EQ(largestTextRect(QRectF(50, 20, 100, 100)), QRectF(65, 35, 70, 70));
 }
 
+TEST_F(TextMeasuringTest, EllipseFitSearchGivesTheStepByStepAnswerAtOnce)
+{
+    // The search as written: one step at a time.
+    const auto stepByStep = [](QSizeF e, QRectF r, qint64 depth) {
+        const qint64 deepest = qint64(std::trunc(e.width() + e.height()));
+        for (qint64 d = depth;; ++d) {
+            if (d > deepest || !(r.width() > 0) || !(r.height() > 0))
+                return QRectF(0, 0, 0, 0);
+            const double x = (r.right() - e.width() / 2) / (e.width() / 2);
+            const double y = (r.bottom() - e.height() / 2) / (e.height() / 2);
+            if (x * x + y * y <= 1.0)
+                return r;
+            r.adjust(1, 1, -1, -1);
+        }
+    };
+    struct Case {
+        QSizeF ellipse;
+        QRectF start;
+        qint64 depth;
+    };
+    const Case cases[] = {
+        { QSizeF(100, 100), QRectF(0, 0, 100, 100), 0 },
+        { QSizeF(640, 90), QRectF(0, 0, 640, 90), 0 },
+        { QSizeF(33.5, 710.25), QRectF(0, 0, 33.5, 710.25), 0 },
+        { QSizeF(100, 100), QRectF(-40, -40, 180, 180), 0 }, // starts outside the box
+        { QSizeF(100, 100), QRectF(-40, -40, 180, 180), 185 }, // runs out of depth on the way
+        { QSizeF(100, 100), QRectF(0, 0, 100, 100), 190 },
+        { QSizeF(100, 100), QRectF(0, 0, 40, 40), 0 },         // corner inside from the start
+        { QSizeF(100, 100), QRectF(-300, -300, 10, 10), 0 },   // corner above and left: never inside
+        { QSizeF(300, 200), QRectF(0, 0, 30, 280), 0 },        // runs out of width first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ellipse.width());
+        SCOPED_TRACE(c.start.width());
+        EXPECT_EQ(largestTextRect(c.ellipse, c.start, c.depth), stepByStep(c.ellipse, c.start, c.depth));
+    }
+
+    // A box of a million million points wide (a damaged document) is answered at once, not in
+    // a hundred thousand million steps: the corner enters the circle at ceil(s (1 - 1/sqrt 2) / 2).
+    const double side = 1e12;
+    const QRectF fit = largestTextRect(QSizeF(side, side), QRectF(0, 0, side, side), 0);
+    const double k = std::ceil(side / 2 * (1 - 1 / std::sqrt(2.0)));
+    EXPECT_NEAR(fit.x(), k, 1.0);
+    EXPECT_EQ(fit.x(), fit.y());
+    EXPECT_EQ(fit.width(), side - 2 * fit.x());
+}
+
 TEST_F(TextMeasuringTest, TitleFramesWithoutAPicture)
 {
     const Node n = node(QStringLiteral("Title"), 20, QSizeF(200, 100));
