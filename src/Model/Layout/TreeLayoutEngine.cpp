@@ -5,9 +5,14 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kiteline::treelayout {
 
@@ -45,33 +50,90 @@ bool isDrawnAsUnderline(const Node& node)
         && node.parentUID.has_value();
 }
 
-// The ids a walk has taken: a bitmap over the graph's id range (ids are handed out from a counter,
-// so they lie close together), with a set for ids outside it.
-class TakenIDs
+// What the passes read of one record, taken out of it in one go. The children stay in the
+// record's own list, which lives as long as the graph or replacements the walk reads.
+struct RecordFields
+{
+    const Node* record = nullptr;
+    const NodeID* children = nullptr;
+    qsizetype childCount = 0;
+    NodeID uid = 0;
+    NodeID parentUID = 0;
+    QPointF center;
+    QSizeF size;
+    bool hasParentUID = false;
+    bool underlined = false;
+
+    static RecordFields of(const Node& record)
+    {
+        RecordFields fields;
+        fields.record = &record;
+        fields.children = record.childrenUIDs.constData();
+        fields.childCount = record.childrenUIDs.size();
+        fields.uid = record.uid;
+        fields.parentUID = record.parentUID.value_or(0);
+        fields.center = record.center;
+        fields.size = record.size;
+        fields.hasParentUID = record.parentUID.has_value();
+        fields.underlined = isDrawnAsUnderline(record);
+        return fields;
+    }
+};
+
+// Where the walks find records, and which ids they have taken. Ids are handed out from a counter,
+// so they lie close together: both live in flat arrays over the graph's id range, with the source
+// and a set for ids outside it. Each lookup in the store is a search, and each record read on the
+// way down a tree waits for the one above it; once a walk has made a good share of the map's
+// worth of lookups, one pass over the store in id order takes the fields of every record into a
+// table, so a walk over the whole map reads the store once, in order, while a walk over a small
+// subtree never pays for the map.
+class RecordIndex
 {
 public:
-    explicit TakenIDs(const Graph& graph)
+    explicit RecordIndex(const RecordSource& source)
+        : m_source(source)
     {
-        const Graph::NodeBin& bin = graph.nodeBin();
+        const Graph::NodeBin& bin = source.graph().nodeBin();
         if (bin.isEmpty())
             return;
         const NodeID low = bin.firstKey();
-        const NodeID high = bin.lastKey();
-        // A range far wider than the map would make the bitmap the larger cost.
-        if (high - low < NodeID(bin.size()) * 64 + 4096) {
+        const NodeID range = bin.lastKey() - low + 1;
+        const NodeID size = NodeID(bin.size());
+        // A range far wider than the map would make the arrays the larger cost.
+        if (range < size * 64 + 4096) {
             m_low = low;
-            m_bits.assign(size_t(high - low) + 1, false);
+            m_taken.assign(size_t(range), 0);
+            if (range < size * 4 + 4096)
+                m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 8);
         }
+    }
+
+    // False when no record goes by that id.
+    bool find(NodeID uid, RecordFields& fields)
+    {
+        if (inRange(uid)) {
+            if (m_table.empty() && m_lookupsBeforeTable > 0 && --m_lookupsBeforeTable == 0)
+                fillTable();
+            if (!m_table.empty()) {
+                fields = m_table[size_t(uid - m_low)];
+                return fields.record != nullptr;
+            }
+        }
+        const Node* record = m_source.find(uid);
+        if (!record)
+            return false;
+        fields = RecordFields::of(*record);
+        return true;
     }
 
     // False when the id was taken before.
     bool take(NodeID uid)
     {
-        if (uid >= m_low && uid - m_low < NodeID(m_bits.size())) {
-            auto bit = m_bits[size_t(uid - m_low)];
-            if (bit)
+        if (inRange(uid)) {
+            char& taken = m_taken[size_t(uid - m_low)];
+            if (taken)
                 return false;
-            bit = true;
+            taken = 1;
             return true;
         }
         const qsizetype before = m_others.size();
@@ -80,9 +142,32 @@ public:
     }
 
 private:
+    bool inRange(NodeID uid) const { return uid >= m_low && uid - m_low < NodeID(m_taken.size()); }
+
+    void fillTable()
+    {
+        m_table.assign(m_taken.size(), RecordFields());
+        for (const Node& record : m_source.graph().nodeBin()) {
+#if defined(__GNUC__)
+            // The walk reads every child list next; asking now lets those reads overlap.
+            __builtin_prefetch(record.childrenUIDs.constData());
+#endif
+            m_table[size_t(record.uid - m_low)] = RecordFields::of(record);
+        }
+        if (const QHash<NodeID, Node>* replacements = m_source.replacements()) {
+            for (auto it = replacements->cbegin(); it != replacements->cend(); ++it) {
+                if (inRange(it.key()))
+                    m_table[size_t(it.key() - m_low)] = RecordFields::of(it.value());
+            }
+        }
+    }
+
+    const RecordSource& m_source;
     NodeID m_low = 0;
-    std::vector<bool> m_bits;
+    std::vector<char> m_taken;
     QSet<NodeID> m_others;
+    std::vector<RecordFields> m_table;
+    qsizetype m_lookupsBeforeTable = 0;
 };
 
 // One tree in depth-first order, each parent before its children, each id once, the start at
@@ -93,29 +178,24 @@ class FlatTree
 {
 public:
     int size() const { return int(m_items.size()); }
-    const Node& record(int index) const { return *item(index).record; }
-    NodeID uid(int index) const { return item(index).uid; }
-    QPointF center(int index) const { return item(index).center; }
-    QSizeF nodeSize(int index) const { return item(index).size; }
-    bool hasParentUID(int index) const { return item(index).hasParentUID; }
-    bool listsChildren(int index) const { return item(index).listsChildren; }
-    bool underlined(int index) const { return item(index).underlined; }
+    const Node& record(int index) const { return *item(index).fields.record; }
+    NodeID uid(int index) const { return item(index).fields.uid; }
+    QPointF center(int index) const { return item(index).fields.center; }
+    QSizeF nodeSize(int index) const { return item(index).fields.size; }
+    bool hasParentUID(int index) const { return item(index).fields.hasParentUID; }
+    bool listsChildren(int index) const { return item(index).fields.childCount > 0; }
+    bool underlined(int index) const { return item(index).fields.underlined; }
     int treeParent(int index) const { return item(index).parent; }
     int firstChild(int index) const { return item(index).firstChild; }
     int nextSibling(int index) const { return item(index).nextSibling; }
 
-    int add(const Node* record, int parent)
+    int add(const Node* record, int parent) { return add(RecordFields::of(*record), parent); }
+
+    int add(const RecordFields& fields, int parent)
     {
         const int index = size();
         Item item;
-        item.record = record;
-        item.uid = record->uid;
-        item.center = record->center;
-        item.size = record->size;
-        item.parentUID = record->parentUID.value_or(0);
-        item.hasParentUID = record->parentUID.has_value();
-        item.listsChildren = !record->childrenUIDs.isEmpty();
-        item.underlined = isDrawnAsUnderline(*record);
+        item.fields = fields;
         item.parent = parent;
         m_items.push_back(item);
         if (parent >= 0) {
@@ -130,19 +210,19 @@ public:
     }
 
     // Appends `top` and its descendants (through childrenUIDs) below `parent`.
-    void appendSubtree(const Node* top, int parent, const RecordSource& source, TakenIDs& taken)
+    void appendSubtree(const Node* top, int parent, RecordIndex& index)
     {
-        std::vector<std::pair<const Node*, int>> pending { { top, parent } };
+        std::vector<std::pair<RecordFields, int>> pending { { RecordFields::of(*top), parent } };
+        RecordFields child;
         while (!pending.empty()) {
-            const auto [record, under] = pending.back();
+            const auto [fields, under] = pending.back();
             pending.pop_back();
-            if (!taken.take(record->uid))
+            if (!index.take(fields.uid))
                 continue;
-            const int index = add(record, under);
-            const QList<NodeID>& children = record->childrenUIDs;
-            for (auto it = children.crbegin(); it != children.crend(); ++it) {
-                if (const Node* child = source.find(*it))
-                    pending.emplace_back(child, index);
+            const int added = add(fields, under);
+            for (qsizetype i = fields.childCount - 1; i >= 0; --i) {
+                if (index.find(fields.children[i], child))
+                    pending.emplace_back(child, added);
             }
         }
     }
@@ -151,29 +231,22 @@ public:
     int parentByUID(int index) const
     {
         const Item& node = item(index);
-        if (!node.hasParentUID)
+        if (!node.fields.hasParentUID)
             return -1;
-        if (node.parent >= 0 && item(node.parent).uid == node.parentUID)
+        if (node.parent >= 0 && item(node.parent).fields.uid == node.fields.parentUID)
             return node.parent;
         if (m_indexByUID.isEmpty()) {
             m_indexByUID.reserve(size());
             for (int i = 0; i < size(); ++i)
                 m_indexByUID.insert(uid(i), i);
         }
-        return m_indexByUID.value(node.parentUID, -1);
+        return m_indexByUID.value(node.fields.parentUID, -1);
     }
 
 private:
     struct Item
     {
-        const Node* record = nullptr;
-        NodeID uid = 0;
-        QPointF center;
-        QSizeF size;
-        NodeID parentUID = 0;
-        bool hasParentUID = false;
-        bool listsChildren = false;
-        bool underlined = false;
+        RecordFields fields;
         int parent = -1;
         int firstChild = -1;
         int lastChild = -1;
@@ -407,9 +480,46 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
     return centers;
 }
 
+// Whole records are copied out in tree order, which jumps about the store: ask for the record a few
+// places ahead so that its lines are on their way while this one is copied.
+void prefetchAhead(const FlatTree& tree, int index)
+{
+#if defined(__GNUC__)
+    constexpr int distance = 8;
+    if (index + distance >= tree.size())
+        return;
+    const char* bytes = reinterpret_cast<const char*>(&tree.record(index + distance));
+    for (size_t offset = 0; offset < sizeof(Node); offset += 64)
+        __builtin_prefetch(bytes + offset);
+#else
+    Q_UNUSED(tree);
+    Q_UNUSED(index);
+#endif
+}
+
+// The result of a large map is tens of megabytes of fresh memory, each page of which faults in as
+// it is first written. Asking for large pages first makes that one fault per 2 MiB instead of per
+// 4 KiB, which is most of the cost of filling it. Only advice: nothing changes if it is declined.
+void reserveResult(QList<Node>& result, qsizetype count)
+{
+    result.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
+    const size_t bytes = size_t(count) * sizeof(Node);
+    if (bytes < 4 * largePage)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(result.constData());
+    const std::uintptr_t from = (begin + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t to = (begin + bytes) & ~(largePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 void appendLaidOut(QList<Node>& result, const FlatTree& tree, const std::vector<QPointF>& centers, int from, double now)
 {
     for (int i = from; i < tree.size(); ++i) {
+        prefetchAhead(tree, i);
         result.append(tree.record(i));
         Node& node = result.last();
         node.center = centers[size_t(i)];
@@ -427,11 +537,11 @@ QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Dir
     if (!startRecord)
         return {};
     FlatTree tree;
-    TakenIDs taken(source.graph());
-    tree.appendSubtree(startRecord, -1, source, taken);
+    RecordIndex index(source);
+    tree.appendSubtree(startRecord, -1, index);
     const std::vector<QPointF> centers = placeDirectionally(tree, direction, axes);
     QList<Node> result;
-    result.reserve(tree.size());
+    reserveResult(result, tree.size());
     appendLaidOut(result, tree, centers, 0, currentTimestamp());
     return result;
 }
@@ -456,15 +566,15 @@ QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const 
     FlatTree ascendingSide;
     descendingSide.add(&descendingStart, -1);
     ascendingSide.add(&ascendingStart, -1);
-    TakenIDs taken(source.graph());
-    taken.take(start.uid);
+    RecordIndex index(source);
+    index.take(start.uid);
     // A descendant goes with the child whose subtree holds it, whatever its own side.
     for (const auto& [child, descending] : children)
-        (descending ? descendingSide : ascendingSide).appendSubtree(child, 0, source, taken);
+        (descending ? descendingSide : ascendingSide).appendSubtree(child, 0, index);
 
     const double now = currentTimestamp();
     QList<Node> result;
-    result.reserve(descendingSide.size() + ascendingSide.size() - 1);
+    reserveResult(result, descendingSide.size() + ascendingSide.size() - 1);
     result.append(start);
     appendLaidOut(result, descendingSide, placeDirectionally(descendingSide, Direction::descending, axes), 1, now);
     appendLaidOut(result, ascendingSide, placeDirectionally(ascendingSide, Direction::ascending, axes), 1, now);
@@ -479,16 +589,18 @@ QList<Node> unchangedSubtree(const Node& start, const Graph& graph)
     const RecordSource source(graph);
     FlatTree tree;
     tree.add(stored, -1);
-    TakenIDs taken(graph);
-    taken.take(start.uid);
+    RecordIndex index(source);
+    index.take(start.uid);
     for (const NodeID uid : start.childrenUIDs) {
         if (const Node* child = graph.nodePointer(uid))
-            tree.appendSubtree(child, 0, source, taken);
+            tree.appendSubtree(child, 0, index);
     }
     QList<Node> result;
-    result.reserve(tree.size());
-    for (int i = 0; i < tree.size(); ++i)
+    reserveResult(result, tree.size());
+    for (int i = 0; i < tree.size(); ++i) {
+        prefetchAhead(tree, i);
         result.append(tree.record(i));
+    }
     return result;
 }
 
@@ -608,8 +720,8 @@ void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDist
         return;
     const RecordSource source(graph);
     FlatTree tree;
-    TakenIDs taken(graph);
-    tree.appendSubtree(stored, -1, source, taken);
+    RecordIndex index(source);
+    tree.appendSubtree(stored, -1, index);
     std::vector<QPointF> centers(size_t(tree.size()));
     for (int i = 0; i < tree.size(); ++i)
         centers[size_t(i)] = tree.center(i);

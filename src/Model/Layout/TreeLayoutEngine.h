@@ -47,6 +47,7 @@ public:
     }
     const Node* find(NodeID uid) const;
     const Graph& graph() const { return m_graph; }
+    const QHash<NodeID, Node>* replacements() const { return m_replacements; }
 
 private:
     const Graph& m_graph;

@@ -1,0 +1,158 @@
+// test-label: layout
+#include "Model/Layout/HorizontalGraphLayouter.h"
+#include "Model/Layout/LayoutSpacing.h"
+#include "Model/Layout/VerticalGraphLayouter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kiteline {
+namespace {
+
+// Walks over a large share of a map read the records from a table filled in one pass over the
+// store; small walks, and maps whose ids are spread too thinly, search the store per node. The
+// same tree under ids 1..n and under ids 8, 16, ... 8n takes the two roads, and must come out the
+// same in every field.
+constexpr int treeSize = 6000;
+
+// Sizes, sides and shapes vary by a fixed sequence; a few links are damaged: node 40 lists the
+// root again (a cycle), node 60 also lists node 61's first child, node 80 lists an id nothing has.
+// Built twice from the same sequence, the two trees differ only in their ids.
+QList<Node> largeTree(bool wide, NodeID spacing)
+{
+    std::uint64_t state = wide ? 3 : 7;
+    auto next = [&state](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    QList<Node> nodes;
+    auto addNode = [&](std::optional<qsizetype> parent) {
+        const NodeID uid = NodeID(nodes.size() + 1) * spacing;
+        Node node(uid, parent ? std::optional<NodeID>(nodes[*parent].uid) : std::nullopt, NodeStyle());
+        node.center = QPointF(double(next(50)), double(next(50)));
+        node.size = QSizeF(40.0 + double(next(200)), 20.0 + double(next(60)));
+        node.shape = next(3) == 0 ? NodeShape::underline : NodeShape::roundedRect;
+        node.horizontalAffinity = next(2) == 0 ? HorizontalAffinity::left : HorizontalAffinity::right;
+        node.verticalAffinity = next(2) == 0 ? VerticalAffinity::above : VerticalAffinity::below;
+        node.createdTimestamp = 1.0;
+        if (parent)
+            nodes[*parent].childrenUIDs.append(uid);
+        nodes.append(node);
+    };
+    addNode(std::nullopt);
+    if (wide) {
+        for (qsizetype parent = 0; nodes.size() < treeSize; ++parent) {
+            const int children = parent == 0 ? 8 : 2 + int(next(9));
+            for (int i = 0; i < children && nodes.size() < treeSize; ++i)
+                addNode(parent);
+        }
+    } else {
+        while (nodes.size() < treeSize)
+            addNode(nodes.size() - 1 - qsizetype(next(std::uint64_t(std::min<qsizetype>(nodes.size(), 4)))));
+    }
+    nodes[39].childrenUIDs.append(nodes[0].uid);
+    if (!nodes[60].childrenUIDs.isEmpty())
+        nodes[59].childrenUIDs.append(nodes[60].childrenUIDs.first());
+    nodes[79].childrenUIDs.append(NodeID(treeSize * 100 + 1) * spacing);
+    // Every top child starts on the ascending side, so balancing moves the first half over. The
+    // last node of the branch before the last one moved also lists that one, which a balancing walk
+    // then reaches through the table rather than as a child of the start, and must see moved.
+    QList<NodeID>& top = nodes[0].childrenUIDs;
+    for (const NodeID uid : top) {
+        nodes[qsizetype(uid / spacing - 1)].horizontalAffinity = HorizontalAffinity::right;
+        nodes[qsizetype(uid / spacing - 1)].verticalAffinity = VerticalAffinity::below;
+    }
+    const qsizetype moved = (top.size() + 1) / 2;
+    if (moved >= 2) {
+        const Graph graph(nodes);
+        const QList<Node> branch = graph.subtree(*graph.node(top[moved - 2]));
+        nodes[qsizetype(branch.last().uid / spacing - 1)].childrenUIDs.append(top[moved - 1]);
+    }
+    return nodes;
+}
+
+using Operation = std::function<QList<Node>(const Graph&, const Node&)>;
+
+Operation horizontalLayout(HorizontalGraphLayouter::LayoutSubtype subtype, bool isManual = false)
+{
+    return [=](const Graph& graph, const Node& start) {
+        return HorizontalGraphLayouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes, subtype, isManual,
+            horizontalLayoutSpacing.verticalDistanceBetweenNodes)
+            .layoutTree(start);
+    };
+}
+
+Operation verticalLayout(VerticalGraphLayouter::LayoutSubtype subtype)
+{
+    return [=](const Graph& graph, const Node& start) {
+        return VerticalGraphLayouter(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes, subtype, false,
+            verticalLayoutSpacing.verticalDistanceBetweenNodes)
+            .layoutTree(start);
+    };
+}
+
+Operation balancing(bool horizontalLayouter)
+{
+    return [=](const Graph& graph, const Node& start) {
+        if (horizontalLayouter)
+            return HorizontalGraphLayouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
+                HorizontalGraphLayouter::LayoutSubtype::balanced, false,
+                horizontalLayoutSpacing.verticalDistanceBetweenNodes)
+                .balanceChildren(start);
+        return VerticalGraphLayouter(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes,
+            VerticalGraphLayouter::LayoutSubtype::balanced, false, verticalLayoutSpacing.verticalDistanceBetweenNodes)
+            .balanceChildren(start);
+    };
+}
+
+struct Case
+{
+    const char* name;
+    Operation operation;
+};
+
+TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
+{
+    using H = HorizontalGraphLayouter::LayoutSubtype;
+    using V = VerticalGraphLayouter::LayoutSubtype;
+    const Case cases[] = {
+        { "horizontal balanced", horizontalLayout(H::balanced) },
+        { "left to right", horizontalLayout(H::leftToRight) },
+        { "right to left", horizontalLayout(H::rightToLeft) },
+        { "manual", horizontalLayout(H::balanced, true) },
+        { "vertical balanced", verticalLayout(V::balanced) },
+        { "top down", verticalLayout(V::topDown) },
+        { "bottom up", verticalLayout(V::bottomUp) },
+        { "horizontal balancing", balancing(true) },
+        { "vertical balancing", balancing(false) },
+    };
+    for (const bool wide : { true, false }) {
+        const Graph dense(largeTree(wide, 1));
+        const Graph spread(largeTree(wide, 8));
+        const Node denseRoot = *dense.node(NodeID(1));
+        const Node spreadRoot = *spread.node(NodeID(8));
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + (wide ? ", wide" : ", deep"));
+            const QList<Node> fromTable = test.operation(dense, denseRoot);
+            const QList<Node> fromSearch = test.operation(spread, spreadRoot);
+            ASSERT_EQ(fromTable.size(), fromSearch.size());
+            EXPECT_GT(fromTable.size(), treeSize / 2);
+            for (qsizetype i = 0; i < fromTable.size(); ++i) {
+                const Node& a = fromTable[i];
+                const Node& b = fromSearch[i];
+                ASSERT_EQ(a.uid * 8, b.uid) << "at " << i;
+                EXPECT_EQ(a.center, b.center) << "node " << a.uid;
+                EXPECT_EQ(a.size, b.size) << "node " << a.uid;
+                EXPECT_EQ(a.horizontalAffinity, b.horizontalAffinity) << "node " << a.uid;
+                EXPECT_EQ(a.verticalAffinity, b.verticalAffinity) << "node " << a.uid;
+                EXPECT_EQ(a.childrenUIDs.size(), b.childrenUIDs.size()) << "node " << a.uid;
+            }
+        }
+    }
+}
+
+}
+}
