@@ -11,8 +11,10 @@ namespace kiteline {
 // Pictures from files, documents, drops and the clipboard come from outside: their header size is
 // checked before anything is decoded, and they are scaled while decoding, so a crafted or huge
 // picture never makes the program allocate more than the limits allow.
+// The pixel count bounds what decoding may allocate; the side only keeps it within what the
+// decoders themselves handle, so long strips such as panoramas still decode.
 struct ImageDecodingLimits {
-    int maximumSide = 16384;
+    int maximumSide = 65535;
     qint64 maximumPixels = qint64(64) * 1024 * 1024;
 };
 

@@ -349,6 +349,7 @@ TEST(NodeJSON, PicturesFromOutsideAreFittedAndBadOnesDropped)
         { QSize(1122, 800), QSize(1024, 730) },
         { QSize(800, 1122), QSize(730, 1024) },
         { QSize(2048, 2048), QSize(1024, 1024) },
+        { QSize(20000, 60), QSize(1024, 3) }, // a panorama strip, wider than any screen
         { QSize(5000, 2), std::nullopt },
         { QSize(2, 5000), std::nullopt },
     };
