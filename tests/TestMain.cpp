@@ -1,24 +1,12 @@
+#include "TestEnvironment.h"
+
 #include <QGuiApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    // Each test program gets its own settings, caches and data folders: tests never touch the
-    // user's files and never see each other's when they run in parallel.
     QTemporaryDir home;
-    if (home.isValid()) {
-        for (const char* name : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" }) {
-            const QString folder = home.path() + QLatin1Char('/') + QLatin1String(name);
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv(name, folder.toUtf8());
-        }
-    }
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    isolateTestEnvironment(home);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
