@@ -3,6 +3,7 @@
 #include "Model/Foundation/Log.h"
 #include "Model/Foundation/MessageError.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kiteline {
@@ -10,14 +11,18 @@ namespace kiteline {
 namespace {
 
 NodeID s_nodeUIDCounter = 0;
+// The lowest id the process has seen or handed out; the placeholder -1 counts as seen.
+NodeID s_lowestNodeUID = -1;
 
 constexpr NodeID maximumNodeID = std::numeric_limits<NodeID>::max();
+constexpr NodeID minimumNodeID = std::numeric_limits<NodeID>::min();
 
 void raiseAbove(NodeID id)
 {
+    s_lowestNodeUID = std::min(s_lowestNodeUID, id);
     if (s_nodeUIDCounter > id)
         return;
-    // An id at the top of the range leaves no room above it: saturate, and let nextNodeUID refuse.
+    // An id at the top of the range leaves no room above it: saturate, and let nextNodeUID go below.
     s_nodeUIDCounter = id == maximumNodeID ? maximumNodeID : id + 1;
 }
 
@@ -30,9 +35,13 @@ NodeID nodeUIDCounter()
 
 NodeID nextNodeUID()
 {
-    if (s_nodeUIDCounter == maximumNodeID)
-        KL_THROW("init(title:style:center:size:)", QStringLiteral("No node ids left"));
-    return ++s_nodeUIDCounter;
+    if (s_nodeUIDCounter < maximumNodeID)
+        return ++s_nodeUIDCounter;
+    // A document holding the top id leaves nothing above it; ids below every id seen are as unused,
+    // so new nodes can still be made.
+    if (s_lowestNodeUID > minimumNodeID)
+        return --s_lowestNodeUID;
+    KL_THROW("init(title:style:center:size:)", QStringLiteral("No node ids left"));
 }
 
 void raiseNodeUIDCounter(NodeID uid, std::optional<NodeID> parentUID)

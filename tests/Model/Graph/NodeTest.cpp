@@ -51,22 +51,26 @@ TEST(NodeUIDCounter, NeverWrapsRoundOrRepeatsAnIdAtTheTopOfTheRange)
 {
     // Forked, so the exhausted counter does not reach the other tests.
     constexpr NodeID top = std::numeric_limits<NodeID>::max();
+    constexpr NodeID bottom = std::numeric_limits<NodeID>::min();
     EXPECT_EXIT(
         {
             raiseNodeUIDCounter(top - 2);
             bool ok = nextNodeUID() == top;
             ok = ok && nodeUIDCounter() == top;
+            // Nothing is left above: new nodes take ids below every id seen, and a document that
+            // held the top id can still be edited.
+            raiseNodeUIDCounter(-50);
+            ok = ok && nextNodeUID() == -51;
+            ok = ok && Node(QString(), NodeStyle(), QPointF(), QSizeF()).uid == -52;
+            ok = ok && nodeUIDCounter() == top;
+            // Only with both ends taken are there no ids left.
+            raiseNodeUIDCounter(bottom + 1);
+            ok = ok && nextNodeUID() == bottom;
             try {
                 nextNodeUID();
                 ok = false;
             } catch (const MessageError&) {
             }
-            try {
-                Node(QString(), NodeStyle(), QPointF(), QSizeF());
-                ok = false;
-            } catch (const MessageError&) {
-            }
-            ok = ok && nodeUIDCounter() == top;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -74,11 +78,8 @@ TEST(NodeUIDCounter, NeverWrapsRoundOrRepeatsAnIdAtTheTopOfTheRange)
         {
             Node known(top, top, NodeStyle());
             bool ok = nodeUIDCounter() == top && known.uid == top;
-            try {
-                nextNodeUID();
-                ok = false;
-            } catch (const MessageError&) {
-            }
+            // Below the placeholder -1, which is never handed out.
+            ok = ok && nextNodeUID() < -1;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
