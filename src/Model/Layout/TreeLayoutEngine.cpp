@@ -50,6 +50,34 @@ bool isDrawnAsUnderline(const Node& node)
         && node.parentUID.has_value();
 }
 
+// Working lists and the result of a large map are megabytes of fresh memory, each page of which
+// faults in as it is first written. Asking for large pages makes that one fault per 2 MiB instead
+// of per 4 KiB, which is most of the cost of filling them. Only advice: nothing changes if it is
+// declined, and memory reserved but never written is never taken.
+void adviseLargePages(const void* data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
+    if (bytes < 4 * largePage)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (begin + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t to = (begin + bytes) & ~(largePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+template <typename List>
+void reserveLarge(List& list, qsizetype count)
+{
+    list.reserve(count);
+    adviseLargePages(list.data(), size_t(count) * sizeof(typename List::value_type));
+}
+
 // What the passes read of one record, taken out of it in one go. The children stay in the
 // record's own list, which lives as long as the graph or replacements the walk reads.
 struct RecordFields
@@ -108,6 +136,8 @@ public:
         }
     }
 
+    qsizetype mapSize() const { return m_source.graph().nodeBin().size(); }
+
     // False when no record goes by that id.
     bool find(NodeID uid, RecordFields& fields)
     {
@@ -146,6 +176,7 @@ private:
 
     void fillTable()
     {
+        reserveLarge(m_table, qsizetype(m_taken.size()));
         m_table.assign(m_taken.size(), RecordFields());
         for (const Node& record : m_source.graph().nodeBin()) {
 #if defined(__GNUC__)
@@ -212,6 +243,10 @@ public:
     // Appends `top` and its descendants (through childrenUIDs) below `parent`.
     void appendSubtree(const Node* top, int parent, RecordIndex& index)
     {
+        // Growing by doubling would copy the list and fault in fresh memory at every step; room for
+        // the whole map costs only what is written.
+        if (m_items.capacity() < size_t(index.mapSize()))
+            reserveLarge(m_items, index.mapSize());
         std::vector<std::pair<RecordFields, int>> pending { { RecordFields::of(*top), parent } };
         RecordFields child;
         while (!pending.empty()) {
@@ -497,25 +532,6 @@ void prefetchAhead(const FlatTree& tree, int index)
 #endif
 }
 
-// The result of a large map is tens of megabytes of fresh memory, each page of which faults in as
-// it is first written. Asking for large pages first makes that one fault per 2 MiB instead of per
-// 4 KiB, which is most of the cost of filling it. Only advice: nothing changes if it is declined.
-void reserveResult(QList<Node>& result, qsizetype count)
-{
-    result.reserve(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
-    const size_t bytes = size_t(count) * sizeof(Node);
-    if (bytes < 4 * largePage)
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(result.constData());
-    const std::uintptr_t from = (begin + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t to = (begin + bytes) & ~(largePage - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
-
 void appendLaidOut(QList<Node>& result, const FlatTree& tree, const std::vector<QPointF>& centers, int from, double now)
 {
     for (int i = from; i < tree.size(); ++i) {
@@ -541,7 +557,7 @@ QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Dir
     tree.appendSubtree(startRecord, -1, index);
     const std::vector<QPointF> centers = placeDirectionally(tree, direction, axes);
     QList<Node> result;
-    reserveResult(result, tree.size());
+    reserveLarge(result, tree.size());
     appendLaidOut(result, tree, centers, 0, currentTimestamp());
     return result;
 }
@@ -574,7 +590,7 @@ QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const 
 
     const double now = currentTimestamp();
     QList<Node> result;
-    reserveResult(result, descendingSide.size() + ascendingSide.size() - 1);
+    reserveLarge(result, descendingSide.size() + ascendingSide.size() - 1);
     result.append(start);
     appendLaidOut(result, descendingSide, placeDirectionally(descendingSide, Direction::descending, axes), 1, now);
     appendLaidOut(result, ascendingSide, placeDirectionally(ascendingSide, Direction::ascending, axes), 1, now);
@@ -596,7 +612,7 @@ QList<Node> unchangedSubtree(const Node& start, const Graph& graph)
             tree.appendSubtree(child, 0, index);
     }
     QList<Node> result;
-    reserveResult(result, tree.size());
+    reserveLarge(result, tree.size());
     for (int i = 0; i < tree.size(); ++i) {
         prefetchAhead(tree, i);
         result.append(tree.record(i));
