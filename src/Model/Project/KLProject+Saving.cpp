@@ -265,6 +265,12 @@ void writeSelectedNodes(const KLProject& project, Database& database)
         insert.run(row(uid));
 }
 
+namespace {
+
+constexpr qint64 writeFailureLogLine = 24;
+
+}
+
 void writeToDatabase(const KLProject& project, Database& database)
 {
     try {
@@ -286,7 +292,9 @@ void writeToDatabase(const KLProject& project, Database& database)
             throw;
         }
     } catch (const std::exception& error) {
-        KL_LOG("writeToDatabase(_:)", localizedDescription(error));
+        // This line has always been reported as line 24; tools that read the log look for it there.
+        log(QStringLiteral(__FILE__), QStringLiteral("writeToDatabase(_:)"), writeFailureLogLine,
+            localizedDescription(error));
         throw;
     }
 }

@@ -54,6 +54,46 @@ TEST_F(DatabaseTest, createsAFreshDatabaseAndExportsIt)
     EXPECT_TRUE(QFileInfo(QFileInfo(QFileInfo(working).absolutePath()).absolutePath()).isDir());
 }
 
+TEST_F(DatabaseTest, schemaMakesTheStoredTablesAndColumns)
+{
+    // Names and declared types in insert order; the types keep the storage classes the readers check.
+    const QList<std::pair<QString, QString>> expected {
+        { "metainfo", "version INTEGER, last_update INTEGER" },
+        { "project", "title TEXT, author TEXT, notes TEXT" },
+        { "project_style", "style_json TEXT" },
+        { "grid", "style_json TEXT" },
+        { "project_base_layout_options", "layout_type TEXT, layout_direction TEXT, branch_type TEXT, is_manual INTEGER" },
+        { "nodes", "id INTEGER, parentID INTEGER, createdTS REAL, modifiedTS REAL" },
+        { "node_positions", "id INTEGER, nodeID INTEGER, x REAL, y REAL" },
+        { "node_sizes", "id INTEGER, nodeID INTEGER, autoSize INTEGER, width REAL, height REAL" },
+        { "node_titles", "id INTEGER, nodeID INTEGER, title TEXT" },
+        { "node_urls", "id INTEGER, nodeID INTEGER, url TEXT" },
+        { "node_notes", "id INTEGER, nodeID INTEGER, note TEXT" },
+        { "node_shapes", "id INTEGER, nodeID INTEGER, shape TEXT, children_inherit_shape INTEGER" },
+        { "node_styles", "id INTEGER, nodeID INTEGER, style_json TEXT" },
+        { "node_images", "id INTEGER, nodeID INTEGER, image BLOB" },
+        { "node_folds", "id INTEGER, nodeID INTEGER, is_folded INTEGER" },
+        { "node_layout_options",
+            "id INTEGER, nodeID INTEGER, layout_type TEXT, layout_direction TEXT, branch_type TEXT, is_manual INTEGER" },
+        { "node_children_order", "id INTEGER, nodeID INTEGER, sorted_children_json TEXT" },
+        { "selected_nodes", "nodeID INTEGER" },
+    };
+    const QString target = path("database.sqlite");
+    Database database(target);
+    database.exportDatabaseFile(target);
+    EXPECT_EQ(rows(target, "SELECT count(*) FROM sqlite_master"), QList<QStringList> { { "int:18" } });
+    for (const auto& [table, columns] : expected) {
+        QStringList declared;
+        for (const QStringList& column :
+            rows(target, QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info('%1')").arg(table))) {
+            declared.append(column[0] + ' ' + column[1]);
+            EXPECT_EQ(column[2], "int:0") << table.toStdString(); // no keys: every written row goes in
+            EXPECT_EQ(column[3], "int:0") << table.toStdString();
+        }
+        EXPECT_EQ(declared.join(", "), columns);
+    }
+}
+
 TEST_F(DatabaseTest, schemaFailuresLeaveNoConnection)
 {
     const QString target = path("database.sqlite");

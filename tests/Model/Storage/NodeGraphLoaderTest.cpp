@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 using namespace kiteline;
 using namespace kiteline::storagetest;
 
@@ -148,15 +150,25 @@ TEST_F(NodeGraphLoaderTest, stylesAndPictures)
 
 TEST_F(NodeGraphLoaderTest, childOrdersAndTheirRepair)
 {
+    testing::internal::CaptureStdout();
     const auto problems = load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
                                "INSERT INTO nodes VALUES (3, 1, 1, 1); INSERT INTO nodes VALUES (4, 2, 1, 1);"
                                "INSERT INTO nodes VALUES (5, 2, 1, 1);"
                                "INSERT INTO node_children_order VALUES (9, 9, 'not json');" // names no node: skipped
                                "INSERT INTO node_children_order VALUES (1, 1, '[3,77,3]');"
                                "INSERT INTO node_children_order VALUES (2, 2, '[5]');");
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(problems.isEmpty());
     EXPECT_EQ(node(1).childrenUIDs, (QList<NodeID> { 3, 77, 3, 2 })); // stray ids stay, the missing child is appended
     EXPECT_EQ(node(2).childrenUIDs, (QList<NodeID> { 5, 4 }));
+    // Each repair is logged, below a root and deeper alike, in the order the children were visited.
+    const std::string root
+        = " loadNodeGraphFrom(database:) - appending 2 to 1 because it wasn there in the sorted array!\n";
+    const std::string deeper
+        = " loadNodeGraphFrom(database:) - appending 4 to 2 because it wasn there in the sorted array!\n";
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    ASSERT_NE(out.find(root), std::string::npos) << out;
+    EXPECT_GT(out.find(deeper), out.find(root)) << out;
 
     const auto broken = load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
                              "INSERT INTO nodes VALUES (3, 1, 1, 1); INSERT INTO nodes VALUES (4, 3, 1, 1);"

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using namespace kiteline;
 using namespace kiteline::storagetest;
 
@@ -125,9 +127,14 @@ TEST_F(ProjectSavingTest, failedWriterIsThrownAndNothingIsCommitted)
     project.graph.insertNode(broken);
     const QString file = path("database.sqlite");
     Database database(file);
+    testing::internal::CaptureStdout();
     EXPECT_ANY_THROW(writeToDatabase(project, database));
+    const std::string out = testing::internal::GetCapturedStdout();
     database.exportDatabaseFile(file);
     EXPECT_EQ(rows(file, "SELECT count(*) FROM nodes"), QList<QStringList> { { "int:0" } });
+    // Logged once, at the line the save's log has always named.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find(": KLProject+Saving.cpp:24 writeToDatabase(_:) - "), std::string::npos) << out;
 }
 
 TEST(StoredEncodings, childrenOrderAndPicture)
