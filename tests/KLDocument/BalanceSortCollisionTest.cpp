@@ -1,45 +1,32 @@
 #include "KLDocument/KLDocument+Layout.h"
 
+#include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument.h"
-#include "KLDocument/RecordingListener.h"
 #include "Model/Foundation/Settings.h"
-#include "Platform/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-using kiteline::testing::RecordingListener;
+using kiteline::testing::captured;
 using Type = LayoutOptions::LayoutType;
 using Direction = LayoutOptions::LayoutDirection;
 using Branch = LayoutOptions::BranchType;
 
 namespace {
 
-class Commands : public ::testing::Test {
+class Commands : public kiteline::testing::DocumentFixture {
 public:
     void SetUp() override
     {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
-        document.beginEditingSession(QStringLiteral("Command"));
-        listener.drained();
+        DocumentFixture::SetUp();
+        beginSession(QStringLiteral("Command"));
     }
-
-    Graph& graph() { return document.project().graph; }
-    Node stored(const Node& node) { return graph().node(node.uid).value(); }
 
     Node add(const QString& title, std::optional<NodeID> parent, QPointF center, double created = 0)
     {
-        Node node(title, NodeStyle(), center, QSizeF(80, 30));
-        node.parentUID = parent;
+        Node node = kiteline::testing::plainNode(title, parent, center);
         node.createdTimestamp = created;
-        graph().insertNode(node);
-        if (parent) {
-            Node record = *graph().node(*parent);
-            record.childrenUIDs.append(node.uid);
-            graph().insertNode(record);
-        }
-        return node;
+        return kiteline::testing::insertListed(graph(), node);
     }
 
     // A root with four children all right of it, the first with a child of its own.
@@ -65,27 +52,8 @@ public:
 
     void setBaseOptions(Direction direction, bool manual = false)
     {
-        document.project().baseLayoutOptions = { Type::horizontal, direction, Branch::rounded, manual };
+        DocumentFixture::setBaseOptions(Type::horizontal, direction, manual);
     }
-
-    QMap<NodeID, QPointF> centers()
-    {
-        QMap<NodeID, QPointF> result;
-        for (const Node& node : graph().nodeBin())
-            result.insert(node.uid, node.center);
-        return result;
-    }
-
-    QStringList childTitles(const Node& parent)
-    {
-        QStringList titles;
-        for (NodeID uid : stored(parent).childrenUIDs)
-            titles << graph().node(uid)->title;
-        return titles;
-    }
-
-    KLDocument document;
-    RecordingListener listener;
 };
 
 }
@@ -251,12 +219,12 @@ TEST_F(Commands, OutsideASessionEachCommandWarnsWithItsSignature)
 {
     ScopedSettings settings;
     document.commitEditingSession();
-    ::testing::internal::CaptureStdout();
-    balanceAllNodes(document);
-    balanceSelectedNode(document);
-    sortChildren(document, {}, true);
-    resolveCollisions(document);
-    const QString log = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    const QString log = captured([&] {
+        balanceAllNodes(document);
+        balanceSelectedNode(document);
+        sortChildren(document, {}, true);
+        resolveCollisions(document);
+    });
     for (const char* signature : { "balanceAllNodes()", "balanceSelectedNode()", "sortChildren(of:sortOrder:)",
              "resolveCollisions()" }) {
         const QString name = QString::fromLatin1(signature);

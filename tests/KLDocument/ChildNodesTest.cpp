@@ -1,71 +1,25 @@
 #include "KLDocument/KLDocument+ChildNodes.h"
 
+#include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument+Layout.h"
 #include "KLDocument/KLDocument.h"
-#include "KLDocument/RecordingListener.h"
-#include "Platform/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-using kiteline::testing::RecordingListener;
+using kiteline::testing::captured;
 using Type = LayoutOptions::LayoutType;
 using Direction = LayoutOptions::LayoutDirection;
 
 namespace {
 
-class ChildNodes : public ::testing::Test {
+class ChildNodes : public kiteline::testing::DocumentFixture {
 protected:
     void SetUp() override
     {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
-        document.beginEditingSession(QStringLiteral("New Child"));
-        listener.drained();
+        DocumentFixture::SetUp();
+        beginSession(QStringLiteral("New Child"));
     }
-
-    Graph& graph() { return document.project().graph; }
-    Node stored(NodeID uid) { return graph().node(uid).value(); }
-    Node stored(const Node& node) { return stored(node.uid); }
-
-    // A record written straight into the graph, listed last among its parent's children.
-    Node add(const QString& title, std::optional<NodeID> parent, QPointF center)
-    {
-        Node node(title, NodeStyle(), center, QSizeF(80, 30));
-        node.parentUID = parent;
-        graph().insertNode(node);
-        if (parent) {
-            Node record = stored(*parent);
-            record.childrenUIDs.append(node.uid);
-            graph().insertNode(record);
-        }
-        return node;
-    }
-
-    QStringList childTitles(NodeID parent)
-    {
-        QStringList titles;
-        for (NodeID uid : stored(parent).childrenUIDs) {
-            const std::optional<Node> child = graph().node(uid);
-            titles << (child ? child->title : QStringLiteral("?"));
-        }
-        return titles;
-    }
-
-    void setBaseOptions(Type type, Direction direction, bool manual = false)
-    {
-        document.project().baseLayoutOptions = { type, direction, LayoutOptions::BranchType::rounded, manual };
-    }
-
-    QString captured(const std::function<void()>& action)
-    {
-        ::testing::internal::CaptureStdout();
-        action();
-        return QString::fromStdString(::testing::internal::GetCapturedStdout());
-    }
-
-    KLDocument document;
-    RecordingListener listener;
 };
 
 }

@@ -1,25 +1,23 @@
 #include "KLDocument/KLDocument+Deleting.h"
 
+#include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument.h"
-#include "KLDocument/RecordingListener.h"
 #include "Model/Foundation/TextMeasuring.h"
-#include "Platform/RunLoop.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-using kiteline::testing::RecordingListener;
+using kiteline::testing::captured;
 
 namespace {
 
-class Deleting : public ::testing::Test {
+class Deleting : public kiteline::testing::DocumentFixture {
 public:
     // P has children A, B, C; B has X and Y; X has Z. R is a second root with child D.
     void SetUp() override
     {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
+        DocumentFixture::SetUp();
         build();
     }
 
@@ -36,36 +34,12 @@ public:
         z = add(QStringLiteral("Z"), x.uid, QPointF(450, -20));
         r = add(QStringLiteral("R"), std::nullopt, QPointF(0, 500));
         d = add(QStringLiteral("D"), r.uid, QPointF(150, 500));
-        document.beginEditingSession(QStringLiteral("Delete"));
-        listener.drained();
+        beginSession(QStringLiteral("Delete"));
     }
 
-    Graph& graph() { return document.project().graph; }
-    Node stored(const Node& node) { return graph().node(node.uid).value(); }
     bool has(const Node& node) { return graph().nodePointer(node.uid) != nullptr; }
 
-    Node add(const QString& title, std::optional<NodeID> parent, QPointF center)
-    {
-        Node node(title, NodeStyle(), center, QSizeF(80, 30));
-        node.parentUID = parent;
-        graph().insertNode(node);
-        if (parent) {
-            Node record = *graph().node(*parent);
-            record.childrenUIDs.append(node.uid);
-            graph().insertNode(record);
-        }
-        return node;
-    }
-
-    QString titles(const QList<NodeID>& uids)
-    {
-        QStringList result;
-        for (NodeID uid : uids) {
-            const std::optional<Node> node = graph().node(uid);
-            result << (node ? node->title : QStringLiteral("?"));
-        }
-        return result.join(QLatin1Char(' '));
-    }
+    QString titles(const QList<NodeID>& uids) { return titlesOf(uids).join(QLatin1Char(' ')); }
 
     // Every link names a stored node, every child is listed once by the parent it names.
     void expectSoundLinks()
@@ -82,15 +56,6 @@ public:
         }
     }
 
-    QString captured(const std::function<void()>& action)
-    {
-        ::testing::internal::CaptureStdout();
-        action();
-        return QString::fromStdString(::testing::internal::GetCapturedStdout());
-    }
-
-    KLDocument document;
-    RecordingListener listener;
     Node p, a, b, c, x, y, z, r, d;
 };
 

@@ -1,25 +1,23 @@
 #include "KLDocument/KLDocument+GraphOps.h"
 
+#include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument.h"
-#include "KLDocument/RecordingListener.h"
-#include "Platform/RunLoop.h"
 #include "Platform/UndoStack.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-using kiteline::testing::RecordingListener;
+using kiteline::testing::captured;
 
 namespace {
 
-class GraphOps : public ::testing::Test
+class GraphOps : public kiteline::testing::DocumentFixture
 {
 protected:
     void SetUp() override
     {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
+        DocumentFixture::SetUp();
         document.beginEditingSession(QStringLiteral("Setup"));
         a = document.createRootNode(QStringLiteral("A"), QPointF(0, 0), false);
         b = document.createRootNode(QStringLiteral("B"), QPointF(400, 0), false);
@@ -27,15 +25,6 @@ protected:
         listener.drained();
     }
 
-    QString captured(const std::function<void()>& action)
-    {
-        ::testing::internal::CaptureStdout();
-        action();
-        return QString::fromStdString(::testing::internal::GetCapturedStdout());
-    }
-
-    KLDocument document;
-    RecordingListener listener;
     Node a;
     Node b;
 };

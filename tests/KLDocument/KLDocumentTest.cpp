@@ -1,7 +1,6 @@
 #include "KLDocument/KLDocument.h"
 
-#include "KLDocument/RecordingListener.h"
-#include "Platform/RunLoop.h"
+#include "KLDocument/DocumentTestSupport.h"
 #include "Platform/UndoStack.h"
 #include "Themes/BuiltInThemes.h"
 
@@ -13,20 +12,16 @@
 #include <memory>
 
 using namespace kiteline;
+using kiteline::testing::captured;
 using kiteline::testing::RecordingListener;
 
 namespace {
 
 const QString sessionWarningTail = QStringLiteral(" func called while not being in an editing session!");
 
-class DocumentWithListener : public ::testing::Test
+class DocumentWithListener : public kiteline::testing::DocumentFixture
 {
 protected:
-    void SetUp() override
-    {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
-    }
     void TearDown() override { RunLoop::drain(); }
 
     Node createRoot(const QString& title)
@@ -37,17 +32,7 @@ protected:
         listener.drained();
         return node;
     }
-
-    KLDocument document;
-    RecordingListener listener;
 };
-
-QString capturedLog(const std::function<void()>& action)
-{
-    ::testing::internal::CaptureStdout();
-    action();
-    return QString::fromStdString(::testing::internal::GetCapturedStdout());
-}
 
 class FocusRecordingWindowController : public KLEditorWindowController
 {
@@ -160,7 +145,7 @@ TEST_F(DocumentWithListener, CancelPutsBackSelectionGridAndNodes)
 
 TEST_F(DocumentWithListener, CommitOrCancelWithoutASessionChangeNothing)
 {
-    const QString log = capturedLog([&] {
+    const QString log = captured([&] {
         document.commitEditingSession();
         document.cancelEditingSession();
     });
@@ -263,7 +248,7 @@ TEST_F(DocumentWithListener, SettersOutsideASessionWarnAndCarryOn)
         { "backgroundColor", [&] { document.setBackgroundColor(Color::orange()); }, { "changeBackgroundColor" } },
     };
     for (const Case& c : cases) {
-        const QString log = capturedLog(c.action);
+        const QString log = captured(c.action);
         const QString signature = QString::fromLatin1(c.signature);
         EXPECT_TRUE(log.contains(QStringLiteral("KLDocument.cpp:")));
         EXPECT_TRUE(log.trimmed().endsWith(
@@ -284,7 +269,7 @@ TEST_F(DocumentWithListener, SettersOutsideASessionWarnAndCarryOn)
 TEST_F(DocumentWithListener, SettersInsideASessionLogNothing)
 {
     document.beginEditingSession(QStringLiteral("Change Theme"));
-    const QString log = capturedLog([&] {
+    const QString log = captured([&] {
         document.setProjectTitle(QStringLiteral("T"));
         document.applyStyleToDocument(midnightTheme(), false, false, false);
         document.setBackgroundColor(Color::red());

@@ -1,45 +1,26 @@
 #include "KLDocument/KLDocument+Layout.h"
 
+#include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument.h"
-#include "KLDocument/RecordingListener.h"
 #include "Model/Layout/HorizontalGraphLayouter.h"
 #include "Model/Layout/VerticalGraphLayouter.h"
-#include "Platform/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-using kiteline::testing::RecordingListener;
+using kiteline::testing::captured;
 using Type = LayoutOptions::LayoutType;
 using Direction = LayoutOptions::LayoutDirection;
 using Branch = LayoutOptions::BranchType;
 
 namespace {
 
-class Layout : public ::testing::Test {
+class Layout : public kiteline::testing::DocumentFixture {
 public:
     void SetUp() override
     {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
-        document.beginEditingSession(QStringLiteral("Layout"));
-        listener.drained();
-    }
-
-    Graph& graph() { return document.project().graph; }
-    Node stored(const Node& node) { return graph().node(node.uid).value(); }
-
-    Node add(const QString& title, std::optional<NodeID> parent, QPointF center)
-    {
-        Node node(title, NodeStyle(), center, QSizeF(80, 30));
-        node.parentUID = parent;
-        graph().insertNode(node);
-        if (parent) {
-            Node record = *graph().node(*parent);
-            record.childrenUIDs.append(node.uid);
-            graph().insertNode(record);
-        }
-        return node;
+        DocumentFixture::SetUp();
+        beginSession(QStringLiteral("Layout"));
     }
 
     // A root with two children, the first with two children of its own, all heaped on one point.
@@ -53,11 +34,6 @@ public:
         return { root, first, second, leafA, leafB };
     }
 
-    void setBaseOptions(Type type, Direction direction, bool manual = false)
-    {
-        document.project().baseLayoutOptions = { type, direction, Branch::rounded, manual };
-    }
-
     void setOwnOptions(const Node& root, Type type, Direction direction, bool manual = false)
     {
         Node record = stored(root);
@@ -65,29 +41,10 @@ public:
         graph().insertNode(record);
     }
 
-    // The positions the graph holds now, by uid.
-    QMap<NodeID, QPointF> centers()
-    {
-        QMap<NodeID, QPointF> result;
-        for (const Node& node : graph().nodeBin())
-            result.insert(node.uid, node.center);
-        return result;
-    }
-
-    QString captured(const std::function<void()>& action)
-    {
-        ::testing::internal::CaptureStdout();
-        action();
-        return QString::fromStdString(::testing::internal::GetCapturedStdout());
-    }
-
     static int count(const QString& log, const QString& signature)
     {
         return int(log.count(QStringLiteral("warning. ") + signature + QStringLiteral(" func called")));
     }
-
-    KLDocument document;
-    RecordingListener listener;
 };
 
 }

@@ -1,62 +1,32 @@
 #include "KLDocument/KLDocument+ParentNodes.h"
 
+#include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument+Layout.h"
 #include "KLDocument/KLDocument.h"
-#include "KLDocument/RecordingListener.h"
-#include "Platform/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-using kiteline::testing::RecordingListener;
+using kiteline::testing::captured;
 using Type = LayoutOptions::LayoutType;
 using Direction = LayoutOptions::LayoutDirection;
 
 namespace {
 
-class ParentNodes : public ::testing::Test {
+class ParentNodes : public kiteline::testing::DocumentFixture {
 protected:
     void SetUp() override
     {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
-        document.beginEditingSession(QStringLiteral("New Parent"));
-        listener.drained();
+        DocumentFixture::SetUp();
+        beginSession(QStringLiteral("New Parent"));
     }
-
-    Graph& graph() { return document.project().graph; }
-    Node stored(NodeID uid) { return graph().node(uid).value(); }
-    Node stored(const Node& node) { return stored(node.uid); }
 
     Node add(const QString& title, std::optional<NodeID> parent, QPointF center)
     {
-        Node node(title, NodeStyle(), center, QSizeF(80, 30));
-        node.parentUID = parent;
+        Node node = kiteline::testing::plainNode(title, parent, center);
         node.modifiedTimestamp = 42.0;
-        graph().insertNode(node);
-        if (parent) {
-            Node record = stored(*parent);
-            record.childrenUIDs.append(node.uid);
-            graph().insertNode(record);
-        }
-        return node;
+        return kiteline::testing::insertListed(graph(), node);
     }
-
-    QStringList childTitles(NodeID parent)
-    {
-        QStringList titles;
-        for (NodeID uid : stored(parent).childrenUIDs)
-            titles << stored(uid).title;
-        return titles;
-    }
-
-    void setBaseOptions(Type type, Direction direction, bool manual)
-    {
-        document.project().baseLayoutOptions = { type, direction, LayoutOptions::BranchType::rounded, manual };
-    }
-
-    KLDocument document;
-    RecordingListener listener;
 };
 
 }
@@ -172,9 +142,8 @@ TEST_F(ParentNodes, OutsideASessionItWarnsAndStillInserts)
 {
     const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
     document.commitEditingSession();
-    ::testing::internal::CaptureStdout();
-    const std::optional<Node> p = createParentNode(document, stored(root), QStringLiteral("P"));
-    const QString log = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    std::optional<Node> p;
+    const QString log = captured([&] { p = createParentNode(document, stored(root), QStringLiteral("P")); });
     EXPECT_TRUE(log.contains(QStringLiteral("createParentNode(for:title:) - warning. createParentNode(for:title:) "
                                             "func called while not being in an editing session!")));
     ASSERT_TRUE(p);

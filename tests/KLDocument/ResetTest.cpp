@@ -1,14 +1,13 @@
 #include "KLDocument/KLDocument+Reset.h"
 
+#include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument.h"
-#include "KLDocument/RecordingListener.h"
 #include "Model/Foundation/TextMeasuring.h"
-#include "Platform/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-using kiteline::testing::RecordingListener;
+using kiteline::testing::captured;
 
 namespace {
 
@@ -69,12 +68,11 @@ NodeStyle oddStyle()
     return style;
 }
 
-class Reset : public ::testing::Test {
+class Reset : public kiteline::testing::DocumentFixture {
 public:
     void SetUp() override
     {
-        RunLoop::drain();
-        document.registerEventListener(&listener);
+        DocumentFixture::SetUp();
         build(testTheme(2, true), 3);
     }
 
@@ -89,12 +87,9 @@ public:
             mains << add(QStringLiteral("M%1").arg(i), root.uid);
         s = add(QStringLiteral("S"), mains.first().uid);
         t = add(QStringLiteral("T"), s.uid);
-        document.beginEditingSession(QStringLiteral("Reset"));
-        listener.drained();
+        beginSession(QStringLiteral("Reset"));
     }
 
-    Graph& graph() { return document.project().graph; }
-    Node stored(const Node& node) { return graph().node(node.uid).value(); }
     const ProjectStyle::Values& theme() { return document.project().projectStyle.current; }
 
     Node add(const QString& title, std::optional<NodeID> parent)
@@ -102,13 +97,7 @@ public:
         Node node(title, oddStyle(), QPointF(10 * graph().nodeBin().size(), 5), QSizeF(300, 200));
         node.shape = NodeShape::cloud;
         node.parentUID = parent;
-        graph().insertNode(node);
-        if (parent) {
-            Node record = *graph().node(*parent);
-            record.childrenUIDs.append(node.uid);
-            graph().insertNode(record);
-        }
-        return node;
+        return kiteline::testing::insertListed(graph(), node);
     }
 
     QList<Node> storedAll(const QList<Node>& nodes)
@@ -138,8 +127,6 @@ public:
         EXPECT_EQ(stored(node).size, QSizeF(300, 200));
     }
 
-    KLDocument document;
-    RecordingListener listener;
     Node root;
     QList<Node> mains;
     Node s;
@@ -305,9 +292,7 @@ TEST_F(Reset, OutsideASessionEachResetWarnsWithItsOwnSignature)
         { &resetNodeSize, QStringLiteral("resetNodeSize(nodes:)") },
     };
     for (const Case& k : cases) {
-        ::testing::internal::CaptureStdout();
-        k.reset(document, { root });
-        const QString log = QString::fromStdString(::testing::internal::GetCapturedStdout());
+        const QString log = captured([&] { k.reset(document, { root }); });
         EXPECT_TRUE(log.contains(k.signature + QStringLiteral(" - warning. ") + k.signature
             + QStringLiteral(" func called while not being in an editing session!")))
             << log.toStdString();
