@@ -137,6 +137,30 @@ TEST_F(ProjectSavingTest, failedWriterIsThrownAndNothingIsCommitted)
     EXPECT_NE(out.find(": KLProject+Saving.cpp:24 writeToDatabase(_:) - "), std::string::npos) << out;
 }
 
+// The compression tag (259) of a TIFF's first image, or -1.
+int tiffCompression(const QByteArray& tiff)
+{
+    const bool little = tiff.startsWith("II");
+    auto number = [&](qsizetype at, int size) -> qint64 {
+        if (at < 0 || at + size > tiff.size())
+            return -1;
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i) {
+            const quint8 byte = quint8(tiff[at + (little ? i : size - 1 - i)]);
+            value |= quint64(byte) << (8 * i);
+        }
+        return qint64(value);
+    };
+    const qint64 directory = number(4, 4);
+    const qint64 count = number(directory, 2);
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 entry = directory + 2 + 12 * i;
+        if (number(entry, 2) == 259)
+            return int(number(entry + 8, 2));
+    }
+    return -1;
+}
+
 TEST(StoredEncodings, childrenOrderAndPicture)
 {
     EXPECT_EQ(childrenOrderJson({}), "[]");
@@ -146,6 +170,7 @@ TEST(StoredEncodings, childrenOrderAndPicture)
     const QByteArray tiff = storedImageData(testPicture());
     ASSERT_FALSE(tiff.isEmpty());
     EXPECT_TRUE(tiff.startsWith("II*") || tiff.startsWith("MM"));
+    EXPECT_EQ(tiffCompression(tiff), 5); // LZW
 }
 
 }
