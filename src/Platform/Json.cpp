@@ -1,9 +1,10 @@
 #include "Platform/Json.h"
 
+#include "Platform/JsonPathTrail.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <vector>
 
 namespace kiteline {
 
@@ -48,33 +49,11 @@ size_t utf8SequenceLength(const std::string& s, size_t i)
     return length;
 }
 
-// The coding path of the value being written, turned into texts only when a write fails.
-class PathTrail {
-public:
-    void push(const std::string& key) { m_steps.push_back({ &key, -1 }); }
-    void push(qsizetype index) { m_steps.push_back({ nullptr, index }); }
-    void pop() { m_steps.pop_back(); }
-    QStringList list() const
-    {
-        QStringList path;
-        for (const Step& step : m_steps)
-            path.append(step.key ? QString::fromStdString(*step.key) : QStringLiteral("Index %1").arg(step.index));
-        return path;
-    }
-
-private:
-    struct Step {
-        const std::string* key;
-        qsizetype index;
-    };
-    std::vector<Step> m_steps;
-};
-
 class Writer {
 public:
     std::string out;
 
-    void value(const JsonValue& v, PathTrail& path)
+    void value(const JsonValue& v, JsonPathTrail& path)
     {
         switch (v.type()) {
         case JsonValue::value_t::null:
@@ -138,7 +117,7 @@ public:
         throw EncodingError(path.list(), QStringLiteral("Value has no JSON form."));
     }
 
-    void number(double d, const PathTrail& path)
+    void number(double d, const JsonPathTrail& path)
     {
         if (!std::isfinite(d))
             throw EncodingError(path.list(), QStringLiteral("Unable to encode %1 directly in JSON.").arg(d));
@@ -154,7 +133,7 @@ public:
         out.append(buffer, result.ptr);
     }
 
-    void string(const std::string& s, const PathTrail& path)
+    void string(const std::string& s, const JsonPathTrail& path)
     {
         out += '"';
         for (size_t i = 0; i < s.size();) {
@@ -197,7 +176,7 @@ public:
 QByteArray encodeJson(const JsonValue& value)
 {
     Writer writer;
-    PathTrail path;
+    JsonPathTrail path;
     writer.value(value, path);
     return QByteArray::fromStdString(writer.out);
 }

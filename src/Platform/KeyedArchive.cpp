@@ -184,7 +184,16 @@ public:
         m_rootObject = object(root);
     }
 
-    plist_t rootObject() const { return m_rootObject; }
+    // The root object, checked to be a dictionary of the class; nullptr for a "$null" root.
+    plist_t rootObject(const char* className) const
+    {
+        if (!m_rootObject)
+            return nullptr;
+        if (plist_get_node_type(m_rootObject) != PLIST_DICT)
+            notAnArchive(QStringLiteral("Its root is no object."));
+        requireClass(m_rootObject, className);
+        return m_rootObject;
+    }
 
     // The object a UID names, or the value itself; nullptr for the "$null" object.
     plist_t object(plist_t value) const
@@ -510,12 +519,9 @@ QByteArray archiveColor(const Color& color)
 std::optional<Color> unarchiveColor(const QByteArray& data)
 {
     ArchiveReader reader(data);
-    plist_t root = reader.rootObject();
+    plist_t root = reader.rootObject("NSColor");
     if (!root)
         return std::nullopt;
-    if (plist_get_node_type(root) != PLIST_DICT)
-        notAnArchive(QStringLiteral("Its root is no object."));
-    reader.requireClass(root, "NSColor");
     return readColor(reader, root, 0);
 }
 
@@ -546,12 +552,9 @@ QByteArray archiveFont(const Font& font)
 std::optional<Font> unarchiveFont(const QByteArray& data)
 {
     ArchiveReader reader(data);
-    plist_t root = reader.rootObject();
+    plist_t root = reader.rootObject("NSFont");
     if (!root)
         return std::nullopt;
-    if (plist_get_node_type(root) != PLIST_DICT)
-        notAnArchive(QStringLiteral("Its root is no object."));
-    reader.requireClass(root, "NSFont");
     const auto name = reader.string(root, "NSName");
     const auto size = reader.number(root, "NSSize");
     if (!name || name->isEmpty() || !size || !std::isfinite(*size) || *size < 0.0)

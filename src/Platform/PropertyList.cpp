@@ -1,5 +1,7 @@
 #include "Platform/PropertyList.h"
 
+#include "Platform/JsonPathTrail.h"
+
 #include <QStringDecoder>
 
 #include <cstdlib>
@@ -378,28 +380,6 @@ JsonValue toTree(plist_t node)
     corrupt(QStringLiteral("It holds a value that keyed forms do not use."));
 }
 
-// The coding path of the value being written, turned into texts only when a write fails.
-class PathTrail {
-public:
-    void push(const std::string& key) { m_steps.push_back({ &key, -1 }); }
-    void push(qsizetype index) { m_steps.push_back({ nullptr, index }); }
-    void pop() { m_steps.pop_back(); }
-    QStringList list() const
-    {
-        QStringList path;
-        for (const Step& step : m_steps)
-            path.append(step.key ? QString::fromStdString(*step.key) : QStringLiteral("Index %1").arg(step.index));
-        return path;
-    }
-
-private:
-    struct Step {
-        const std::string* key;
-        qsizetype index;
-    };
-    std::vector<Step> m_steps;
-};
-
 // Writes bplist00 straight from the tree. libplist's own writer slows down with the square of
 // the object count (a copy of a large map would take minutes), so lists of the tree are
 // written here; libplist still reads them. Scalars are written once and shared, as the
@@ -408,7 +388,7 @@ class BinaryListWriter {
 public:
     QByteArray write(const JsonValue& value)
     {
-        PathTrail path;
+        JsonPathTrail path;
         m_objects.emplace_back();
         flatten(value, 0, path);
 
@@ -496,7 +476,7 @@ private:
         return it->second;
     }
 
-    quint64 stringObject(const std::string& text, const PathTrail& path)
+    quint64 stringObject(const std::string& text, const JsonPathTrail& path)
     {
         // libplist's reader cuts strings at a NUL; refuse rather than lose the rest.
         if (text.find('\0') != std::string::npos)
@@ -524,7 +504,7 @@ private:
         return scalar(std::move(bytes));
     }
 
-    quint64 scalarObject(const JsonValue& value, const PathTrail& path)
+    quint64 scalarObject(const JsonValue& value, const JsonPathTrail& path)
     {
         QByteArray bytes;
         switch (value.type()) {
@@ -577,7 +557,7 @@ private:
     }
 
     // Fills m_objects[index] with the value; containers get their children appended after them.
-    void flatten(const JsonValue& value, quint64 index, PathTrail& path)
+    void flatten(const JsonValue& value, quint64 index, JsonPathTrail& path)
     {
         if (value.is_array() || value.is_object()) {
             Object object;
