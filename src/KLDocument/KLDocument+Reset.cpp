@@ -3,9 +3,8 @@
 #include "KLDocument/KLDocument+SessionCheck.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Foundation/TextMeasuring.h"
+#include "Model/Project/KLProject+Styling.h"
 
-#include <QHash>
-#include <algorithm>
 #include <functional>
 
 namespace kiteline {
@@ -30,42 +29,12 @@ void resetByDepth(KLDocument& document, const QList<Node>& nodes, ProjectUpdateO
     }
 }
 
-// Rank of each child id among its siblings' ids, one sort per parent however many children reset.
-class SiblingRanks {
-public:
-    explicit SiblingRanks(const Graph& graph)
-        : m_graph(graph)
-    {
-    }
-
-    // None when the parent is not stored or does not list the child.
-    std::optional<qsizetype> rank(NodeID parentUID, NodeID child)
-    {
-        auto it = m_sorted.find(parentUID);
-        if (it == m_sorted.end()) {
-            const Node* parent = m_graph.nodePointer(parentUID);
-            QList<NodeID> sorted = parent ? parent->childrenUIDs : QList<NodeID>();
-            std::sort(sorted.begin(), sorted.end());
-            it = m_sorted.insert(parentUID, sorted);
-        }
-        const QList<NodeID>& sorted = it.value();
-        const auto found = std::lower_bound(sorted.cbegin(), sorted.cend(), child);
-        if (found == sorted.cend() || *found != child)
-            return std::nullopt;
-        return found - sorted.cbegin();
-    }
-
-private:
-    const Graph& m_graph;
-    QHash<NodeID, QList<NodeID>> m_sorted;
-};
-
 QList<Node> resetColorsOfLevel(const KLProject& project, const QList<Node>& level)
 {
     const Graph& graph = project.graph;
     const ProjectStyle::Values& theme = project.projectStyle.current;
     const QList<PaletteEntry>& palette = theme.palette;
-    SiblingRanks ranks(graph);
+    SiblingRanks ranks;
 
     QList<Node> result;
     result.reserve(level.size());
@@ -81,7 +50,9 @@ QList<Node> resetColorsOfLevel(const KLProject& project, const QList<Node>& leve
         case NodeType::main:
             // An empty palette has no entry to give; the palette colours stay as they are.
             if (!palette.isEmpty()) {
-                const qsizetype index = ranks.rank(*node.parentUID, node.uid).value_or(0) % palette.size();
+                const Node* parent = graph.nodePointer(*node.parentUID);
+                const std::optional<qsizetype> rank = parent ? ranks.rank(*parent, node.uid) : std::nullopt;
+                const qsizetype index = rank.value_or(0) % palette.size();
                 const PaletteEntry& entry = palette[index];
                 style.borderColor = entry.strokeColor;
                 style.branchColor = entry.strokeColor;

@@ -1,6 +1,7 @@
-#include "Model/Project/KLProject.h"
+#include "Model/Project/KLProject+Styling.h"
 
 #include "Model/Foundation/TextMeasuring.h"
+#include "Model/Project/KLProject.h"
 
 #include <QHash>
 #include <algorithm>
@@ -24,32 +25,6 @@ std::optional<qsizetype> rankAmongSiblings(const QList<NodeID>& siblings, NodeID
         return std::nullopt;
     return smaller;
 }
-
-// Palette positions for every child of every node, for restyling a whole map without sorting a
-// parent's children once per child.
-class SiblingRanks
-{
-public:
-    std::optional<qsizetype> rank(const Node& parent, NodeID uid)
-    {
-        if (parent.childrenUIDs.size() < 16)
-            return rankAmongSiblings(parent.childrenUIDs, uid);
-        auto it = m_sorted.find(parent.uid);
-        if (it == m_sorted.end()) {
-            QList<NodeID> sorted = parent.childrenUIDs;
-            std::sort(sorted.begin(), sorted.end());
-            it = m_sorted.insert(parent.uid, sorted);
-        }
-        const QList<NodeID>& sorted = it.value();
-        const auto position = std::lower_bound(sorted.begin(), sorted.end(), uid);
-        if (position == sorted.end() || *position != uid)
-            return std::nullopt;
-        return position - sorted.begin();
-    }
-
-private:
-    QHash<NodeID, QList<NodeID>> m_sorted;
-};
 
 std::optional<qsizetype> paletteIndexIn(
     const Graph& graph, const ProjectStyle::Values& values, const Node& node, SiblingRanks* ranks)
@@ -87,6 +62,23 @@ Node themedNodeIn(const Graph& graph, const ProjectStyle::Values& values, const 
     return result;
 }
 
+}
+
+std::optional<qsizetype> SiblingRanks::rank(const Node& parent, NodeID uid)
+{
+    if (parent.childrenUIDs.size() < 16)
+        return rankAmongSiblings(parent.childrenUIDs, uid);
+    auto it = m_sorted.find(parent.uid);
+    if (it == m_sorted.end()) {
+        QList<NodeID> sorted = parent.childrenUIDs;
+        std::sort(sorted.begin(), sorted.end());
+        it = m_sorted.insert(parent.uid, sorted);
+    }
+    const QList<NodeID>& sorted = it.value();
+    const auto position = std::lower_bound(sorted.begin(), sorted.end(), uid);
+    if (position == sorted.end() || *position != uid)
+        return std::nullopt;
+    return position - sorted.begin();
 }
 
 NodeStyle KLProject::levelStyle(NodeType level) const
