@@ -14,6 +14,18 @@ using Branch = LayoutOptions::BranchType;
 
 namespace {
 
+// Records with these titles and creation times, in order, kept out of any graph.
+QList<Node> unstoredNodes(const QList<std::pair<QString, double>>& titlesAndTimes)
+{
+    QList<Node> nodes;
+    for (const auto& [title, created] : titlesAndTimes) {
+        Node node(title, NodeStyle(), QPointF(), QSizeF());
+        node.createdTimestamp = created;
+        nodes << node;
+    }
+    return nodes;
+}
+
 class Commands : public kiteline::testing::DocumentFixture {
 public:
     void SetUp() override
@@ -136,12 +148,7 @@ TEST_F(Commands, SortingByTitleFoldsCaseAndComparesScalarValues)
         { { { "b", 1 }, { "", 2 }, { "a", 3 } }, { "@2", "a@3", "b@1" } },
     };
     for (const Case& c : cases) {
-        QList<Node> nodes;
-        for (const auto& [title, created] : c.children) {
-            Node node(title, NodeStyle(), QPointF(), QSizeF());
-            node.createdTimestamp = created;
-            nodes << node;
-        }
+        QList<Node> nodes = unstoredNodes(c.children);
         sortNodes(nodes, false);
         QStringList sorted;
         for (const Node& node : nodes)
@@ -152,13 +159,7 @@ TEST_F(Commands, SortingByTitleFoldsCaseAndComparesScalarValues)
 
 TEST_F(Commands, SortingByTimePutsTheEarliestFirstAndKeepsTies)
 {
-    QList<Node> nodes;
-    for (const auto& [title, created] : QList<std::pair<QString, double>> {
-             { "late", 30 }, { "tieA", 10 }, { "early", 5 }, { "tieB", 10 } }) {
-        Node node(title, NodeStyle(), QPointF(), QSizeF());
-        node.createdTimestamp = created;
-        nodes << node;
-    }
+    QList<Node> nodes = unstoredNodes({ { "late", 30 }, { "tieA", 10 }, { "early", 5 }, { "tieB", 10 } });
     sortNodes(nodes, true);
     QStringList titles;
     for (const Node& node : nodes)
