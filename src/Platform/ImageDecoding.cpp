@@ -25,15 +25,15 @@ std::optional<QImage> decode(QImageReader& reader, QSize fitInto, const ImageDec
     if (fitInto.isValid() && (size.width() > fitInto.width() || size.height() > fitInto.height())) {
         // Single precision and truncation, as node pictures are fitted, so a picture decoded here
         // has the size the node's own fitting gives it (1122 x 800 becomes 1024 x 730, not 1023
-        // wide); a side that comes to nothing leaves no picture, as there.
+        // wide). A picture whose shorter side would come to nothing is decoded as it is, within
+        // the limits above, so that the node's fitting rule leaves the node without it.
         const float width = float(size.width());
         const float height = float(size.height());
         const float scale = std::min(float(fitInto.width()) / width, float(fitInto.height()) / height);
         const float scaledWidth = std::trunc(width * scale);
         const float scaledHeight = std::trunc(height * scale);
-        if (!(scaledWidth >= 1.0f) || !(scaledHeight >= 1.0f))
-            return std::nullopt;
-        reader.setScaledSize(QSize(int(scaledWidth), int(scaledHeight)));
+        if (scaledWidth >= 1.0f && scaledHeight >= 1.0f)
+            reader.setScaledSize(QSize(int(scaledWidth), int(scaledHeight)));
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())

@@ -20,9 +20,9 @@ struct ImageDecodingLimits {
 
 // Decodes any format the image reader knows (TIFF and PNG among them). The result fits into
 // `fitInto` (longer side at most its limit, proportions kept, never enlarged), its sides computed
-// in single precision and truncated as node pictures are. None when the bytes are no picture, the
-// picture is empty, its size is unknown or beyond the limits, a fitted side comes to nothing, or
-// decoding fails.
+// in single precision and truncated as node pictures are; a picture whose shorter side would come
+// to nothing is given at its own size, for the node's fitting rule to refuse. None when the bytes
+// are no picture, the picture is empty, its size is unknown or beyond the limits, or decoding fails.
 std::optional<QImage> decodeImage(const QByteArray& bytes, QSize fitInto = QSize(1024, 1024),
     const ImageDecodingLimits& limits = {});
 std::optional<QImage> decodeImageFile(const QString& path, QSize fitInto = QSize(1024, 1024),
