@@ -25,6 +25,17 @@ std::optional<Node> storedRoot(const KLDocument& document, const Node& node)
     return graph.rootNode(node);
 }
 
+// The root of every tree, as the graph holds them.
+QList<Node> treeRoots(const Graph& graph)
+{
+    QList<Node> roots;
+    for (const Node& node : graph.nodeBin()) {
+        if (!node.parentUID)
+            roots.append(node);
+    }
+    return roots;
+}
+
 void writeMoves(KLDocument& document, const QList<Node>& nodes)
 {
     document.updateNodes(nodes, ProjectUpdateOperation::nodeMove, false);
@@ -85,12 +96,7 @@ void autolayoutSelectedNodes(KLDocument& document, bool forceLayout)
 void autoLayoutGraph(KLDocument& document, bool forceLayout)
 {
     warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autoLayoutGraph(forceLayout:)"));
-    QList<Node> roots;
-    for (const Node& node : document.project().graph.nodeBin()) {
-        if (!node.parentUID)
-            roots.append(node);
-    }
-    autoLayoutWholeNodeTrees(document, roots, forceLayout);
+    autoLayoutWholeNodeTrees(document, treeRoots(document.project().graph), forceLayout);
 }
 
 void autolayoutPartialNodeTreeStartingAt(KLDocument& document, const Node& start, bool forceLayout)
@@ -132,11 +138,7 @@ void autolayoutPartialNodeTreeStartingAt(KLDocument& document, const Node& start
 void balanceAllNodes(KLDocument& document)
 {
     warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("balanceAllNodes()"));
-    QList<Node> roots;
-    for (const Node& node : document.project().graph.nodeBin()) {
-        if (!node.parentUID)
-            roots.append(node);
-    }
+    const QList<Node> roots = treeRoots(document.project().graph);
     for (const Node& candidate : roots) {
         const std::optional<Node> root = storedRoot(document, candidate);
         if (!root || root->layoutOptions)

@@ -63,22 +63,17 @@ Node KLProject::createChildNode(const Node& parent, const QString& title, QPoint
         style.borderStyle = parent.style.borderStyle;
     if (parent.style.branchStyle != parentLevelStyle.branchStyle)
         style.branchStyle = parent.style.branchStyle;
-    if (isMain) {
-        const NodeStyle rootStyle = levelStyle(NodeType::root);
-        if (parent.style.borderWidth != rootStyle.borderWidth)
-            style.borderWidth = parent.style.borderWidth;
-        if (parent.style.branchWidth != rootStyle.branchWidth)
-            style.branchWidth = parent.style.branchWidth;
-    } else {
-        // The main style is the reference also below sub nodes.
-        const NodeStyle mainStyle = levelStyle(NodeType::main);
+    if (!isMain) {
         style.borderColor = parent.style.borderColor;
         style.branchColor = parent.style.branchColor;
-        if (parent.style.borderWidth != mainStyle.borderWidth)
-            style.borderWidth = parent.style.borderWidth;
-        if (parent.style.branchWidth != mainStyle.branchWidth)
-            style.branchWidth = parent.style.branchWidth;
     }
+    // Widths are measured against the root style under a root; the main style is the reference
+    // also below sub nodes.
+    const NodeStyle widthReference = levelStyle(isMain ? NodeType::root : NodeType::main);
+    if (parent.style.borderWidth != widthReference.borderWidth)
+        style.borderWidth = parent.style.borderWidth;
+    if (parent.style.branchWidth != widthReference.branchWidth)
+        style.branchWidth = parent.style.branchWidth;
     if (parent.childrenShouldInheritShape)
         child.shape = parent.shape;
     child.childrenShouldInheritShape = parent.childrenShouldInheritShape;
