@@ -52,6 +52,11 @@ quint16 le16(const QByteArray& bytes, qsizetype at)
     return quint16(quint8(bytes[at]) | (quint8(bytes[at + 1]) << 8));
 }
 
+quint32 le32(const QByteArray& bytes, qsizetype at)
+{
+    return quint32(le16(bytes, at)) | (quint32(le16(bytes, at + 2)) << 16);
+}
+
 // Every file below `root`, relative to it.
 QStringList filesBelow(const QString& root)
 {
@@ -93,6 +98,20 @@ TEST_F(ZipTest, storedArchiveHoldsOneUtf8EntryWithoutFolders)
     EXPECT_EQ(le16(bytes, 8), 0);
     EXPECT_EQ(bytes.mid(30, le16(bytes, 26)), "database.sqlite");
     EXPECT_TRUE(bytes.contains(content)); // stored, not deflated
+    // Readers that stream the local headers and readers of the central directory see the same CRC and
+    // sizes, and the CRC is the content's.
+    const quint32 crc
+        = quint32(crc32_z(0L, reinterpret_cast<const Bytef*>(content.constData()), size_t(content.size())));
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    EXPECT_EQ(le32(bytes, 14), crc);
+    EXPECT_EQ(le32(bytes, central + 16), crc);
+    for (qsizetype at : { 18, 22 })
+        EXPECT_EQ(le32(bytes, at), quint32(content.size()));
+    for (qsizetype at : { central + 20, central + 24 })
+        EXPECT_EQ(le32(bytes, at), quint32(content.size()));
+    EXPECT_EQ(le32(bytes, central + 42), 0u); // the entry's local header offset
+    EXPECT_EQ(le16(bytes, central + 8) & 0x0800, 0x0800);
     // End of central directory: exactly one entry.
     const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
     ASSERT_GE(end, 0);
