@@ -62,7 +62,8 @@ TEST_F(DatabaseTest, schemaMakesTheStoredTablesAndColumns)
         { "project", "title TEXT, author TEXT, notes TEXT" },
         { "project_style", "style_json TEXT" },
         { "grid", "style_json TEXT" },
-        { "project_base_layout_options", "layout_type TEXT, layout_direction TEXT, branch_type TEXT, is_manual INTEGER" },
+        { "project_base_layout_options",
+            "layout_type TEXT, layout_direction TEXT, branch_type TEXT, is_manual INTEGER" },
         { "nodes", "id INTEGER, parentID INTEGER, createdTS REAL, modifiedTS REAL" },
         { "node_positions", "id INTEGER, nodeID INTEGER, x REAL, y REAL" },
         { "node_sizes", "id INTEGER, nodeID INTEGER, autoSize INTEGER, width REAL, height REAL" },
@@ -74,7 +75,8 @@ TEST_F(DatabaseTest, schemaMakesTheStoredTablesAndColumns)
         { "node_images", "id INTEGER, nodeID INTEGER, image BLOB" },
         { "node_folds", "id INTEGER, nodeID INTEGER, is_folded INTEGER" },
         { "node_layout_options",
-            "id INTEGER, nodeID INTEGER, layout_type TEXT, layout_direction TEXT, branch_type TEXT, is_manual INTEGER" },
+            "id INTEGER, nodeID INTEGER, layout_type TEXT, layout_direction TEXT, branch_type TEXT, "
+            "is_manual INTEGER" },
         { "node_children_order", "id INTEGER, nodeID INTEGER, sorted_children_json TEXT" },
         { "selected_nodes", "nodeID INTEGER" },
     };
@@ -84,8 +86,8 @@ TEST_F(DatabaseTest, schemaMakesTheStoredTablesAndColumns)
     EXPECT_EQ(rows(target, "SELECT count(*) FROM sqlite_master"), QList<QStringList> { { "int:18" } });
     for (const auto& [table, columns] : expected) {
         QStringList declared;
-        for (const QStringList& column :
-            rows(target, QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info('%1')").arg(table))) {
+        const QString query = QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info('%1')");
+        for (const QStringList& column : rows(target, query.arg(table))) {
             declared.append(column[0] + ' ' + column[1]);
             EXPECT_EQ(column[2], "int:0") << table.toStdString(); // no keys: every written row goes in
             EXPECT_EQ(column[3], "int:0") << table.toStdString();
