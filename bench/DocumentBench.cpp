@@ -1,3 +1,4 @@
+#include "BenchMaps.h"
 #include "KLDocument/KLDocument.h"
 #include "Platform/RunLoop.h"
 #include "Platform/UndoStack.h"
@@ -9,27 +10,11 @@
 namespace kiteline {
 namespace {
 
-// A document holding a balanced tree of `count` nodes: one root, ten main nodes, each node below
-// them with up to ten children, titles, notes and the level styles of the theme.
+// A document holding a balanced tree of `count` nodes (see fillWithBalancedTree).
 std::unique_ptr<KLDocument> documentWithNodes(int count)
 {
     auto document = std::make_unique<KLDocument>();
-    KLProject& project = document->project();
-    QList<Node> nodes;
-    nodes.reserve(count);
-    Node root(QStringLiteral("Root"), project.levelStyle(NodeType::root), QPointF(0, 0), QSizeF(128, 48));
-    nodes.append(root);
-    for (int i = 1; i < count; ++i) {
-        Node& parent = nodes[(i - 1) / 10];
-        Node child(QStringLiteral("Node %1").arg(i),
-            project.levelStyle(parent.parentUID ? NodeType::sub : NodeType::main), QPointF(i * 10.0, i * 5.0),
-            QSizeF(98, 38));
-        child.parentUID = parent.uid;
-        child.note = QStringLiteral("A note of node %1").arg(i);
-        parent.childrenUIDs.append(child.uid);
-        nodes.append(child);
-    }
-    project.graph.insertNodes(nodes);
+    fillWithBalancedTree(document->project(), count);
     return document;
 }
 

@@ -1,6 +1,7 @@
 // Saving and opening document archives of growing maps, beside the raw SQLite work of inserting
 // and selecting the same rows in one transaction. Each save or open benchmark reports the raw time
 // ("raw_ms") and its own time over it ("ratio").
+#include "BenchMaps.h"
 #include "KLDocument/KLDocument+Loading.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject+Saving.h"
@@ -34,25 +35,11 @@ QTemporaryDir& scratch()
     return dir;
 }
 
-// A balanced tree of `count` nodes: one root, ten main nodes, up to ten children below each node,
-// with titles, notes and the level styles of the theme.
+// A balanced tree of `count` nodes with titles, notes and the level styles of the theme.
 KLProject projectWithNodes(int count)
 {
     KLProject project;
-    QList<Node> nodes;
-    nodes.reserve(count);
-    nodes.append(Node(QStringLiteral("Root"), project.levelStyle(NodeType::root), QPointF(0, 0), QSizeF(128, 48)));
-    for (int i = 1; i < count; ++i) {
-        Node& parent = nodes[(i - 1) / 10];
-        Node child(QStringLiteral("Node %1").arg(i),
-            project.levelStyle(parent.parentUID ? NodeType::sub : NodeType::main), QPointF(i * 10.0, i * 5.0),
-            QSizeF(98, 38));
-        child.parentUID = parent.uid;
-        child.note = QStringLiteral("A note of node %1").arg(i);
-        parent.childrenUIDs.append(child.uid);
-        nodes.append(child);
-    }
-    project.graph.insertNodes(nodes);
+    fillWithBalancedTree(project, count);
     return project;
 }
 
