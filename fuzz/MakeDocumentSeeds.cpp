@@ -15,7 +15,8 @@
 #include <sqlite3.h>
 
 // Writes the document reader's seeds into the folder given: a real saved map, its database on
-// small pages (so the seeds stay a few KB), and that database in a deflated archive.
+// small pages, that database in a deflated archive, and the database without its theme (most of its
+// bytes), so that mutations reach the node tables more often.
 //   build/fuzz/MakeDocumentSeeds fuzz/corpus/document
 
 namespace {
@@ -101,6 +102,11 @@ int main(int argc, char** argv)
         return 1;
     QFile::remove(out.filePath(QStringLiteral("database.sqlite")));
     if (!QFile::copy(database, out.filePath(QStringLiteral("database.sqlite"))))
+        return 1;
+
+    const QString nodes = out.filePath(QStringLiteral("nodes.sqlite"));
+    QFile::remove(nodes);
+    if (!QFile::copy(database, nodes) || !exec(nodes, "DELETE FROM project_style; VACUUM;"))
         return 1;
 
     const QString archive = out.filePath(QStringLiteral("document.kiteline"));
