@@ -2,6 +2,9 @@
 
 #include "Platform/JsonPathTrail.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -213,5 +216,23 @@ JsonValue decodeJson(const QByteArray& data, int maxDepth)
 }
 
 JsonValue decodeJson(const QString& text, int maxDepth) { return decodeJson(text.toUtf8(), maxDepth); }
+
+std::optional<QString> utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QByteArray> utf8Data(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError() || !text.isValidUtf16())
+        return std::nullopt;
+    return bytes;
+}
 
 }

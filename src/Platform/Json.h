@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace kiteline {
 
@@ -25,5 +26,10 @@ constexpr int defaultJsonMaxDepth = 512;
 // kind dataCorrupted "The given data was not valid JSON." with the parser's message.
 JsonValue decodeJson(const QByteArray& data, int maxDepth = defaultJsonMaxDepth);
 JsonValue decodeJson(const QString& text, int maxDepth = defaultJsonMaxDepth);
+
+// JSON bytes as text; none when they are not valid UTF-8.
+std::optional<QString> utf8Text(const QByteArray& bytes);
+// Text as UTF-8 bytes without loss; none for a lone surrogate, which has no UTF-8 form.
+std::optional<QByteArray> utf8Data(const QString& text);
 
 }

@@ -4,8 +4,6 @@
 #include "Model/Foundation/MessageError.h"
 #include "Platform/Json.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cmath>
 
 namespace kiteline {
@@ -56,22 +54,18 @@ Grid decodeGrid(const JsonValue& value, const QStringList& codingPath)
 
 QString jsonValue(const Grid& grid)
 {
-    const QByteArray bytes = encodeJson(encodeGrid(grid));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
+    const std::optional<QString> text = utf8Text(encodeJson(encodeGrid(grid)));
+    if (!text)
         KL_THROW("jsonValue", QStringLiteral("fail"));
-    return text;
+    return *text;
 }
 
 Grid gridFromJsonString(const QString& jsonString)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    const QByteArray bytes = encoder(jsonString);
-    // A lone surrogate has no UTF-8 form; the encoder would drop or replace it.
-    if (encoder.hasError() || !jsonString.isValidUtf16())
+    const std::optional<QByteArray> bytes = utf8Data(jsonString);
+    if (!bytes)
         KL_THROW("init(jsonString:)", QStringLiteral("cannot make data"));
-    return decodeGrid(decodeJson(bytes));
+    return decodeGrid(decodeJson(*bytes));
 }
 
 }

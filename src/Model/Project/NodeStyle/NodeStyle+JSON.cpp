@@ -6,8 +6,6 @@
 #include "Platform/KeyedArchive.h"
 #include "Platform/PropertyList.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace kiteline {
 
@@ -127,22 +125,18 @@ NodeStyle decodeNodeStyle(const JsonValue& value, const QStringList& codingPath)
 
 QString jsonValue(const NodeStyle& style)
 {
-    const QByteArray bytes = encodeJson(encodeNodeStyle(style));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
+    const std::optional<QString> text = utf8Text(encodeJson(encodeNodeStyle(style)));
+    if (!text)
         KL_THROW("jsonValue", QStringLiteral("fail"));
-    return text;
+    return *text;
 }
 
 NodeStyle nodeStyleFromJsonString(const QString& jsonString)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    const QByteArray bytes = encoder(jsonString);
-    // A lone surrogate has no UTF-8 form; the encoder would drop or replace it.
-    if (encoder.hasError() || !jsonString.isValidUtf16())
+    const std::optional<QByteArray> bytes = utf8Data(jsonString);
+    if (!bytes)
         KL_THROW("init(jsonString:)", QStringLiteral("cannot make data"));
-    return decodeNodeStyle(decodeJson(bytes));
+    return decodeNodeStyle(decodeJson(*bytes));
 }
 
 QByteArray nodeStylePropertyList(const NodeStyle& style)

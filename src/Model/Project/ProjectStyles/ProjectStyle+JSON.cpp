@@ -5,7 +5,6 @@
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Platform/Json.h"
 
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -35,11 +34,10 @@ QString JSONFromDict(const JsonValue& dict, bool prettyPrint)
     QByteArray bytes = encodeJson(dict);
     if (prettyPrint)
         bytes = QByteArray::fromStdString(JsonValue::parse(bytes.constBegin(), bytes.constEnd()).dump(4));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    const std::optional<QString> text = utf8Text(bytes);
+    if (!text)
         KL_THROW("JSONFromDict(_:prettyPrint:)", QStringLiteral("can not convert jsonData to string"));
-    return text;
+    return *text;
 }
 
 QString getString(const JsonValue& dict, const QString& key, int line)
@@ -116,9 +114,8 @@ QString jsonValue(const ProjectStyle::Values& values)
         pair["strokeColor"] = stringValue(jsonValue(entry.strokeColor));
         paletteTexts.push_back(stringValue(JSONFromDict(pair)));
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString paletteText = decoder.decode(encodeJson(paletteTexts));
-    if (decoder.hasError())
+    const std::optional<QString> paletteText = utf8Text(encodeJson(paletteTexts));
+    if (!paletteText)
         KL_THROW("jsonValue", QStringLiteral("can not convert jsonData to string"));
 
     JsonValue dict = JsonValue::object();
@@ -129,7 +126,7 @@ QString jsonValue(const ProjectStyle::Values& values)
     dict["rootNodeShape"] = stringValue(shapeName(values.rootNodeShape));
     dict["mainNodeShape"] = stringValue(shapeName(values.mainNodeShape));
     dict["subNodeShape"] = stringValue(shapeName(values.subNodeShape));
-    dict["palette"] = stringValue(paletteText);
+    dict["palette"] = stringValue(*paletteText);
     dict["dynamicMainNodeColors"] = values.dynamicMainNodeColors;
     return JSONFromDict(dict);
 }
