@@ -1,7 +1,7 @@
 #include "BenchMaps.h"
 #include "KLDocument/KLDocument.h"
-#include "Platform/RunLoop.h"
-#include "Platform/UndoStack.h"
+#include "Platform/Document/RunLoop.h"
+#include "Platform/Document/UndoStack.h"
 
 #include <benchmark/benchmark.h>
 

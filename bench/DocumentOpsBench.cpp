@@ -6,7 +6,7 @@
 #include "KLDocument/KLDocument+Deleting.h"
 #include "KLDocument/KLDocument+Layout.h"
 #include "KLDocument/KLDocument.h"
-#include "Platform/RunLoop.h"
+#include "Platform/Document/RunLoop.h"
 
 #include <QMap>
 #include <benchmark/benchmark.h>

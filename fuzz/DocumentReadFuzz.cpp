@@ -1,5 +1,5 @@
 #include "KLDocument/KLDocument.h"
-#include "Platform/Document.h"
+#include "Platform/Document/Document.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

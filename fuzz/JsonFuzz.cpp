@@ -1,4 +1,4 @@
-#include "Platform/Json.h"
+#include "Platform/Coding/Json.h"
 
 #include <cstddef>
 #include <cstdint>

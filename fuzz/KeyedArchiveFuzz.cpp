@@ -1,5 +1,5 @@
-#include "Platform/KeyedArchive.h"
-#include "Platform/KeyedCoding.h"
+#include "Platform/Coding/KeyedArchive.h"
+#include "Platform/Coding/KeyedCoding.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "KLDocument/KLDocument.h"
 #include "Model/Graph/Node.h"
-#include "Platform/Document.h"
-#include "Platform/TemporaryFolder.h"
-#include "Platform/Zip.h"
+#include "Platform/Document/Document.h"
+#include "Platform/Storage/TemporaryFolder.h"
+#include "Platform/Storage/Zip.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QDir>

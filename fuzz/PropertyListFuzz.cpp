@@ -1,5 +1,5 @@
-#include "Platform/Json.h"
-#include "Platform/PropertyList.h"
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <cstddef>
 #include <cstdint>

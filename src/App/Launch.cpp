@@ -3,7 +3,7 @@
 #include "KLDocument/KLDocument.h"
 #include "KLDocument/KLEditorWindowController.h"
 #include "Model/Foundation/Settings.h"
-#include "Platform/DocumentController.h"
+#include "Platform/Document/DocumentController.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "KLDocument/KLDocument+SessionCheck.h"
 #include "KLDocument/KLDocument.h"
-#include "Model/Foundation/Log.h"
+#include "Platform/Runtime/Log.h"
 #include "Model/Foundation/TextMeasuring.h"
 
 namespace kiteline {

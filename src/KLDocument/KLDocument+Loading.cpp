@@ -1,13 +1,13 @@
 #include "KLDocument/KLDocument+Loading.h"
 
-#include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Project/KLProject+Loading.h"
 #include "Model/Project/KLProject+Saving.h"
 #include "Model/Storage/Database.h"
-#include "Platform/Sql.h"
-#include "Platform/TemporaryFolder.h"
-#include "Platform/Zip.h"
+#include "Platform/Storage/Sql.h"
+#include "Platform/Storage/TemporaryFolder.h"
+#include "Platform/Storage/Zip.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "KLDocument/KLDocument+SessionCheck.h"
 
 #include "KLDocument/KLDocument.h"
-#include "Model/Foundation/Log.h"
+#include "Platform/Runtime/Log.h"
 
 namespace kiteline {
 

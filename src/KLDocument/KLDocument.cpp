@@ -1,9 +1,9 @@
 #include "KLDocument/KLDocument.h"
 
-#include "Model/Foundation/Log.h"
+#include "Platform/Runtime/Log.h"
 #include "Model/Foundation/Settings.h"
-#include "Platform/RunLoop.h"
-#include "Platform/UndoStack.h"
+#include "Platform/Document/RunLoop.h"
+#include "Platform/Document/UndoStack.h"
 #include "Themes/DefaultTheme.h"
 
 #include <QMutexLocker>

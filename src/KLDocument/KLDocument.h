@@ -6,8 +6,8 @@
 #include "Model/Graph/Grid.h"
 #include "Model/Project/KLProject.h"
 #include "Model/Project/ProjectStyles/ProjectStyle.h"
-#include "Platform/Color.h"
-#include "Platform/Document.h"
+#include "Platform/Values/Color.h"
+#include "Platform/Document/Document.h"
 
 #include <QList>
 #include <QMutex>

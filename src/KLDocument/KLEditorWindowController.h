@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Document.h"
+#include "Platform/Document/Document.h"
 
 namespace kiteline {
 

@@ -1,5 +1,5 @@
 #include "Model/Project/ProjectStyles/ColorConstructors.h"
-#include "Platform/FontCatalog.h"
+#include "Platform/Values/FontCatalog.h"
 #include "Themes/BuiltInThemes.h"
 #include "Themes/ThemeBuilder.h"
 

@@ -1,7 +1,7 @@
 #include "Themes/ThemeBuilder.h"
 
 #include "Model/Project/ProjectStyles/ColorConstructors.h"
-#include "Platform/FontCatalog.h"
+#include "Platform/Values/FontCatalog.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <cmath>

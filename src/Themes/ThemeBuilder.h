@@ -2,8 +2,8 @@
 
 #include "Model/Project/NodeStyle/NodeStyle.h"
 #include "Model/Project/ProjectStyles/ProjectStyle.h"
-#include "Platform/Color.h"
-#include "Platform/Font.h"
+#include "Platform/Values/Color.h"
+#include "Platform/Values/Font.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "KLDocument/KLDocument.h"
 #include "KLDocument/RecordingListener.h"
-#include "Platform/RunLoop.h"
+#include "Platform/Document/RunLoop.h"
 
 #include <QMap>
 #include <QPointF>

@@ -2,7 +2,7 @@
 
 #include "KLDocument/DocumentTestSupport.h"
 #include "KLDocument/KLDocument.h"
-#include "Platform/UndoStack.h"
+#include "Platform/Document/UndoStack.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

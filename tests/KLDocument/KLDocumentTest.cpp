@@ -1,7 +1,7 @@
 #include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "Platform/UndoStack.h"
+#include "Platform/Document/UndoStack.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QDir>

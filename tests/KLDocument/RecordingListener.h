@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KLDocument/KLDocumentEventListener.h"
-#include "Platform/RunLoop.h"
+#include "Platform/Document/RunLoop.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 // Readable colours and fonts in failure messages, and the colour notations the themes are written in.
 
-#include "Platform/Color.h"
-#include "Platform/Font.h"
+#include "Platform/Values/Color.h"
+#include "Platform/Values/Font.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 #include "Model/Foundation/Settings.h"
 
-#include "Model/Foundation/MessageError.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Runtime/MessageError.h"
+#include "Platform/Runtime/NotificationCenter.h"
 
 #include <cmath>
 #include <limits>

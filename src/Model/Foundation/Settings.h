@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Graph/Grid.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/Runtime/SettingsStore.h"
 
 #include <QLatin1String>
 #include <QString>

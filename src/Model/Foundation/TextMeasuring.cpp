@@ -1,6 +1,6 @@
 #include "Model/Foundation/TextMeasuring.h"
 
-#include "Platform/FontCatalog.h"
+#include "Platform/Values/FontCatalog.h"
 
 #include <QPainter>
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 #include "Model/Graph/Graph.h"
 
-#include "Platform/Geometry.h"
+#include "Platform/Values/Geometry.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "Model/Graph/GraphCollisionResolver.h"
 
-#include "Model/Foundation/Log.h"
+#include "Platform/Runtime/Log.h"
 
 #include <chipmunk/chipmunk.h>
 

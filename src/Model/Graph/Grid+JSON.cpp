@@ -1,8 +1,8 @@
 #include "Model/Graph/Grid+JSON.h"
 
-#include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
-#include "Platform/Json.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
+#include "Platform/Coding/Json.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Graph/Grid.h"
-#include "Platform/KeyedCoding.h"
+#include "Platform/Coding/KeyedCoding.h"
 
 namespace kiteline {
 

@@ -1,7 +1,7 @@
 #include "Model/Graph/Grid.h"
 
-#include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
 
 namespace kiteline {
 

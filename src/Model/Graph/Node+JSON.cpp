@@ -2,8 +2,8 @@
 
 #include "Model/Layout/LayoutOptions+JSON.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
-#include "Platform/ImageDecoding.h"
-#include "Platform/PropertyList.h"
+#include "Platform/Coding/ImageDecoding.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <QBuffer>
 #include <QImageWriter>

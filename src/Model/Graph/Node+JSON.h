@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Graph/Node.h"
-#include "Platform/KeyedCoding.h"
+#include "Platform/Coding/KeyedCoding.h"
 
 #include <QByteArray>
 #include <QList>

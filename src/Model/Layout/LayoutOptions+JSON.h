@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Layout/LayoutOptions.h"
-#include "Platform/KeyedCoding.h"
+#include "Platform/Coding/KeyedCoding.h"
 
 namespace kiteline {
 

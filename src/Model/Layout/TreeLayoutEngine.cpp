@@ -1,6 +1,6 @@
 #include "Model/Layout/TreeLayoutEngine.h"
 
-#include "Platform/Geometry.h"
+#include "Platform/Values/Geometry.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "Model/Project/KLProject+Loading.h"
 
-#include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Graph/Grid+JSON.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Model/Project/ProjectStyles/ProjectStyle+JSON.h"
 #include "Model/Storage/Database.h"
-#include "Platform/ImageDecoding.h"
-#include "Platform/Json.h"
-#include "Platform/KeyedCoding.h"
+#include "Platform/Coding/ImageDecoding.h"
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/KeyedCoding.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QHash>

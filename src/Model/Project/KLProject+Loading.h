@@ -2,7 +2,7 @@
 
 #include "Model/Project/KLProject.h"
 #include "Model/Storage/ProjectLoadingProblem.h"
-#include "Platform/Sql.h"
+#include "Platform/Storage/Sql.h"
 
 #include <QList>
 #include <QString>

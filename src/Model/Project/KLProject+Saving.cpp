@@ -1,13 +1,13 @@
 #include "Model/Project/KLProject+Saving.h"
 
-#include "Model/Foundation/Log.h"
+#include "Platform/Runtime/Log.h"
 #include "Model/Graph/Grid+JSON.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Model/Project/ProjectStyles/ProjectStyle+JSON.h"
 #include "Model/Storage/Database.h"
 #include "Model/Storage/DatabaseError.h"
-#include "Platform/KeyedCoding.h"
-#include "Platform/Sql.h"
+#include "Platform/Coding/KeyedCoding.h"
+#include "Platform/Storage/Sql.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "Model/Storage/Database.h"
 
-#include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Storage/DatabaseError.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Sql.h"
+#include "Platform/Storage/Sql.h"
 
 #include <QString>
 

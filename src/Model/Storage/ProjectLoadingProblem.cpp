@@ -1,6 +1,6 @@
 #include "Model/Storage/ProjectLoadingProblem.h"
 
-#include "Platform/KeyedCoding.h"
+#include "Platform/Coding/KeyedCoding.h"
 
 namespace kiteline {
 

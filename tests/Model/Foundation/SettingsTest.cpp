@@ -1,5 +1,5 @@
 #include "Model/Foundation/Settings.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Runtime/NotificationCenter.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QObject>

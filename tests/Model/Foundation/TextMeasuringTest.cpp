@@ -1,5 +1,5 @@
 #include "Model/Foundation/TextMeasuring.h"
-#include "Platform/FontCatalog.h"
+#include "Platform/Values/FontCatalog.h"
 
 #include <QTextLayout>
 

@@ -1,7 +1,7 @@
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Graph/Grid+JSON.h"
-#include "Platform/Json.h"
-#include "Platform/PropertyList.h"
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Graph/Node+JSON.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
-#include "Platform/Json.h"
-#include "Platform/PropertyList.h"
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,4 +1,4 @@
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Foundation/Uniqued.h"
 #include "Model/Graph/Node.h"
 

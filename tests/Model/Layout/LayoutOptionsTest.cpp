@@ -1,7 +1,7 @@
 // test-label: model
 #include "Model/Layout/LayoutOptions+JSON.h"
-#include "Platform/Json.h"
-#include "Platform/PropertyList.h"
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LayoutTestTrees.h"
 
 #include "Model/Layout/HorizontalGraphLayouter.h"
-#include "Platform/Geometry.h"
+#include "Platform/Values/Geometry.h"
 
 #include <cmath>
 

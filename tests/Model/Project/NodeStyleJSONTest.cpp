@@ -1,8 +1,8 @@
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
-#include "Platform/Json.h"
-#include "Platform/KeyedArchive.h"
-#include "Platform/PropertyList.h"
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/KeyedArchive.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ TEST(NodeStyleJSON, RoundTripsThroughTextAndPropertyList)
 TEST(NodeStyleJSON, ReadsColoursAndFontsArchivedByTheOtherPlatform)
 {
     auto bytesOf = [](const char* name) {
-        QFile file(QStringLiteral(KITELINE_SHARED_DATA "/keyed-archives/") + QLatin1String(name));
+        QFile file(QStringLiteral(KITELINE_TEST_DATA "/keyed-archives/") + QLatin1String(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         return file.readAll();
     };

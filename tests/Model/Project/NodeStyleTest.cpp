@@ -1,4 +1,4 @@
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Project/NodeStyle/NodeStyle.h"
 
 #include <gtest/gtest.h>

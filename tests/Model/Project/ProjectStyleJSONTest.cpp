@@ -1,9 +1,9 @@
 // test-label: themes
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Model/Project/ProjectStyles/ProjectStyle+JSON.h"
-#include "Platform/FontCatalog.h"
-#include "Platform/Json.h"
+#include "Platform/Values/FontCatalog.h"
+#include "Platform/Coding/Json.h"
 #include "Themes/BuiltInThemes.h"
 #include "Themes/ThemeTestSupport.h"
 

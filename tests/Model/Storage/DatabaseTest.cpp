@@ -3,7 +3,7 @@
 #include "Model/Storage/DatabaseError.h"
 #include "StorageTestSupport.h"
 
-#include "Platform/TemporaryFolder.h"
+#include "Platform/Storage/TemporaryFolder.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

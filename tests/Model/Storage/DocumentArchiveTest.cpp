@@ -1,8 +1,8 @@
 #include "KLDocument/KLDocument+Loading.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject+Saving.h"
-#include "Platform/TemporaryFolder.h"
-#include "Platform/Zip.h"
+#include "Platform/Storage/TemporaryFolder.h"
+#include "Platform/Storage/Zip.h"
 #include "StorageTestSupport.h"
 
 #include <QCoreApplication>

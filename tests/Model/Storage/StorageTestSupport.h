@@ -2,7 +2,7 @@
 
 #include "Model/Project/KLProject.h"
 #include "Model/Storage/Database.h"
-#include "Platform/Sql.h"
+#include "Platform/Storage/Sql.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QCoreApplication>

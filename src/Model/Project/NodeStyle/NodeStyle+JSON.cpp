@@ -1,10 +1,10 @@
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 
-#include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
-#include "Platform/Json.h"
-#include "Platform/KeyedArchive.h"
-#include "Platform/PropertyList.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/KeyedArchive.h"
+#include "Platform/Coding/PropertyList.h"
 
 
 namespace kiteline {

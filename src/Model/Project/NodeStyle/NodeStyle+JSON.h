@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Project/NodeStyle/NodeStyle.h"
-#include "Platform/KeyedCoding.h"
+#include "Platform/Coding/KeyedCoding.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Color.h"
-#include "Platform/Font.h"
+#include "Platform/Values/Color.h"
+#include "Platform/Values/Font.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/Project/ProjectStyles/PaletteEntry.h"
-#include "Platform/Color.h"
+#include "Platform/Values/Color.h"
 
 #include <QList>
 #include <QString>

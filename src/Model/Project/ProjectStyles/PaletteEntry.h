@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Color.h"
+#include "Platform/Values/Color.h"
 
 namespace kiteline {
 

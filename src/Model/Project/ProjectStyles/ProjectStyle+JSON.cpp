@@ -1,9 +1,9 @@
 #include "Model/Project/ProjectStyles/ProjectStyle+JSON.h"
 
-#include "Model/Foundation/Log.h"
-#include "Model/Foundation/MessageError.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
-#include "Platform/Json.h"
+#include "Platform/Coding/Json.h"
 
 
 #include <cmath>

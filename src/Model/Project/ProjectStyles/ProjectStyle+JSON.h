@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Model/Project/ProjectStyles/ProjectStyle.h"
-#include "Platform/Color.h"
-#include "Platform/KeyedCoding.h"
+#include "Platform/Values/Color.h"
+#include "Platform/Coding/KeyedCoding.h"
 
 #include <QString>
 

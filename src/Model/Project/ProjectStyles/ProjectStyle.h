@@ -2,7 +2,7 @@
 
 #include "Model/Project/NodeStyle/NodeStyle.h"
 #include "Model/Project/ProjectStyles/PaletteEntry.h"
-#include "Platform/Color.h"
+#include "Platform/Values/Color.h"
 
 #include <QList>
 #include <QString>

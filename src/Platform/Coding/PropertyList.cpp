@@ -1,0 +1,648 @@
+#include "Platform/Coding/PropertyList.h"
+
+#include "Platform/Coding/JsonPathTrail.h"
+
+#include <QStringDecoder>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kiteline {
+
+namespace {
+
+const char* const nullMarker = "$null";
+
+[[noreturn]] void corrupt(const QString& detail)
+{
+    throw DecodingError::dataCorrupted({},
+        QStringLiteral("The given data was not a valid property list. %1").arg(detail));
+}
+
+// Structural check of bplist00 bytes, done before libplist sees them: every offset, count and
+// reference in range, no reference cycles, nesting and the object count of the expanded tree
+// (shared references counted each time) within the limits.
+class BinaryListCheck {
+public:
+    BinaryListCheck(const QByteArray& data, const PropertyListLimits& limits)
+        : m_data(reinterpret_cast<const unsigned char*>(data.constData()))
+        , m_size(quint64(data.size()))
+        , m_limits(limits)
+    {
+    }
+
+    void run()
+    {
+        if (qint64(m_size) > qint64(m_limits.maxBytes) || m_size > std::numeric_limits<uint32_t>::max())
+            corrupt(QStringLiteral("It is larger than %1 bytes.").arg(m_limits.maxBytes));
+        if (m_size < 8 + 1 + 32 || std::memcmp(m_data, "bplist00", 8) != 0)
+            corrupt(QStringLiteral("It is no binary property list."));
+        const unsigned char* trailer = m_data + m_size - 32;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        m_objectCount = readBigEndian(trailer + 8, 8);
+        const quint64 top = readBigEndian(trailer + 16, 8);
+        m_tableOffset = readBigEndian(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+            corrupt(QStringLiteral("The trailer is damaged."));
+        if (m_objectCount < 1 || m_objectCount > quint64(m_limits.maxObjects) || top >= m_objectCount)
+            corrupt(QStringLiteral("The object count is out of range."));
+        const quint64 tableEnd = m_size - 32;
+        if (m_tableOffset < 9 || m_tableOffset > tableEnd
+            || m_objectCount > (tableEnd - m_tableOffset) / m_offsetSize)
+            corrupt(QStringLiteral("The offset table is out of range."));
+        walk(top);
+    }
+
+private:
+    struct Frame {
+        quint64 object;
+        std::vector<quint64> children;
+        size_t next = 0;
+        quint64 expanded = 1;
+    };
+
+    quint64 readBigEndian(const unsigned char* p, unsigned width) const
+    {
+        quint64 v = 0;
+        for (unsigned i = 0; i < width; ++i)
+            v = (v << 8) | p[i];
+        return v;
+    }
+
+    quint64 offsetOf(quint64 object) const
+    {
+        const quint64 offset = readBigEndian(m_data + m_tableOffset + object * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= m_tableOffset)
+            corrupt(QStringLiteral("An object offset is out of range."));
+        return offset;
+    }
+
+    // Bytes [from, from + count) must lie before the offset table.
+    void need(quint64 from, quint64 count) const
+    {
+        if (from > m_tableOffset || count > m_tableOffset - from)
+            corrupt(QStringLiteral("An object runs past its end."));
+    }
+
+    // The count of a data, string or container object; moves pos past it.
+    quint64 countOf(unsigned info, quint64& pos) const
+    {
+        if (info != 0xF)
+            return info;
+        need(pos, 1);
+        const unsigned char marker = m_data[pos];
+        if ((marker >> 4) != 0x1 || (marker & 0xF) > 3)
+            corrupt(QStringLiteral("An object count is damaged."));
+        const unsigned width = 1u << (marker & 0xF);
+        need(pos + 1, width);
+        const quint64 count = readBigEndian(m_data + pos + 1, width);
+        pos += 1 + width;
+        if (count > m_size)
+            corrupt(QStringLiteral("An object count is out of range."));
+        return count;
+    }
+
+    void readRefs(quint64 pos, quint64 count, std::vector<quint64>& out) const
+    {
+        if (count > (m_tableOffset - pos) / m_refSize)
+            corrupt(QStringLiteral("An object runs past its end."));
+        out.reserve(out.size() + count);
+        for (quint64 i = 0; i < count; ++i) {
+            const quint64 ref = readBigEndian(m_data + pos + i * m_refSize, m_refSize);
+            if (ref >= m_objectCount)
+                corrupt(QStringLiteral("An object reference is out of range."));
+            out.push_back(ref);
+        }
+    }
+
+    // libplist converts UTF-16 text without checking it; a NUL or an unpaired surrogate would
+    // leave it with a cut or broken string (and, in a dictionary key, an assertion).
+    void checkUtf16(quint64 pos, quint64 count) const
+    {
+        for (quint64 i = 0; i < count; ++i) {
+            const unsigned unit = unsigned(readBigEndian(m_data + pos + 2 * i, 2));
+            if (unit == 0)
+                corrupt(QStringLiteral("A string holds a NUL character."));
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                const unsigned next = i + 1 < count ? unsigned(readBigEndian(m_data + pos + 2 * (i + 1), 2)) : 0;
+                if (next < 0xDC00 || next > 0xDFFF)
+                    corrupt(QStringLiteral("A string is not valid UTF-16."));
+                ++i;
+            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                corrupt(QStringLiteral("A string is not valid UTF-16."));
+            }
+        }
+    }
+
+    bool isStringObject(quint64 object) const
+    {
+        const unsigned type = m_data[offsetOf(object)] >> 4;
+        return type == 0x5 || type == 0x6;
+    }
+
+    // Checks one object's own bytes; returns the objects it refers to.
+    std::vector<quint64> examine(quint64 object) const
+    {
+        std::vector<quint64> children;
+        quint64 pos = offsetOf(object);
+        const unsigned char marker = m_data[pos];
+        const unsigned type = marker >> 4;
+        const unsigned info = marker & 0xF;
+        ++pos;
+        switch (type) {
+        case 0x0:
+            if (info != 0x8 && info != 0x9)
+                corrupt(QStringLiteral("An object has an unknown kind."));
+            break;
+        case 0x1: {
+            if (info > 4)
+                corrupt(QStringLiteral("An integer is too wide."));
+            const unsigned width = 1u << info;
+            need(pos, width);
+            // libplist keeps 16-byte integers as unsigned 64-bit values, which the tree cannot
+            // tell from negative 8-byte ones: accept them only where both readings agree.
+            if (width == 16
+                && (readBigEndian(m_data + pos, 8) != 0 || readBigEndian(m_data + pos + 8, 8) > quint64(std::numeric_limits<qint64>::max())))
+                corrupt(QStringLiteral("An integer is out of the signed 64-bit range."));
+            break;
+        }
+        case 0x2:
+            if (info != 2 && info != 3)
+                corrupt(QStringLiteral("A real has an unknown width."));
+            need(pos, 1u << info);
+            break;
+        case 0x4: {
+            const quint64 count = countOf(info, pos);
+            need(pos, count);
+            break;
+        }
+        case 0x5: {
+            const quint64 count = countOf(info, pos);
+            need(pos, count);
+            if (std::memchr(m_data + pos, 0, count))
+                corrupt(QStringLiteral("A string holds a NUL character."));
+            break;
+        }
+        case 0x6: {
+            const quint64 count = countOf(info, pos);
+            if (count > m_size / 2)
+                corrupt(QStringLiteral("A string runs past its end."));
+            need(pos, count * 2);
+            checkUtf16(pos, count);
+            break;
+        }
+        case 0x8:
+            if (info > 7)
+                corrupt(QStringLiteral("A UID is too wide."));
+            need(pos, info + 1);
+            break;
+        case 0xA: {
+            const quint64 count = countOf(info, pos);
+            readRefs(pos, count, children);
+            break;
+        }
+        case 0xD: {
+            const quint64 count = countOf(info, pos);
+            if (count > m_size / 2)
+                corrupt(QStringLiteral("A dictionary runs past its end."));
+            readRefs(pos, count * 2, children);
+            for (quint64 i = 0; i < count; ++i) {
+                if (!isStringObject(children[i]))
+                    corrupt(QStringLiteral("A dictionary key is not a string."));
+            }
+            break;
+        }
+        default:
+            // Dates, sets and the rarer kinds have no place in keyed forms.
+            corrupt(QStringLiteral("An object has an unsupported kind."));
+        }
+        return children;
+    }
+
+    void walk(quint64 top)
+    {
+        enum : unsigned char { unseen, active, done };
+        std::vector<unsigned char> state(m_objectCount, unseen);
+        std::vector<quint64> expanded(m_objectCount, 0);
+        const quint64 cap = quint64(m_limits.maxObjects);
+        std::vector<Frame> stack;
+        auto enter = [&](quint64 object) {
+            if (int(stack.size()) >= m_limits.maxDepth)
+                corrupt(QStringLiteral("It is nested deeper than %1 levels.").arg(m_limits.maxDepth));
+            state[object] = active;
+            stack.push_back(Frame { object, examine(object) });
+        };
+        enter(top);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next < frame.children.size()) {
+                const quint64 child = frame.children[frame.next++];
+                if (state[child] == active)
+                    corrupt(QStringLiteral("It refers to itself in a cycle."));
+                if (state[child] == done) {
+                    frame.expanded += expanded[child];
+                    if (frame.expanded > cap)
+                        corrupt(QStringLiteral("It holds more than %1 objects.").arg(cap));
+                    continue;
+                }
+                enter(child);
+                continue;
+            }
+            const quint64 object = frame.object;
+            const quint64 total = frame.expanded;
+            state[object] = done;
+            expanded[object] = total;
+            stack.pop_back();
+            if (!stack.empty()) {
+                stack.back().expanded += total;
+                if (stack.back().expanded > cap)
+                    corrupt(QStringLiteral("It holds more than %1 objects.").arg(cap));
+            }
+        }
+    }
+
+    const unsigned char* m_data;
+    quint64 m_size;
+    PropertyListLimits m_limits;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    quint64 m_objectCount = 0;
+    quint64 m_tableOffset = 0;
+};
+
+std::string validUtf8(const char* text, uint64_t length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QByteArrayView bytes(text, qsizetype(length));
+    const QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        corrupt(QStringLiteral("A string is not valid Unicode."));
+    return std::string(text, size_t(length));
+}
+
+JsonValue toTree(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t v = 0;
+        plist_get_bool_val(node, &v);
+        return JsonValue(v != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        // Binary lists store integers signed; the check above rules out wider unsigned ones.
+        return JsonValue(static_cast<std::int64_t>(v));
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return JsonValue(v);
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        if (!text)
+            return JsonValue(std::string());
+        if (length == 5 && std::memcmp(text, nullMarker, 5) == 0)
+            return JsonValue(nullptr);
+        return JsonValue(validUtf8(text, length));
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        JsonValue::binary_t::container_type data;
+        if (bytes)
+            data.assign(reinterpret_cast<const unsigned char*>(bytes), reinterpret_cast<const unsigned char*>(bytes) + length);
+        return JsonValue::binary(std::move(data));
+    }
+    case PLIST_ARRAY: {
+        JsonValue array = JsonValue::array();
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        try {
+            for (;;) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, it, &item);
+                if (!item)
+                    break;
+                array.push_back(toTree(item));
+            }
+        } catch (...) {
+            std::free(it);
+            throw;
+        }
+        std::free(it);
+        return array;
+    }
+    case PLIST_DICT: {
+        JsonValue object = JsonValue::object();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            std::string name;
+            try {
+                name = validUtf8(key, std::strlen(key));
+            } catch (...) {
+                std::free(key);
+                std::free(it);
+                throw;
+            }
+            std::free(key);
+            try {
+                object[name] = toTree(value);
+            } catch (...) {
+                std::free(it);
+                throw;
+            }
+        }
+        std::free(it);
+        return object;
+    }
+    case PLIST_DATE:
+    case PLIST_KEY:
+    case PLIST_UID:
+    case PLIST_NONE:
+        break;
+    }
+    corrupt(QStringLiteral("It holds a value that keyed forms do not use."));
+}
+
+// Writes bplist00 straight from the tree. libplist's own writer slows down with the square of
+// the object count (a copy of a large map would take minutes), so lists of the tree are
+// written here; libplist still reads them. Scalars are written once and shared, as the
+// platform's encoder does.
+class BinaryListWriter {
+public:
+    QByteArray write(const JsonValue& value)
+    {
+        JsonPathTrail path;
+        m_objects.emplace_back();
+        flatten(value, 0, path);
+
+        const quint64 count = m_objects.size();
+        m_refSize = bytesFor(count - 1);
+        QByteArray out("bplist00");
+        std::vector<quint64> offsets;
+        offsets.reserve(count);
+        for (const Object& object : m_objects) {
+            offsets.push_back(quint64(out.size()));
+            if (object.isContainer) {
+                appendCount(out, object.marker, object.isDictionary ? object.refs.size() / 2 : object.refs.size());
+                for (quint64 ref : object.refs)
+                    appendBigEndian(out, ref, m_refSize);
+            } else {
+                out += object.bytes;
+            }
+        }
+        const quint64 tableOffset = quint64(out.size());
+        const unsigned offsetSize = bytesFor(tableOffset);
+        for (quint64 offset : offsets)
+            appendBigEndian(out, offset, offsetSize);
+        out += QByteArray(6, '\0');
+        out += char(offsetSize);
+        out += char(m_refSize);
+        appendBigEndian(out, count, 8);
+        appendBigEndian(out, 0, 8);
+        appendBigEndian(out, tableOffset, 8);
+        return out;
+    }
+
+private:
+    struct Object {
+        bool isContainer = false;
+        bool isDictionary = false;
+        unsigned char marker = 0;
+        QByteArray bytes;
+        std::vector<quint64> refs;
+    };
+
+    static unsigned bytesFor(quint64 value)
+    {
+        if (value <= 0xFF)
+            return 1;
+        if (value <= 0xFFFF)
+            return 2;
+        if (value <= 0xFFFFFFFFu)
+            return 4;
+        return 8;
+    }
+
+    static void appendBigEndian(QByteArray& out, quint64 value, unsigned width)
+    {
+        for (unsigned i = width; i-- > 0;)
+            out += char((value >> (8 * i)) & 0xFF);
+    }
+
+    static void appendInteger(QByteArray& out, quint64 bits, bool negative)
+    {
+        // One-, two- and four-byte integers are unsigned; eight-byte ones signed.
+        const unsigned width = negative ? 8 : bytesFor(bits);
+        const unsigned char log2 = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
+        out += char(0x10 | log2);
+        appendBigEndian(out, bits, width);
+    }
+
+    static void appendCount(QByteArray& out, unsigned char marker, quint64 count)
+    {
+        if (count < 15) {
+            out += char(marker | count);
+            return;
+        }
+        out += char(marker | 0xF);
+        appendInteger(out, count, false);
+    }
+
+    quint64 scalar(QByteArray bytes)
+    {
+        auto [it, inserted] = m_scalars.try_emplace(bytes.toStdString(), m_objects.size());
+        if (inserted) {
+            Object object;
+            object.bytes = std::move(bytes);
+            m_objects.push_back(std::move(object));
+        }
+        return it->second;
+    }
+
+    quint64 stringObject(const std::string& text, const JsonPathTrail& path)
+    {
+        // libplist's reader cuts strings at a NUL; refuse rather than lose the rest.
+        if (text.find('\0') != std::string::npos)
+            throw EncodingError(path.list(), QStringLiteral("String holds a NUL character."));
+        QByteArray bytes;
+        bool ascii = true;
+        for (char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii) {
+            appendCount(bytes, 0x50, text.size());
+            bytes.append(text.data(), qsizetype(text.size()));
+            return scalar(std::move(bytes));
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+        if (decoder.hasError())
+            throw EncodingError(path.list(), QStringLiteral("String is not valid UTF-8."));
+        appendCount(bytes, 0x60, quint64(decoded.size()));
+        for (QChar unit : decoded)
+            appendBigEndian(bytes, unit.unicode(), 2);
+        return scalar(std::move(bytes));
+    }
+
+    quint64 scalarObject(const JsonValue& value, const JsonPathTrail& path)
+    {
+        QByteArray bytes;
+        switch (value.type()) {
+        case JsonValue::value_t::null:
+            return stringObject(nullMarker, path);
+        case JsonValue::value_t::boolean:
+            bytes += char(value.get<bool>() ? 0x09 : 0x08);
+            break;
+        case JsonValue::value_t::number_integer: {
+            const auto v = value.get<std::int64_t>();
+            appendInteger(bytes, static_cast<quint64>(v), v < 0);
+            break;
+        }
+        case JsonValue::value_t::number_unsigned: {
+            const auto v = value.get<std::uint64_t>();
+            if (v > quint64(std::numeric_limits<qint64>::max()))
+                throw EncodingError(path.list(), QStringLiteral("Unsigned integer %1 is beyond the signed 64-bit range.").arg(v));
+            appendInteger(bytes, v, false);
+            break;
+        }
+        case JsonValue::value_t::number_float: {
+            const double d = value.get<double>();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            bytes += char(0x23);
+            appendBigEndian(bytes, bits, 8);
+            break;
+        }
+        case JsonValue::value_t::string:
+            return stringObject(value.get_ref<const JsonValue::string_t&>(), path);
+        case JsonValue::value_t::binary: {
+            const auto& data = value.get_binary();
+            if (data.has_subtype() && data.subtype() == plistUIDSubtype && data.size() == 8) {
+                quint64 uid = 0;
+                for (unsigned char byte : data)
+                    uid = (uid << 8) | byte;
+                const unsigned width = bytesFor(uid);
+                bytes += char(0x80 | (width - 1));
+                appendBigEndian(bytes, uid, width);
+                break;
+            }
+            appendCount(bytes, 0x40, data.size());
+            bytes.append(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+            break;
+        }
+        default:
+            throw EncodingError(path.list(), QStringLiteral("Value has no property-list form."));
+        }
+        return scalar(std::move(bytes));
+    }
+
+    // Fills m_objects[index] with the value; containers get their children appended after them.
+    void flatten(const JsonValue& value, quint64 index, JsonPathTrail& path)
+    {
+        if (value.is_array() || value.is_object()) {
+            Object object;
+            object.isContainer = true;
+            object.isDictionary = value.is_object();
+            object.marker = value.is_object() ? 0xD0 : 0xA0;
+            m_objects[index] = std::move(object);
+            std::vector<quint64> refs;
+            if (value.is_object()) {
+                refs.reserve(value.size() * 2);
+                for (auto it = value.begin(); it != value.end(); ++it)
+                    refs.push_back(stringObject(it.key(), path));
+            }
+            qsizetype position = 0;
+            for (auto it = value.begin(); it != value.end(); ++it, ++position) {
+                if (value.is_object())
+                    path.push(it.key());
+                else
+                    path.push(position);
+                if (it->is_array() || it->is_object()) {
+                    const quint64 child = m_objects.size();
+                    m_objects.emplace_back();
+                    refs.push_back(child);
+                    flatten(*it, child, path);
+                } else {
+                    refs.push_back(scalarObject(*it, path));
+                }
+                path.pop();
+            }
+            m_objects[index].refs = std::move(refs);
+            return;
+        }
+        // A scalar at the top: object 0 is that scalar.
+        m_objects.pop_back();
+        m_scalars.clear();
+        scalarObject(value, path);
+    }
+
+    std::vector<Object> m_objects;
+    std::unordered_map<std::string, quint64> m_scalars;
+    unsigned m_refSize = 1;
+};
+}
+
+JsonValue plistUID(quint64 uid)
+{
+    JsonValue::binary_t::container_type bytes(8);
+    for (int i = 7; i >= 0; --i, uid >>= 8)
+        bytes[size_t(i)] = static_cast<std::uint8_t>(uid & 0xFF);
+    return JsonValue::binary(std::move(bytes), plistUIDSubtype);
+}
+
+PlistNode readPlistNode(const QByteArray& data, const PropertyListLimits& limits)
+{
+    BinaryListCheck(data, limits).run();
+    plist_t root = nullptr;
+    plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    if (!root)
+        corrupt(QStringLiteral("It could not be parsed."));
+    return PlistNode(root);
+}
+
+QByteArray writePlistNode(plist_t node)
+{
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    if (!bytes || length == 0) {
+        plist_to_bin_free(bytes);
+        throw EncodingError({}, QStringLiteral("The property list could not be written."));
+    }
+    QByteArray result(bytes, qsizetype(length));
+    plist_to_bin_free(bytes);
+    return result;
+}
+
+QByteArray encodePropertyList(const JsonValue& value)
+{
+    return BinaryListWriter().write(value);
+}
+
+JsonValue decodePropertyList(const QByteArray& data, const PropertyListLimits& limits)
+{
+    PlistNode root = readPlistNode(data, limits);
+    return toTree(root.get());
+}
+
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/Coding/KeyedCoding.h"
+
+#include <QByteArray>
+
+#include <plist/plist.h>
+
+#include <memory>
+
+namespace kiteline {
+
+// Bounds on property-list bytes from outside (documents, the clipboard). They are checked on
+// the bytes before libplist builds anything, so a hostile list can neither exhaust memory
+// through shared references nor recurse without end through reference cycles.
+struct PropertyListLimits {
+    qsizetype maxBytes = 256 * 1024 * 1024;
+    // Objects as they appear in the tree (dictionary keys included), each shared reference
+    // counted again. A copied node with its style is about ninety, so this holds some 170,000.
+    qint64 maxObjects = 16'000'000;
+    int maxDepth = 256;
+};
+
+// Binary property list (bplist00) of a keyed value tree, as the platform's property-list encoder
+// writes it: objects as dictionaries, arrays, integers, reals, booleans, strings (ASCII or
+// UTF-16), binary values as data, and null as the marker string "$null"; equal scalars are
+// written once. Throws EncodingError for what the reader could not give back: an unsigned
+// integer above the signed 64-bit range, a text with a NUL character or not valid UTF-8.
+QByteArray encodePropertyList(const JsonValue& value);
+
+// A UID value for encodePropertyList (keyed archives refer to their objects by UID). It is a
+// binary value with its own subtype; decodePropertyList never gives one back.
+constexpr std::uint64_t plistUIDSubtype = 0x55;
+JsonValue plistUID(quint64 uid);
+
+// Reads a binary property list into the keyed value tree; the string "$null" reads as null.
+// Anything that is not a well-formed binary property list within the limits, or that holds a
+// value with no place in the tree (a date, a UID), throws DecodingError dataCorrupted
+// "The given data was not a valid property list.".
+JsonValue decodePropertyList(const QByteArray& data, const PropertyListLimits& limits = {});
+
+// The libplist nodes beneath, for forms that need UID values (keyed archives).
+struct PlistFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistNode = std::unique_ptr<void, PlistFree>;
+
+// Checks the bytes against the limits, then parses them; throws as decodePropertyList.
+PlistNode readPlistNode(const QByteArray& data, const PropertyListLimits& limits = {});
+// Throws EncodingError when libplist writes nothing.
+QByteArray writePlistNode(plist_t node);
+
+}

@@ -1,0 +1,238 @@
+#include "Platform/Coding/Json.h"
+#include "Platform/Coding/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace kiteline;
+
+namespace {
+
+// A bplist00 built by hand from encoded objects (one-byte references, two-byte offsets), for
+// shapes no writer makes.
+QByteArray rawList(const QList<QByteArray>& objects, quint8 top = 0)
+{
+    QByteArray bytes("bplist00");
+    QList<int> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.append(int(bytes.size()));
+        bytes += object;
+    }
+    const int table = int(bytes.size());
+    for (int offset : offsets) {
+        bytes += char(offset >> 8);
+        bytes += char(offset & 0xFF);
+    }
+    QByteArray trailer(32, '\0');
+    trailer[6] = 2; // offset size
+    trailer[7] = 1; // reference size
+    trailer[15] = char(objects.size());
+    trailer[23] = char(top);
+    trailer[30] = char(table >> 8);
+    trailer[31] = char(table & 0xFF);
+    return bytes + trailer;
+}
+
+QByteArray ascii(const char* text) { return char(0x50 | int(strlen(text))) + QByteArray(text); }
+
+void expectCorrupt(const QByteArray& bytes, const PropertyListLimits& limits = {})
+{
+    try {
+        decodePropertyList(bytes, limits);
+        ADD_FAILURE() << "accepted " << bytes.toHex().toStdString();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+    }
+}
+
+}
+
+TEST(PropertyListTest, KeyedValueTreesRoundTrip)
+{
+    const JsonValue node = decodeJson(QByteArray(R"({
+        "UID": 12, "parentUID": null, "title": "Plan \u00e9t\u00e9 \ud83d\ude00", "url": "", "note": "a\nb",
+        "center": [320, 240.5], "size": [-1e300, 5e-324], "children": [13, -9223372036854775808, 9223372036854775807],
+        "autoSize": true, "isFolded": false, "layoutOptions": null,
+        "shape": {"roundedRect": {}}, "list": [null, [], {}, [[1]]]
+    })"));
+    JsonValue withData = node;
+    withData["image"] = binaryValue(QByteArray("\x00\x01\xfe\xff", 4));
+    withData["empty"] = binaryValue(QByteArray());
+
+    const QByteArray bytes = encodePropertyList(withData);
+    EXPECT_TRUE(bytes.startsWith("bplist00"));
+    const JsonValue back = decodePropertyList(bytes);
+    EXPECT_EQ(back, withData);
+    EXPECT_TRUE(back.at("parentUID").is_null());
+    EXPECT_TRUE(back.at("image").is_binary());
+    EXPECT_TRUE(back.at("center").at(1).is_number_float());
+    EXPECT_TRUE(back.at("UID").is_number_integer());
+}
+
+TEST(PropertyListTest, NullIsWrittenAsTheNullMarkerString)
+{
+    const JsonValue list = JsonValue::array({ nullptr, "x" });
+    const QByteArray bytes = encodePropertyList(list);
+    EXPECT_TRUE(bytes.contains("$null"));
+    // What the platform's decoder writes as "$null" reads as null too.
+    EXPECT_EQ(decodePropertyList(rawList({ QByteArray("\xa1\x01", 2), ascii("$null") })), JsonValue::array({ nullptr }));
+}
+
+TEST(PropertyListTest, ScalarsAtTheTopRoundTrip)
+{
+    for (const JsonValue& value : { JsonValue(true), JsonValue(std::int64_t(-5)), JsonValue(2.5), JsonValue("text"),
+             binaryValue(QByteArray("ab")), JsonValue(nullptr) })
+        EXPECT_EQ(decodePropertyList(encodePropertyList(value)), value) << value.dump();
+}
+
+TEST(PropertyListTest, ValuesWithoutAPlistFormAreRefused)
+{
+    EXPECT_THROW(encodePropertyList(JsonValue(std::numeric_limits<std::uint64_t>::max())), EncodingError);
+    EXPECT_THROW(encodePropertyList(JsonValue(std::string("a\0b", 3))), EncodingError);
+}
+
+TEST(PropertyListTest, ReadsTheShapesOfOtherWriters)
+{
+    // 16-byte integer within the signed range, UTF-16 text, a four-byte real.
+    const QByteArray wideInt = QByteArray("\x14", 1) + QByteArray(15, '\0') + char(5);
+    EXPECT_EQ(decodePropertyList(rawList({ wideInt })), JsonValue(5));
+    EXPECT_EQ(decodePropertyList(rawList({ QByteArray("\x61\x00\xe9", 3) })), JsonValue("\xc3\xa9"));
+    EXPECT_EQ(decodePropertyList(rawList({ QByteArray("\x22\x3f\xc0\x00\x00", 5) })), JsonValue(1.5));
+    // A dictionary whose two values share one object.
+    EXPECT_EQ(decodePropertyList(rawList({ QByteArray("\xd2\x01\x02\x03\x03", 5), ascii("a"), ascii("b"), QByteArray("\x10\x07", 2) })),
+        (JsonValue { { "a", 7 }, { "b", 7 } }));
+}
+
+TEST(PropertyListTest, MalformedListsAreDataCorrupted)
+{
+    const QByteArray valid = encodePropertyList(JsonValue { { "a", JsonValue::array({ 1, 2, 3 }) } });
+    QByteArray badMagic = valid;
+    badMagic[7] = '1';
+    QByteArray badRefSize = valid;
+    badRefSize[valid.size() - 25] = 0;
+    QByteArray hugeCount = valid;
+    hugeCount[valid.size() - 24] = char(0x7F);
+    const QByteArray inputs[] = {
+        QByteArray(),
+        QByteArray("bplist00"),
+        valid.left(valid.size() - 1),
+        valid.mid(1),
+        badMagic,
+        badRefSize,
+        hugeCount,
+        rawList({ QByteArray("\xa1\x05", 2) }),                        // reference out of range
+        rawList({ QByteArray("\x5f\x10\x40", 3) + "abc" }),           // string longer than the bytes
+        rawList({ QByteArray("\xd1\x01\x01", 3), QByteArray("\x10\x01", 2) }), // key that is no string
+        rawList({ QByteArray("\x33", 1) + QByteArray(8, '\0') }),     // a date
+        rawList({ QByteArray("\x14", 1) + QByteArray(8, '\0') + QByteArray(8, '\xff') }), // unsigned beyond Int64
+        rawList({ QByteArray("\x14", 1) + QByteArray(16, '\xff') }),  // negative 16-byte integer
+        rawList({ QByteArray("\x15", 1) + QByteArray(32, '\0') }),    // 32-byte integer
+        rawList({ QByteArray("\xc1\x00", 2) }),                       // a set
+        rawList({ QByteArray("\x00", 1) }),                           // a null object
+        rawList({ QByteArray("\x52\xc3\x28", 3) }),                   // not text
+        rawList({ QByteArray("\x52\x61\xe5", 3) }),                   // text cut inside a character
+        rawList({ QByteArray("\x61\xd8\x00", 3) }),                   // an unpaired surrogate
+        rawList({ QByteArray("\x52\x61\x00", 3) }),                   // a NUL in a string
+        rawList({ QByteArray("\xd1\x01\x02", 3), QByteArray("\x62\x00\x61\x00\x00", 5), QByteArray("\x10\x01", 2) }), // a NUL in a UTF-16 key
+        rawList({ ascii("a") }, 3),                                   // top object out of range
+    };
+    for (const QByteArray& input : inputs)
+        expectCorrupt(input);
+}
+
+TEST(PropertyListTest, ReferenceCyclesAreRefused)
+{
+    expectCorrupt(rawList({ QByteArray("\xa1\x00", 2) }));                              // an array holding itself
+    expectCorrupt(rawList({ QByteArray("\xa1\x01", 2), QByteArray("\xa1\x00", 2) }));  // two arrays in a ring
+    expectCorrupt(rawList({ QByteArray("\xd1\x01\x00", 3), ascii("k") }));              // a dictionary holding itself
+}
+
+TEST(PropertyListTest, SharedReferencesCountAgainstTheObjectBound)
+{
+    // Each level refers to the next one twice: 2^levels objects from levels + 1 entries.
+    auto doubling = [](int levels) {
+        QList<QByteArray> objects;
+        for (int level = 0; level < levels; ++level)
+            objects.append(QByteArray("\xa2", 1) + char(level + 1) + char(level + 1));
+        objects.append(QByteArray("\x10\x01", 2));
+        return rawList(objects);
+    };
+    PropertyListLimits limits;
+    limits.maxObjects = 100'000;
+    expectCorrupt(doubling(20), limits);
+    const JsonValue small = decodePropertyList(doubling(10), limits);
+    EXPECT_EQ(small.at(1).at(0).at(1).size(), 2u);
+}
+
+TEST(PropertyListTest, LimitsBoundNestingObjectsAndBytes)
+{
+    JsonValue deep = 1;
+    for (int i = 0; i < 40; ++i)
+        deep = JsonValue::array({ deep });
+    const QByteArray deepBytes = encodePropertyList(deep);
+    PropertyListLimits limits;
+    limits.maxDepth = 30;
+    expectCorrupt(deepBytes, limits);
+    limits.maxDepth = 41;
+    EXPECT_EQ(decodePropertyList(deepBytes, limits), deep);
+
+    JsonValue wide = JsonValue::array();
+    for (int i = 0; i < 1000; ++i)
+        wide.push_back(i);
+    const QByteArray wideBytes = encodePropertyList(wide);
+    limits = {};
+    limits.maxObjects = 500;
+    expectCorrupt(wideBytes, limits);
+    limits = {};
+    limits.maxBytes = wideBytes.size() - 1;
+    expectCorrupt(wideBytes, limits);
+    limits.maxBytes = wideBytes.size();
+    EXPECT_EQ(decodePropertyList(wideBytes, limits), wide);
+}
+
+TEST(PropertyListTest, DamagedCopiesNeverCrash)
+{
+    const JsonValue value = decodeJson(QByteArray(R"({"UID":1,"title":"\u00e9","children":[2,3],"style":{"font":"x"}})"));
+    const QByteArray bytes = encodePropertyList(value);
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray damaged = bytes;
+            damaged[at] = char(damaged[at] ^ (1 << bit));
+            try {
+                (void)decodePropertyList(damaged);
+            } catch (const DecodingError&) {
+            }
+        }
+    }
+}
+
+TEST(PropertyListTest, WriterCoversEveryWidthAndCount)
+{
+    // Integers of every width, counts past the one-nibble form, more than 255 objects (two-byte
+    // references) and more than 64 KiB of bytes (four-byte offsets).
+    JsonValue value = JsonValue::object();
+    JsonValue numbers = JsonValue::array();
+    for (std::int64_t v : { std::int64_t(0), std::int64_t(255), std::int64_t(256), std::int64_t(65535), std::int64_t(65536),
+             std::int64_t(4294967295), std::int64_t(4294967296), std::int64_t(-1), std::numeric_limits<std::int64_t>::min(),
+             std::numeric_limits<std::int64_t>::max() })
+        numbers.push_back(v);
+    for (int i = 0; i < 400; ++i)
+        numbers.push_back(i * 1000 + 7);
+    value["numbers"] = numbers;
+    value["long text"] = "a text longer than fifteen characters";
+    value["unicode"] = "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 with more than fifteen units";
+    value["blob"] = binaryValue(QByteArray(70'000, '\x5a'));
+    value["reals"] = JsonValue::array({ 0.1, -0.0, 1e308, std::numeric_limits<double>::denorm_min() });
+    EXPECT_EQ(decodePropertyList(encodePropertyList(value)), value);
+}
+
+TEST(PropertyListTest, RepeatedValuesAreWrittenOnce)
+{
+    JsonValue list = JsonValue::array();
+    for (int i = 0; i < 1000; ++i)
+        list.push_back({ { "borderColor", binaryValue(QByteArray(200, 'c')) }, { "title", "same title" } });
+    const QByteArray bytes = encodePropertyList(list);
+    EXPECT_LT(bytes.size(), 20'000); // not 1000 copies of the 200 bytes
+    EXPECT_EQ(decodePropertyList(bytes), list);
+}

@@ -1,0 +1,234 @@
+// test-label: storage
+#include "Platform/Storage/Zip.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
+
+using namespace kiteline;
+
+namespace {
+
+struct Entry {
+    QByteArray name;
+    QByteArray data;
+    unsigned mode = S_IFREG | 0644;
+    int method = 0;
+};
+
+// A zip made with the library directly, so entry names and types can be anything.
+void writeArchive(const QString& path, const QList<Entry>& entries)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const Entry& entry : entries) {
+        zip_fileinfo info {};
+        info.external_fa = uLong(entry.mode) << 16;
+        ASSERT_EQ(zipOpenNewFileInZip4_64(zf, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                      entry.method, entry.method ? 9 : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                      3 << 8, 0, 0),
+            ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, entry.data.constData(), unsigned(entry.data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint16 le16(const QByteArray& bytes, qsizetype at)
+{
+    return quint16(quint8(bytes[at]) | (quint8(bytes[at + 1]) << 8));
+}
+
+quint32 le32(const QByteArray& bytes, qsizetype at)
+{
+    return quint32(le16(bytes, at)) | (quint32(le16(bytes, at + 2)) << 16);
+}
+
+// Every file below `root`, relative to it.
+QStringList filesBelow(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+class ZipTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("box/out"));
+    }
+    QString archive() const { return m_dir.filePath("box/a.zip"); }
+    QString out() const { return m_dir.filePath("box/out"); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ZipTest, storedArchiveHoldsOneUtf8EntryWithoutFolders)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("source"));
+    const QByteArray content = QByteArray("SQLite format 3").repeated(1000);
+    QFile file(m_dir.filePath("source/database.sqlite"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    ASSERT_TRUE(zipFolder(m_dir.filePath("source"), archive(), 0));
+    const QByteArray bytes = readAll(archive());
+    // Local header: signature, flags with the UTF-8 bit, method 0 (stored), then the bare name.
+    ASSERT_TRUE(bytes.startsWith(QByteArray("PK\x03\x04", 4)));
+    EXPECT_TRUE(le16(bytes, 6) & 0x0800);
+    EXPECT_EQ(le16(bytes, 8), 0);
+    EXPECT_EQ(bytes.mid(30, le16(bytes, 26)), "database.sqlite");
+    EXPECT_TRUE(bytes.contains(content)); // stored, not deflated
+    // Readers that stream the local headers and readers of the central directory see the same CRC and
+    // sizes, and the CRC is the content's.
+    const quint32 crc
+        = quint32(crc32_z(0L, reinterpret_cast<const Bytef*>(content.constData()), size_t(content.size())));
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    EXPECT_EQ(le32(bytes, 14), crc);
+    EXPECT_EQ(le32(bytes, central + 16), crc);
+    for (qsizetype at : { 18, 22 })
+        EXPECT_EQ(le32(bytes, at), quint32(content.size()));
+    for (qsizetype at : { central + 20, central + 24 })
+        EXPECT_EQ(le32(bytes, at), quint32(content.size()));
+    EXPECT_EQ(le32(bytes, central + 42), 0u); // the entry's local header offset
+    EXPECT_EQ(le16(bytes, central + 8) & 0x0800, 0x0800);
+    // End of central directory: exactly one entry.
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    ASSERT_GE(end, 0);
+    EXPECT_EQ(le16(bytes, end + 10), 1);
+
+    const UnzipResult result = unzipFile(archive(), out());
+    ASSERT_TRUE(result.succeeded()) << result.reason.toStdString();
+    EXPECT_EQ(filesBelow(out()), QStringList { "database.sqlite" });
+    EXPECT_EQ(readAll(QDir(out()).filePath("database.sqlite")), content);
+}
+
+TEST_F(ZipTest, deflatedNestedFilesRoundTrip)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("source/sub"));
+    for (const char* name : { "source/a.txt", "source/sub/b.txt" }) {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(name).repeated(100));
+    }
+    ASSERT_TRUE(zipFolder(m_dir.filePath("source"), archive(), 6));
+    ASSERT_TRUE(unzipFile(archive(), out()).succeeded());
+    EXPECT_EQ(filesBelow(out()), (QStringList { "a.txt", "sub/b.txt" }));
+    EXPECT_EQ(readAll(QDir(out()).filePath("sub/b.txt")), QByteArray("source/sub/b.txt").repeated(100));
+}
+
+TEST_F(ZipTest, unwritableTargetFailsAndLeavesNothing)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("source"));
+    QFile file(m_dir.filePath("source/x"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(zipFolder(m_dir.filePath("source"), m_dir.filePath("missing/folder/a.zip"), 0));
+    EXPECT_FALSE(zipFolder(m_dir.filePath("absent"), archive(), 0));
+    EXPECT_FALSE(QFile::exists(archive()));
+}
+
+TEST_F(ZipTest, refusesEntriesThatWouldLeaveTheFolder)
+{
+    const QList<QByteArray> names { "../evil", "../../evil", "/tmp/evil", "a/../../evil", "a\\..\\evil", "a//evil",
+        "./evil" };
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile::remove(archive());
+        writeArchive(archive(), { { "fine.sqlite", "ok" }, { name, "evil" } });
+        const UnzipResult result = unzipFile(archive(), out());
+        EXPECT_EQ(result.status, UnzipResult::Status::failed);
+        EXPECT_FALSE(result.reason.isEmpty());
+        for (const QString& file : filesBelow(m_dir.path()))
+            EXPECT_FALSE(file.contains("evil") && !file.startsWith("box/out/")) << file.toStdString();
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+    }
+    EXPECT_FALSE(QFile::exists("/tmp/evil"));
+}
+
+TEST_F(ZipTest, refusesLinksDuplicatesAndOverLimits)
+{
+    struct Case {
+        const char* what;
+        QList<Entry> entries;
+        UnzipLimits limits;
+    };
+    const QList<Case> cases {
+        { "symbolic link", { { "link.sqlite", "/etc/passwd", S_IFLNK | 0777 } }, {} },
+        { "fifo", { { "pipe", "", S_IFIFO | 0644 } }, {} },
+        { "name given twice", { { "a.sqlite", "1" }, { "a.sqlite", "2" } }, {} },
+        { "too many entries", { { "a", "1" }, { "b", "2" }, { "c", "3" } }, { 2, 1000 } },
+        { "more bytes than allowed", { { "big.sqlite", QByteArray(5000, 'x') } }, { 10, 1000 } },
+        { "deflate bomb", { { "bomb.sqlite", QByteArray(4 << 20, '\0'), S_IFREG | 0644, Z_DEFLATED } },
+            { 10, 1 << 20 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(archive());
+        writeArchive(archive(), c.entries);
+        EXPECT_EQ(unzipFile(archive(), out(), c.limits).status, UnzipResult::Status::failed);
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+    }
+}
+
+TEST_F(ZipTest, folderEntriesArePassedOver)
+{
+    writeArchive(archive(), { { "folder/", "", S_IFDIR | 0755 }, { "folder/x.sqlite", "x" } });
+    ASSERT_TRUE(unzipFile(archive(), out()).succeeded());
+    EXPECT_EQ(filesBelow(out()), QStringList { "folder/x.sqlite" });
+}
+
+TEST_F(ZipTest, tellsOtherFilesFromDamagedArchives)
+{
+    QFile other(archive());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("SQLite format 3\0 and more", 26);
+    other.close();
+    EXPECT_EQ(unzipFile(archive(), out()).status, UnzipResult::Status::notAnArchive);
+
+    QFile::remove(archive());
+    writeArchive(archive(), { { "database.sqlite", QByteArray("payload-").repeated(2000) } });
+    const QByteArray whole = readAll(archive());
+
+    // Cut short: the directory at the end is gone.
+    QFile cut(archive());
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(whole.left(whole.size() / 2));
+    cut.close();
+    EXPECT_EQ(unzipFile(archive(), out()).status, UnzipResult::Status::failed);
+
+    // A changed byte in the stored data: the CRC check catches it.
+    QByteArray damaged = whole;
+    damaged[damaged.indexOf("payload-") + 100] = '#';
+    QFile changed(archive());
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write(damaged);
+    changed.close();
+    QDir(out()).removeRecursively();
+    QDir().mkpath(out());
+    EXPECT_EQ(unzipFile(archive(), out()).status, UnzipResult::Status::failed);
+}
+
+}
