@@ -30,7 +30,7 @@ class KLDocument : public Document, public KLDocumentGraphOps
     Q_OBJECT
 public:
     static constexpr const char* nativeType = "io.orvane.kiteline.mindmap";
-    // Guards the listener table; the name is kept as the system has always written it.
+    // Guards the listener table; the label is kept letter for letter, missing "e" included.
     static constexpr const char* eventListenerManagementQueueLabel = "project.eventqueu";
 
     // The plain initialiser: the initial project, before a read fills it.

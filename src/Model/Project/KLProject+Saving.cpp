@@ -292,7 +292,7 @@ void writeToDatabase(const KLProject& project, Database& database)
             throw;
         }
     } catch (const std::exception& error) {
-        // This line has always been reported as line 24; tools that read the log look for it there.
+        // Reported as line 24 whatever the file's layout: tools that read the log look for it there.
         log(QStringLiteral(__FILE__), QStringLiteral("writeToDatabase(_:)"), writeFailureLogLine,
             localizedDescription(error));
         throw;

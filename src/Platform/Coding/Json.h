@@ -8,7 +8,7 @@
 
 namespace kiteline {
 
-// JSON text as the other platform's encoders write it in their default settings:
+// JSON text in the form every writer of this document format uses by default:
 // - compact, keys in insertion order;
 // - integers as integers; integral finite doubles within the exactly representable range
 //   (|v| <= 2^53) without a fraction (24.0 -> 24, -1.0 -> -1); other doubles in the shortest

@@ -9,8 +9,8 @@
 
 namespace kiteline {
 
-// Keyed archives of one colour or one font in the other platform's form: a binary property list
-// with "$archiver" "NSKeyedArchiver", "$version" 100000, "$top" {"root": UID 1} and the object
+// Keyed archives of one colour or one font, as documents and clipboard data of other writers of
+// this format hold them: a binary property list with "$archiver" "NSKeyedArchiver", "$version" 100000, "$top" {"root": UID 1} and the object
 // table "$objects" ("$null" first, class objects with "$classname" and "$classes").
 // Colours are NSColor objects (NSColorSpace code with NSRGB / NSWhite / NSCMYK component text,
 // sRGB and other named spaces as NSComponents with an NSCustomColorSpace), fonts NSFont objects

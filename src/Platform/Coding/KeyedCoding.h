@@ -20,7 +20,7 @@ namespace kiteline {
 // in insertion order; byte strings are binary values (written as base64 in JSON, data in plists).
 using JsonValue = nlohmann::ordered_json;
 
-// The error a keyed-form reader throws, after the other platform's decoding error.
+// The error a keyed-form reader throws: what failed, and where in the form.
 class DecodingError : public std::exception {
 public:
     enum class Kind { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };

@@ -5,8 +5,8 @@
 namespace kiteline {
 
 // The program's one log line: "H:mm:ss.SSSS: File.cpp:LINE function - message", with every
-// backslash-quote pair removed. `function` is the operation's signature as the system writes
-// it ("updateNodes(nodes:operation:notify:)"), so call sites pass it explicitly.
+// backslash-quote pair removed. `function` is the operation's signature in the log's own notation
+// ("updateNodes(nodes:operation:notify:)"), so call sites pass it explicitly.
 void log(const QString& file, const QString& function, qint64 line, const QString& message);
 
 // The same text `log` would print at this moment, without the line feed, for throwing.

@@ -143,7 +143,7 @@ private:
     std::shared_ptr<const FontCatalog> m_previous;
 };
 
-// The process-wide catalogue's operations, as the system calls them.
+// Shorthands for the process-wide catalogue.
 inline std::optional<Font> fontWithName(const QString& name, double size)
 {
     return FontCatalog::shared().fontWithName(name, size);

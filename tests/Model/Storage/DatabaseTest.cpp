@@ -1,7 +1,7 @@
 #include "Model/Project/KLProject+Saving.h"
 #include "Model/Storage/Database.h"
 #include "Model/Storage/DatabaseError.h"
-#include "StorageTestSupport.h"
+#include "Model/Storage/StorageTestSupport.h"
 
 #include "Platform/Storage/TemporaryFolder.h"
 

@@ -1,9 +1,10 @@
+// test-label: storage
 #include "KLDocument/KLDocument+Loading.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject+Saving.h"
 #include "Platform/Storage/TemporaryFolder.h"
 #include "Platform/Storage/Zip.h"
-#include "StorageTestSupport.h"
+#include "Model/Storage/StorageTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

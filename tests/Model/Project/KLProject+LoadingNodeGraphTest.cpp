@@ -1,7 +1,8 @@
+// test-label: storage
 #include "Model/Graph/NodeID.h"
 #include "Model/Project/KLProject+Loading.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
-#include "StorageTestSupport.h"
+#include "Model/Storage/StorageTestSupport.h"
 
 #include <QBuffer>
 

@@ -1,7 +1,8 @@
+// test-label: storage
 #include "Model/Project/KLProject+Saving.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Model/Storage/Database.h"
-#include "StorageTestSupport.h"
+#include "Model/Storage/StorageTestSupport.h"
 
 #include <QDateTime>
 
@@ -132,7 +133,7 @@ TEST_F(ProjectSavingTest, failedWriterIsThrownAndNothingIsCommitted)
     const std::string out = testing::internal::GetCapturedStdout();
     database.exportDatabaseFile(file);
     EXPECT_EQ(rows(file, "SELECT count(*) FROM nodes"), QList<QStringList> { { "int:0" } });
-    // Logged once, at the line the save's log has always named.
+    // Logged once, at the fixed line that tools reading the log look for.
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find(": KLProject+Saving.cpp:24 writeToDatabase(_:) - "), std::string::npos) << out;
 }

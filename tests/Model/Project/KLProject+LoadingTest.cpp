@@ -1,6 +1,7 @@
+// test-label: storage
 #include "Model/Project/KLProject+Loading.h"
 #include "Model/Project/KLProject+Saving.h"
-#include "StorageTestSupport.h"
+#include "Model/Storage/StorageTestSupport.h"
 
 using namespace kiteline;
 using namespace kiteline::storagetest;

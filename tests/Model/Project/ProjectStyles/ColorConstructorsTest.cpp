@@ -1,3 +1,4 @@
+// test-label: themes
 #include "Model/Project/ProjectStyles/ColorConstructors.h"
 #include "Themes/ThemeBuilder.h"
 #include "Themes/ThemeTestSupport.h"
