@@ -48,13 +48,13 @@ bool isSameRecord(const Node& a, const Node& b)
 
 }
 
-void Graph::store(const Node& node)
+const Node& Graph::store(const Node& node)
 {
     // A record written back unchanged (a layout pass returns every node of a tree) is not stored
     // again, so the bucket it lives in stays shared with the undo snapshots.
     if (const Node* stored = nodePointer(node.uid); stored && isSameRecord(*stored, node))
-        return;
-    m_nodeBin.insert(node.uid, node);
+        return *stored;
+    return *m_nodeBin.insert(node.uid, node);
 }
 
 void Graph::insertNodes(const QList<Node>& nodes)
@@ -112,12 +112,8 @@ QList<Node> Graph::updateNodes(const QList<Node>& nodes)
 {
     QList<Node> stored;
     stored.reserve(nodes.size());
-    for (const Node& node : nodes) {
-        if (const Node* held = nodePointer(node.uid); held && isSameRecord(*held, node))
-            stored.append(*held);
-        else
-            stored.append(*m_nodeBin.insert(node.uid, node));
-    }
+    for (const Node& node : nodes)
+        stored.append(store(node));
     return stored;
 }
 

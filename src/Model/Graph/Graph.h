@@ -121,7 +121,8 @@ public:
 
 private:
     int depth(const Node& node, QHash<NodeID, int>* memo) const;
-    void store(const Node& node);
+    // The record as stored; valid until the graph changes.
+    const Node& store(const Node& node);
 
     NodeBin m_nodeBin;
     QList<NodeConnection> m_connections;

@@ -15,10 +15,7 @@ JsonValue encodeGridType(GridType type)
 
 GridType decodeGridType(const JsonValue& value, const QStringList& codingPath)
 {
-    QStringList names;
-    for (GridType type : allGridTypes)
-        names.append(name(type));
-    return allGridTypes[decodeCaseIndex(value, names, codingPath)];
+    return decodeNamedCase(value, allGridTypes, codingPath);
 }
 
 JsonValue encodeGrid(const Grid& grid)

@@ -13,15 +13,6 @@ namespace kiteline {
 
 namespace {
 
-template <typename Enum, std::size_t N>
-Enum decodeEnum(const JsonValue& value, const Enum (&cases)[N], const QStringList& codingPath)
-{
-    QStringList names;
-    for (Enum c : cases)
-        names.append(name(c));
-    return cases[decodeCaseIndex(value, names, codingPath)];
-}
-
 QStringList withIndex(const QStringList& path, qsizetype index)
 {
     QStringList result = path;
@@ -72,12 +63,12 @@ JsonValue encodeVerticalAffinity(VerticalAffinity affinity)
 
 HorizontalAffinity decodeHorizontalAffinity(const JsonValue& value, const QStringList& codingPath)
 {
-    return decodeEnum(value, allHorizontalAffinities, codingPath);
+    return decodeNamedCase(value, allHorizontalAffinities, codingPath);
 }
 
 VerticalAffinity decodeVerticalAffinity(const JsonValue& value, const QStringList& codingPath)
 {
-    return decodeEnum(value, allVerticalAffinities, codingPath);
+    return decodeNamedCase(value, allVerticalAffinities, codingPath);
 }
 
 std::optional<QByteArray> tiffRepresentation(const QImage& image)

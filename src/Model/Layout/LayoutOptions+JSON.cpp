@@ -2,19 +2,6 @@
 
 namespace kiteline {
 
-namespace {
-
-template <typename Enum, std::size_t N>
-Enum decodeEnum(const JsonValue& value, const Enum (&cases)[N], const QStringList& codingPath)
-{
-    QStringList names;
-    for (Enum c : cases)
-        names.append(name(c));
-    return cases[decodeCaseIndex(value, names, codingPath)];
-}
-
-}
-
 JsonValue encodeLayoutType(LayoutOptions::LayoutType type)
 {
     return encodeCase(name(type));
@@ -32,17 +19,17 @@ JsonValue encodeBranchType(LayoutOptions::BranchType type)
 
 LayoutOptions::LayoutType decodeLayoutType(const JsonValue& value, const QStringList& codingPath)
 {
-    return decodeEnum(value, allLayoutTypes, codingPath);
+    return decodeNamedCase(value, allLayoutTypes, codingPath);
 }
 
 LayoutOptions::LayoutDirection decodeLayoutDirection(const JsonValue& value, const QStringList& codingPath)
 {
-    return decodeEnum(value, allLayoutDirections, codingPath);
+    return decodeNamedCase(value, allLayoutDirections, codingPath);
 }
 
 LayoutOptions::BranchType decodeBranchType(const JsonValue& value, const QStringList& codingPath)
 {
-    return decodeEnum(value, allBranchTypes, codingPath);
+    return decodeNamedCase(value, allBranchTypes, codingPath);
 }
 
 JsonValue encodeLayoutOptions(const LayoutOptions& options)

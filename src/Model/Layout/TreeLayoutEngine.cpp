@@ -1,18 +1,13 @@
 #include "Model/Layout/TreeLayoutEngine.h"
 
+#include "Model/Layout/TreeLayoutRecords.h"
 #include "Platform/Values/Geometry.h"
 
-#include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace kiteline::treelayout {
 
@@ -42,257 +37,13 @@ const Node* RecordSource::find(NodeID uid) const
     return m_graph.nodePointer(uid);
 }
 
-namespace {
-
 bool isDrawnAsUnderline(const Node& node)
 {
     return node.shape == NodeShape::underline && node.style.borderWidth != StrokeThickness::invisible
         && node.parentUID.has_value();
 }
 
-// Working lists and the result of a large map are megabytes of fresh memory, each page of which
-// faults in as it is first written. Asking for large pages makes that one fault per 2 MiB instead
-// of per 4 KiB, which is most of the cost of filling them. Only advice: nothing changes if it is
-// declined, and memory reserved but never written is never taken.
-void adviseLargePages(const void* data, size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
-    if (bytes < 4 * largePage)
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t from = (begin + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t to = (begin + bytes) & ~(largePage - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
-
-template <typename List>
-void reserveLarge(List& list, qsizetype count)
-{
-    list.reserve(count);
-    adviseLargePages(list.data(), size_t(count) * sizeof(typename List::value_type));
-}
-
-// What the passes read of one record, taken out of it in one go. The children stay in the
-// record's own list, which lives as long as the graph or replacements the walk reads.
-struct RecordFields
-{
-    const Node* record = nullptr;
-    const NodeID* children = nullptr;
-    qsizetype childCount = 0;
-    NodeID uid = 0;
-    NodeID parentUID = 0;
-    QPointF center;
-    QSizeF size;
-    bool hasParentUID = false;
-    bool underlined = false;
-
-    static RecordFields of(const Node& record)
-    {
-        RecordFields fields;
-        fields.record = &record;
-        fields.children = record.childrenUIDs.constData();
-        fields.childCount = record.childrenUIDs.size();
-        fields.uid = record.uid;
-        fields.parentUID = record.parentUID.value_or(0);
-        fields.center = record.center;
-        fields.size = record.size;
-        fields.hasParentUID = record.parentUID.has_value();
-        fields.underlined = isDrawnAsUnderline(record);
-        return fields;
-    }
-};
-
-// Where the walks find records, and which ids they have taken. Ids are handed out from a counter,
-// so they lie close together: both live in flat arrays over the graph's id range, with the source
-// and a set for ids outside it. Each lookup in the store is a search, and each record read on the
-// way down a tree waits for the one above it; once a walk has made a good share of the map's
-// worth of lookups, one pass over the store in id order takes the fields of every record into a
-// table, so a walk over the whole map reads the store once, in order, while a walk over a small
-// subtree never pays for the map.
-class RecordIndex
-{
-public:
-    explicit RecordIndex(const RecordSource& source)
-        : m_source(source)
-    {
-        const Graph::NodeBin& bin = source.graph().nodeBin();
-        if (bin.isEmpty())
-            return;
-        const NodeID low = bin.firstKey();
-        const NodeID range = bin.lastKey() - low + 1;
-        const NodeID size = NodeID(bin.size());
-        // A range far wider than the map would make the arrays the larger cost.
-        if (range < size * 64 + 4096) {
-            m_low = low;
-            m_taken.assign(size_t(range), 0);
-            if (range < size * 4 + 4096)
-                m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 8);
-        }
-    }
-
-    qsizetype mapSize() const { return m_source.graph().nodeBin().size(); }
-
-    // False when no record goes by that id.
-    bool find(NodeID uid, RecordFields& fields)
-    {
-        if (inRange(uid)) {
-            if (m_table.empty() && m_lookupsBeforeTable > 0 && --m_lookupsBeforeTable == 0)
-                fillTable();
-            if (!m_table.empty()) {
-                fields = m_table[size_t(uid - m_low)];
-                return fields.record != nullptr;
-            }
-        }
-        const Node* record = m_source.find(uid);
-        if (!record)
-            return false;
-        fields = RecordFields::of(*record);
-        return true;
-    }
-
-    // False when the id was taken before.
-    bool take(NodeID uid)
-    {
-        if (inRange(uid)) {
-            char& taken = m_taken[size_t(uid - m_low)];
-            if (taken)
-                return false;
-            taken = 1;
-            return true;
-        }
-        const qsizetype before = m_others.size();
-        m_others.insert(uid);
-        return m_others.size() != before;
-    }
-
-private:
-    bool inRange(NodeID uid) const { return uid >= m_low && uid - m_low < NodeID(m_taken.size()); }
-
-    void fillTable()
-    {
-        reserveLarge(m_table, qsizetype(m_taken.size()));
-        m_table.assign(m_taken.size(), RecordFields());
-        for (const Node& record : m_source.graph().nodeBin()) {
-#if defined(__GNUC__)
-            // The walk reads every child list next; asking now lets those reads overlap.
-            __builtin_prefetch(record.childrenUIDs.constData());
-#endif
-            m_table[size_t(record.uid - m_low)] = RecordFields::of(record);
-        }
-        if (const QHash<NodeID, Node>* replacements = m_source.replacements()) {
-            for (auto it = replacements->cbegin(); it != replacements->cend(); ++it) {
-                if (inRange(it.key()))
-                    m_table[size_t(it.key() - m_low)] = RecordFields::of(it.value());
-            }
-        }
-    }
-
-    const RecordSource& m_source;
-    NodeID m_low = 0;
-    std::vector<char> m_taken;
-    QSet<NodeID> m_others;
-    std::vector<RecordFields> m_table;
-    qsizetype m_lookupsBeforeTable = 0;
-};
-
-// One tree in depth-first order, each parent before its children, each id once, the start at
-// index 0. Built without recursion and stopping at ids already taken, so deep trees and damaged
-// links (cycles, a node listed by two parents) are walked safely; for a sound tree it holds exactly
-// the nodes of the subtree. The fields the passes read are copied out of the records once.
-class FlatTree
-{
-public:
-    int size() const { return int(m_items.size()); }
-    const Node& record(int index) const { return *item(index).fields.record; }
-    NodeID uid(int index) const { return item(index).fields.uid; }
-    QPointF center(int index) const { return item(index).fields.center; }
-    QSizeF nodeSize(int index) const { return item(index).fields.size; }
-    bool hasParentUID(int index) const { return item(index).fields.hasParentUID; }
-    bool listsChildren(int index) const { return item(index).fields.childCount > 0; }
-    bool underlined(int index) const { return item(index).fields.underlined; }
-    int treeParent(int index) const { return item(index).parent; }
-    int firstChild(int index) const { return item(index).firstChild; }
-    int nextSibling(int index) const { return item(index).nextSibling; }
-
-    int add(const Node* record, int parent) { return add(RecordFields::of(*record), parent); }
-
-    int add(const RecordFields& fields, int parent)
-    {
-        const int index = size();
-        Item item;
-        item.fields = fields;
-        item.parent = parent;
-        m_items.push_back(item);
-        if (parent >= 0) {
-            Item& owner = m_items[size_t(parent)];
-            if (owner.lastChild < 0)
-                owner.firstChild = index;
-            else
-                m_items[size_t(owner.lastChild)].nextSibling = index;
-            owner.lastChild = index;
-        }
-        return index;
-    }
-
-    // Appends `top` and its descendants (through childrenUIDs) below `parent`.
-    void appendSubtree(const Node* top, int parent, RecordIndex& index)
-    {
-        // Growing by doubling would copy the list and fault in fresh memory at every step; room for
-        // the whole map costs only what is written.
-        if (m_items.capacity() < size_t(index.mapSize()))
-            reserveLarge(m_items, index.mapSize());
-        std::vector<std::pair<RecordFields, int>> pending { { RecordFields::of(*top), parent } };
-        RecordFields child;
-        while (!pending.empty()) {
-            const auto [fields, under] = pending.back();
-            pending.pop_back();
-            if (!index.take(fields.uid))
-                continue;
-            const int added = add(fields, under);
-            for (qsizetype i = fields.childCount - 1; i >= 0; --i) {
-                if (index.find(fields.children[i], child))
-                    pending.emplace_back(child, added);
-            }
-        }
-    }
-
-    // The index of the record named by the node's parentUID, or -1 when this tree holds none.
-    int parentByUID(int index) const
-    {
-        const Item& node = item(index);
-        if (!node.fields.hasParentUID)
-            return -1;
-        if (node.parent >= 0 && item(node.parent).fields.uid == node.fields.parentUID)
-            return node.parent;
-        if (m_indexByUID.isEmpty()) {
-            m_indexByUID.reserve(size());
-            for (int i = 0; i < size(); ++i)
-                m_indexByUID.insert(uid(i), i);
-        }
-        return m_indexByUID.value(node.fields.parentUID, -1);
-    }
-
-private:
-    struct Item
-    {
-        RecordFields fields;
-        int parent = -1;
-        int firstChild = -1;
-        int lastChild = -1;
-        int nextSibling = -1;
-    };
-
-    const Item& item(int index) const { return m_items[size_t(index)]; }
-
-    std::vector<Item> m_items;
-    mutable QHash<NodeID, int> m_indexByUID;
-};
+namespace {
 
 // The bounding box of a subtree's frames as the graph computes it (non-finite frames left out),
 // kept up to date as the subtree moves down.
@@ -515,27 +266,10 @@ std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction directio
     return centers;
 }
 
-// Whole records are copied out in tree order, which jumps about the store: ask for the record a few
-// places ahead so that its lines are on their way while this one is copied.
-void prefetchAhead(const FlatTree& tree, int index)
-{
-#if defined(__GNUC__)
-    constexpr int distance = 8;
-    if (index + distance >= tree.size())
-        return;
-    const char* bytes = reinterpret_cast<const char*>(&tree.record(index + distance));
-    for (size_t offset = 0; offset < sizeof(Node); offset += 64)
-        __builtin_prefetch(bytes + offset);
-#else
-    Q_UNUSED(tree);
-    Q_UNUSED(index);
-#endif
-}
-
 void appendLaidOut(QList<Node>& result, const FlatTree& tree, const std::vector<QPointF>& centers, int from, double now)
 {
     for (int i = from; i < tree.size(); ++i) {
-        prefetchAhead(tree, i);
+        tree.prefetchAhead(i);
         result.append(tree.record(i));
         Node& node = result.last();
         node.center = centers[size_t(i)];
@@ -614,7 +348,7 @@ QList<Node> unchangedSubtree(const Node& start, const Graph& graph)
     QList<Node> result;
     reserveLarge(result, tree.size());
     for (int i = 0; i < tree.size(); ++i) {
-        prefetchAhead(tree, i);
+        tree.prefetchAhead(i);
         result.append(tree.record(i));
     }
     return result;

@@ -54,6 +54,9 @@ private:
     const QHash<NodeID, Node>* m_replacements;
 };
 
+// Shape underline with a visible border and a parent: the node is drawn as a line under its title.
+bool isDrawnAsUnderline(const Node& node);
+
 // The subtree of the record the source holds under start's uid, laid out to one side.
 QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Direction direction, const Axes& axes);
 // The start node as passed, then both sides of its tree, each laid out directionally.

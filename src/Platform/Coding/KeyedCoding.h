@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -163,6 +164,17 @@ E decodeCase(const JsonValue& value, std::initializer_list<std::pair<const char*
     for (const auto& c : cases)
         names.append(QString::fromUtf8(c.first));
     return (cases.begin() + decodeCaseIndex(value, names, codingPath))->second;
+}
+
+// An enumeration whose cases are listed in `cases`, each named by the name(E) found next to E.
+template <typename E, std::size_t N>
+E decodeNamedCase(const JsonValue& value, const E (&cases)[N], const QStringList& codingPath)
+{
+    QStringList names;
+    names.reserve(qsizetype(N));
+    for (const E c : cases)
+        names.append(name(c));
+    return cases[decodeCaseIndex(value, names, codingPath)];
 }
 
 template <typename E>

@@ -11,15 +11,6 @@ namespace kiteline {
 
 namespace {
 
-template <typename Enum, std::size_t N>
-Enum decodeEnum(const JsonValue& value, const Enum (&cases)[N], const QStringList& codingPath)
-{
-    QStringList names;
-    for (Enum c : cases)
-        names.append(name(c));
-    return cases[decodeCaseIndex(value, names, codingPath)];
-}
-
 StrokeThickness readThickness(const KeyedReader& reader, std::string_view key)
 {
     const qint64 raw = reader.decodeInt64(key);
@@ -69,7 +60,7 @@ JsonValue encodeNodeShape(NodeShape shape)
 
 NodeShape decodeNodeShape(const JsonValue& value, const QStringList& codingPath)
 {
-    return decodeEnum(value, allNodeShapes, codingPath);
+    return decodeNamedCase(value, allNodeShapes, codingPath);
 }
 
 JsonValue encodeImagePosition(ImagePosition position)
@@ -79,7 +70,7 @@ JsonValue encodeImagePosition(ImagePosition position)
 
 ImagePosition decodeImagePosition(const JsonValue& value, const QStringList& codingPath)
 {
-    return decodeEnum(value, allImagePositions, codingPath);
+    return decodeNamedCase(value, allImagePositions, codingPath);
 }
 
 JsonValue encodeNodeStyle(const NodeStyle& style)
