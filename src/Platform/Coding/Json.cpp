@@ -1,8 +1,8 @@
 #include "Platform/Coding/Json.h"
 
 #include "Platform/Coding/JsonPathTrail.h"
+#include "Platform/Coding/Utf8.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <charconv>
@@ -219,7 +219,7 @@ JsonValue decodeJson(const QString& text, int maxDepth) { return decodeJson(text
 
 std::optional<QString> utf8Text(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder = utf8Decoder();
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "Platform/Coding/KeyedCoding.h"
 #include "Platform/Coding/PropertyList.h"
+#include "Platform/Coding/Utf8.h"
 
 #include <QColorSpace>
 
@@ -259,7 +260,7 @@ public:
             value = member(value, "NS.string");
         if (!value || plist_get_node_type(value) != PLIST_STRING)
             return std::nullopt;
-        return QString::fromStdString(textOf(value));
+        return textFromUtf8(textOf(value));
     }
 
     // A data member, written inline or as an NSData object.

@@ -1,5 +1,6 @@
 #include "Platform/Coding/KeyedCoding.h"
 
+#include "Platform/Coding/Utf8.h"
 #include "Platform/Runtime/MessageError.h"
 
 #include <cmath>
@@ -192,7 +193,7 @@ QString decodeString(const JsonValue& value, const QStringList& codingPath)
 {
     if (!value.is_string())
         throwMismatch(value, codingPath, "String");
-    return QString::fromStdString(value.get_ref<const JsonValue::string_t&>());
+    return textFromUtf8(value.get_ref<const JsonValue::string_t&>());
 }
 
 QByteArray decodeData(const JsonValue& value, const QStringList& codingPath)
@@ -318,7 +319,7 @@ QStringList KeyedReader::allKeys() const
 {
     QStringList keys;
     for (auto it = m_value->begin(); it != m_value->end(); ++it)
-        keys.append(QString::fromStdString(it.key()));
+        keys.append(textFromUtf8(it.key()));
     return keys;
 }
 

@@ -1,8 +1,7 @@
 #include "Platform/Coding/PropertyList.h"
 
 #include "Platform/Coding/JsonPathTrail.h"
-
-#include <QStringDecoder>
+#include "Platform/Coding/Utf8.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -277,7 +276,7 @@ private:
 
 std::string validUtf8(const char* text, uint64_t length)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder = utf8Decoder();
     const QByteArrayView bytes(text, qsizetype(length));
     const QString decoded = decoder.decode(bytes);
     if (decoder.hasError())
@@ -494,7 +493,7 @@ private:
             bytes.append(text.data(), qsizetype(text.size()));
             return scalar(std::move(bytes));
         }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder = utf8Decoder();
         const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
         if (decoder.hasError())
             throw EncodingError(path.list(), QStringLiteral("String is not valid UTF-8."));

@@ -1,5 +1,7 @@
 #include "Platform/Storage/Sql.h"
 
+#include "Platform/Coding/Utf8.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -341,7 +343,7 @@ std::optional<QString> SqlRow::optionalText(const QString& column) const
         return std::nullopt;
     sqlite3_stmt* statement = m_statement.handle();
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, *index));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, *index));
+    return textFromUtf8(QByteArrayView(text, sqlite3_column_bytes(statement, *index)));
 }
 
 std::optional<QByteArrayView> SqlRow::optionalTextBytes(const QString& column) const

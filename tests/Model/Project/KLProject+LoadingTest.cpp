@@ -47,6 +47,34 @@ TEST_F(ProjectLoadingTest, savedProjectReadsBackFieldByField)
     expectSameProject(loaded, original);
 }
 
+TEST_F(ProjectLoadingTest, textsKeepALeadingByteOrderMark)
+{
+    // U+FEFF at the start of a text is a character of it, however Qt's own conversions treat it.
+    const QString mark(QChar(0xfeff));
+    KLProject original = fullProject();
+    original.title = mark + original.title;
+    original.author = mark;
+    original.projectStyle.name = mark + original.projectStyle.name;
+    original.projectStyle.current.rootNodeStyle.font = Font::named(mark + QStringLiteral("Helvetica"), 20);
+    Node node = *original.graph.node(101);
+    node.title = mark + node.title;
+    node.url = mark + node.url;
+    node.note = mark + mark;
+    node.style.font = Font::named(mark + QStringLiteral("Helvetica-Bold"), 18);
+    original.graph.insertNode(node);
+
+    const QString file = path("marked.sqlite");
+    {
+        Database database(file);
+        writeToDatabase(original, database);
+        database.exportDatabaseFile(file);
+    }
+    KLProject loaded;
+    EXPECT_TRUE(loadProject(loaded, openForReading(file)).isEmpty());
+    expectSameProject(loaded, original);
+    EXPECT_EQ(loaded.graph.node(101)->style.font.name, mark + QStringLiteral("Helvetica-Bold"));
+}
+
 TEST_F(ProjectLoadingTest, formatVersionCheck)
 {
     const QString refused3 = "The document format version is v3.0. This app only supports documents up to version "

@@ -82,7 +82,7 @@ TEST(PropertyListTest, NullIsWrittenAsTheNullMarkerString)
 TEST(PropertyListTest, ScalarsAtTheTopRoundTrip)
 {
     for (const JsonValue& value : { JsonValue(true), JsonValue(std::int64_t(-5)), JsonValue(2.5), JsonValue("text"),
-             binaryValue(QByteArray("ab")), JsonValue(nullptr) })
+             binaryValue(QByteArray("ab")), JsonValue(nullptr), JsonValue("\xef\xbb\xbfmarked \xc3\xa9") })
         EXPECT_EQ(decodePropertyList(encodePropertyList(value)), value) << value.dump();
 }
 

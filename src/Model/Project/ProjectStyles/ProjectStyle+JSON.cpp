@@ -4,7 +4,7 @@
 #include "Platform/Runtime/MessageError.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Platform/Coding/Json.h"
-
+#include "Platform/Coding/Utf8.h"
 
 #include <cmath>
 
@@ -46,7 +46,7 @@ QString getString(const JsonValue& dict, const QString& key, int line)
     if (dict.is_object()) {
         const auto found = dict.find(k);
         if (found != dict.end() && found->is_string())
-            return QString::fromStdString(found->get<std::string>());
+            return textFromUtf8(found->get_ref<const std::string&>());
     }
     throw MessageError(errorMessage(QStringLiteral(__FILE__), QStringLiteral("getString(_:)"), line,
         QStringLiteral("Can not get key '") + key + QStringLiteral("' from JSON")));
