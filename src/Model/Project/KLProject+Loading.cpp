@@ -281,23 +281,6 @@ void readNodes(const Database& database, WorkingTable& working, Problems& proble
     }
 }
 
-void readChildrenOrder(const Database& database, WorkingTable& working, Problems& problems)
-{
-    try {
-        SqlStatement query = database.connection()->prepareSelectAll(QStringLiteral("node_children_order"));
-        while (query.next()) {
-            const SqlRow row = query.row();
-            const auto record = working.find(row.integer(QStringLiteral("nodeID")));
-            if (record == working.end())
-                continue;
-            const QString text = row.text(QStringLiteral("sorted_children_json"));
-            record->childrenUIDs = decodeInt64Array(decodeJson(text.toUtf8()), {});
-        }
-    } catch (const std::exception& error) {
-        problems.append(ProjectLoadingProblem::minorProblem(error));
-    }
-}
-
 // A parent chain that loops is cut where the walk closes it: that node becomes a root. Each node is
 // visited once, so this is linear in the number of nodes.
 void breakParentLoops(WorkingTable& working, Problems& problems)
@@ -495,7 +478,13 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
             node.layoutOptions = LayoutOptions(readLayoutType(row), readLayoutDirection(row), readBranchType(row),
                 valueOrDefault<bool>(row, QStringLiteral("is_manual"), false));
         });
-    readChildrenOrder(database, working, problems);
+    // Each row fails alone, as in the other per-node tables: one bad row must not leave every later
+    // node with its children in table order.
+    readPerNodeTable(database, QStringLiteral("node_children_order"), working, problems,
+        [](const SqlRow& row, Node& node) {
+            const QString text = row.text(QStringLiteral("sorted_children_json"));
+            node.childrenUIDs = decodeInt64Array(decodeJson(text.toUtf8()), {});
+        });
 
     breakParentLoops(working, problems);
     repairChildLists(working);

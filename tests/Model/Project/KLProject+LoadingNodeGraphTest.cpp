@@ -171,13 +171,20 @@ TEST_F(NodeGraphLoaderTest, childOrdersAndTheirRepair)
     ASSERT_NE(out.find(root), std::string::npos) << out;
     EXPECT_GT(out.find(deeper), out.find(root)) << out;
 
+    // An unreadable row fails alone: the rows after it keep their order.
     const auto broken = load("INSERT INTO nodes VALUES (1, NULL, 1, 1); INSERT INTO nodes VALUES (2, 1, 1, 1);"
                              "INSERT INTO nodes VALUES (3, 1, 1, 1); INSERT INTO nodes VALUES (4, 3, 1, 1);"
+                             "INSERT INTO nodes VALUES (5, 3, 1, 1); INSERT INTO nodes VALUES (6, 2, 1, 1);"
+                             "INSERT INTO nodes VALUES (7, 2, 1, 1);"
                              "INSERT INTO node_children_order VALUES (1, 1, '[1.5]');"
-                             "INSERT INTO node_children_order VALUES (3, 3, '[]');");
-    EXPECT_EQ(kinds(broken), QList<Kind> { Kind::minorProblem });
-    EXPECT_EQ(node(1).childrenUIDs, (QList<NodeID> { 2, 3 })); // the rest of the table is not read
-    EXPECT_EQ(node(3).childrenUIDs, QList<NodeID> { 4 });
+                             "INSERT INTO node_children_order VALUES (3, 3, '[5,4]');"
+                             "INSERT INTO node_children_order VALUES (2, 2, NULL);"
+                             "INSERT INTO node_children_order VALUES (6, 'six', '[]');"
+                             "INSERT INTO node_children_order VALUES (7, 7, '[]');");
+    EXPECT_EQ(kinds(broken), (QList<Kind> { Kind::minorProblem, Kind::minorProblem, Kind::minorProblem }));
+    EXPECT_EQ(node(1).childrenUIDs, (QList<NodeID> { 2, 3 })); // repaired in table order
+    EXPECT_EQ(node(3).childrenUIDs, (QList<NodeID> { 5, 4 }));
+    EXPECT_EQ(node(2).childrenUIDs, (QList<NodeID> { 6, 7 }));
 }
 
 TEST_F(NodeGraphLoaderTest, affinitiesFollowPositions)
