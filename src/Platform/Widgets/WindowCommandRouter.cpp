@@ -1,0 +1,22 @@
+#include "Platform/Widgets/WindowCommandRouter.h"
+
+#include <QWidget>
+
+namespace kiteline {
+
+WindowCommandRouter::WindowCommandRouter(QWidget* window)
+    : CommandRouter(window, window)
+    , m_textEditor(window)
+{
+    QPointer<QWidget> guarded(window);
+    setFocusObject([guarded]() -> QObject* {
+        if (!guarded)
+            return nullptr;
+        QWidget* focus = guarded->focusWidget();
+        return focus ? focus : guarded.data();
+    });
+    setFirstResponders(
+        [this] { return m_textEditor.editor() ? QList<Responder*> { &m_textEditor } : QList<Responder*> {}; });
+}
+
+}
