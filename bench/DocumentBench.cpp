@@ -14,7 +14,9 @@ namespace {
 std::unique_ptr<KLDocument> documentWithNodes(int count)
 {
     auto document = std::make_unique<KLDocument>();
-    fillWithBalancedTree(document->project(), count);
+    KLProject project = document->project();
+    fillWithBalancedTree(project, count);
+    document->setProject(project);
     return document;
 }
 

@@ -2,9 +2,6 @@
 // relayout of the parent's subtree or of its whole tree, deleting a subtree, laying out the whole
 // map. Each step runs inside an editing session that is cancelled (untimed) afterwards, so every
 // iteration starts from the same map.
-#include "KLDocument/KLDocument+ChildNodes.h"
-#include "KLDocument/KLDocument+Deleting.h"
-#include "KLDocument/KLDocument+Layout.h"
 #include "KLDocument/KLDocument.h"
 #include "Platform/Document/RunLoop.h"
 
@@ -32,7 +29,7 @@ Map& mapOf(int size)
     if (Map* existing = maps.value(size))
         return *existing;
     auto* map = new Map { std::make_unique<KLDocument>(), {}, {}, {} };
-    KLProject& project = map->document->project();
+    KLProject project = map->document->project();
     const NodeStyle style = project.levelStyle(NodeType::sub);
     QList<Node> nodes;
     nodes.reserve(size);
@@ -47,6 +44,7 @@ Map& mapOf(int size)
         }
     }
     project.graph = Graph(nodes);
+    map->document->setProject(project);
     map->root = nodes[0];
     map->mainNode = nodes[1];
     map->parent = *project.graph.node(nodes[1].childrenUIDs.first());
@@ -69,8 +67,8 @@ void BM_AddChildWithPartialRelayout(benchmark::State& state)
     for (auto _ : state) {
         document.beginEditingSession(QStringLiteral("New Child"));
         const Node parent = *document.project().graph.node(map.parent.uid);
-        benchmark::DoNotOptimize(createChildNode(document, parent, QStringLiteral("New"), std::nullopt, false, true));
-        autolayoutPartialNodeTreeStartingAt(document, *document.project().graph.node(parent.uid), false);
+        benchmark::DoNotOptimize(document.createChildNode(parent, QStringLiteral("New"), std::nullopt, false, true));
+        document.autolayoutPartialNodeTreeStartingAt(*document.project().graph.node(parent.uid), false);
         cancel(document, state);
     }
 }
@@ -82,7 +80,7 @@ void BM_AddChildWithTreeRelayout(benchmark::State& state)
     for (auto _ : state) {
         document.beginEditingSession(QStringLiteral("New Child"));
         const Node parent = *document.project().graph.node(map.parent.uid);
-        benchmark::DoNotOptimize(createChildNode(document, parent, QStringLiteral("New"), std::nullopt, true, true));
+        benchmark::DoNotOptimize(document.createChildNode(parent, QStringLiteral("New"), std::nullopt, true, true));
         cancel(document, state);
     }
 }
@@ -93,7 +91,7 @@ void BM_DeleteSubtree(benchmark::State& state)
     KLDocument& document = *map.document;
     for (auto _ : state) {
         document.beginEditingSession(QStringLiteral("Delete"));
-        deleteNodes(document, { *document.project().graph.node(map.mainNode.uid) }, false, true);
+        document.deleteNodes({ *document.project().graph.node(map.mainNode.uid) }, false, true);
         cancel(document, state);
     }
 }
@@ -104,7 +102,7 @@ void BM_RelayoutWholeMap(benchmark::State& state)
     KLDocument& document = *map.document;
     for (auto _ : state) {
         document.beginEditingSession(QStringLiteral("Layout"));
-        autoLayoutGraph(document, true);
+        document.autoLayoutGraph(true);
         cancel(document, state);
     }
 }

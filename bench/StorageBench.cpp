@@ -2,7 +2,6 @@
 // and selecting the same rows in one transaction. Each save or open benchmark reports the raw time
 // ("raw_ms") and its own time over it ("ratio").
 #include "BenchMaps.h"
-#include "KLDocument/KLDocument+Loading.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject+Saving.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"

@@ -1,7 +1,3 @@
-#include "KLDocument/KLDocument+ChildNodes.h"
-
-#include "KLDocument/KLDocument+Layout.h"
-#include "KLDocument/KLDocument+SessionCheck.h"
 #include "KLDocument/KLDocument.h"
 
 #include <algorithm>
@@ -31,12 +27,12 @@ void sortByPosition(QList<Node>& children, const LayoutOptions& options)
 
 }
 
-std::optional<Node> createChildNode(KLDocument& document, const Node& parent, const QString& title,
-    std::optional<QPointF> center, bool autolayoutTree, bool notify)
+std::optional<Node> KLDocument::createChildNode(
+    const Node& parent, const QString& title, std::optional<QPointF> center, bool autolayoutTree, bool notify)
 {
     warnIfOutsideEditingSession(
-        document, __FILE__, __LINE__, QStringLiteral("createChildNode(parent:title:center:autolayoutTree:notify:)"));
-    KLProject& project = document.project();
+        __FILE__, __LINE__, QStringLiteral("createChildNode(parent:title:center:autolayoutTree:notify:)"));
+    KLProject& project = m_project;
     // The project-level creation stores the parent record it is given; a parent the graph does not
     // hold would come back from the dead.
     if (!project.graph.nodePointer(parent.uid))
@@ -53,13 +49,13 @@ std::optional<Node> createChildNode(KLDocument& document, const Node& parent, co
         setAffinities(*child, parentCenter);
     } else {
         const Node root = project.graph.rootNode(parent);
-        const auto treeLayouter = layouter(document, effectiveLayoutOptions(document, root), false);
+        const auto treeLayouter = layouter(effectiveLayoutOptions(root), false);
         child->center = treeLayouter->positionForNewChild(parent, *child);
         setAffinities(*child, parent.center);
     }
     project.graph.updateNodes({ *child });
 
-    const LayoutOptions options = effectiveLayoutOptions(document, project.graph.rootNode(*child));
+    const LayoutOptions options = effectiveLayoutOptions(project.graph.rootNode(*child));
     if (options.isManual || center) {
         if (std::optional<Node> currentParent = project.graph.node(parent.uid)) {
             QList<Node> children = project.graph.nodes(currentParent->childrenUIDs);
@@ -72,11 +68,11 @@ std::optional<Node> createChildNode(KLDocument& document, const Node& parent, co
     }
 
     if (autolayoutTree)
-        autolayoutWholeNodeTree(document, *child, false);
+        autolayoutWholeNodeTree(*child, false);
 
     const Node result = project.graph.node(child->uid).value_or(*child);
     if (notify)
-        document.notifyListeners([result](KLDocumentEventListener& listener) { listener.documentDidAddNodes({ result }); });
+        notifyListeners([result](KLDocumentEventListener& listener) { listener.documentDidAddNodes({ result }); });
     return result;
 }
 

@@ -1,16 +1,13 @@
-#include "KLDocument/KLDocument+Deleting.h"
-
-#include "KLDocument/KLDocument+SessionCheck.h"
 #include "KLDocument/KLDocument.h"
-#include "Platform/Runtime/Log.h"
 #include "Model/Foundation/TextMeasuring.h"
+#include "Platform/Runtime/Log.h"
 
 namespace kiteline {
 
-void deleteNodes(KLDocument& document, const QList<Node>& nodes, bool keepChildren, bool notify)
+void KLDocument::deleteNodes(const QList<Node>& nodes, bool keepChildren, bool notify)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("deleteNodes(nodes:keepChildren:notify:)"));
-    KLProject& project = document.project();
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("deleteNodes(nodes:keepChildren:notify:)"));
+    KLProject& project = m_project;
     Graph& graph = project.graph;
     if (keepChildren) {
         // Each record is read again just before its removal: once a node given earlier is gone, the
@@ -35,18 +32,18 @@ void deleteNodes(KLDocument& document, const QList<Node>& nodes, bool keepChildr
             continue;
         if (const std::optional<Node> parent = graph.node(*node.parentUID)) {
             project.selectNodes({ *parent });
-            document.notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeSelection(); });
+            notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeSelection(); });
             break;
         }
     }
     if (notify)
-        document.notifyListeners([nodes](KLDocumentEventListener& listener) { listener.documentDidDeleteNodes(nodes); });
+        notifyListeners([nodes](KLDocumentEventListener& listener) { listener.documentDidDeleteNodes(nodes); });
 }
 
-std::optional<Node> detachNodeFromParent(KLDocument& document, const Node& node)
+std::optional<Node> KLDocument::detachNodeFromParent(const Node& node)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("detachNodeFromParent(node:)"));
-    const KLProject& project = document.project();
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("detachNodeFromParent(node:)"));
+    const KLProject& project = m_project;
     // Writing a record the graph does not hold would bring a deleted node back.
     if (!project.graph.nodePointer(node.uid))
         return std::nullopt;
@@ -62,17 +59,17 @@ std::optional<Node> detachNodeFromParent(KLDocument& document, const Node& node)
     detached.style = project.projectStyle.current.rootNodeStyle;
     records.append(autosize(detached));
 
-    const QList<Node> stored = document.updateNodes(records, ProjectUpdateOperation::nodeDetachFromParent, false);
+    const QList<Node> stored = updateNodes(records, ProjectUpdateOperation::nodeDetachFromParent, false);
     if (stored.isEmpty())
         return std::nullopt;
     return stored.first();
 }
 
-QList<Node> attachNode(KLDocument& document, const Node& node, const Node& newParent, bool notify)
+QList<Node> KLDocument::attachNode(const Node& node, const Node& newParent, bool notify)
 {
     const QString signature = QStringLiteral("attachNode(node:to:notify:)");
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, signature);
-    const Graph& graph = document.project().graph;
+    warnIfOutsideEditingSession(__FILE__, __LINE__, signature);
+    const Graph& graph = m_project.graph;
 
     // A node that is its own parent would pass every test below.
     if (node.uid == newParent.uid) {
@@ -120,7 +117,7 @@ QList<Node> attachNode(KLDocument& document, const Node& node, const Node& newPa
     Node moved = node;
     moved.parentUID = newParent.uid;
     records.append(moved);
-    return document.updateNodes(records, ProjectUpdateOperation::nodeAttachToNewParent, notify);
+    return updateNodes(records, ProjectUpdateOperation::nodeAttachToNewParent, notify);
 }
 
 }

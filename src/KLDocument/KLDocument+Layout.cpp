@@ -1,6 +1,3 @@
-#include "KLDocument/KLDocument+Layout.h"
-
-#include "KLDocument/KLDocument+SessionCheck.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Foundation/Settings.h"
 #include "Model/Graph/GraphCollisionResolver.h"
@@ -17,9 +14,8 @@ using Direction = LayoutOptions::LayoutDirection;
 
 // The graph's root of the tree that holds `node`, or none when the node is not stored: a layouter
 // handed a record the graph lacks would write it back into the graph.
-std::optional<Node> storedRoot(const KLDocument& document, const Node& node)
+std::optional<Node> storedRoot(const Graph& graph, const Node& node)
 {
-    const Graph& graph = document.project().graph;
     if (!graph.nodePointer(node.uid))
         return std::nullopt;
     return graph.rootNode(node);
@@ -49,70 +45,70 @@ QList<uint> titleKey(const QString& title)
 
 }
 
-std::unique_ptr<GraphLayouter> layouter(const KLDocument& document, const LayoutOptions& options, bool forceLayout)
+std::unique_ptr<GraphLayouter> KLDocument::layouter(const LayoutOptions& options, bool forceLayout) const
 {
-    return makeLayouter(options, document.project().graph, forceLayout);
+    return makeLayouter(options, m_project.graph, forceLayout);
 }
 
-LayoutOptions effectiveLayoutOptions(const KLDocument& document, const Node& root)
+LayoutOptions KLDocument::effectiveLayoutOptions(const Node& root) const
 {
-    return root.layoutOptions.value_or(document.project().baseLayoutOptions);
+    return root.layoutOptions.value_or(m_project.baseLayoutOptions);
 }
 
-void autolayoutWholeNodeTree(KLDocument& document, const Node& node, bool forceLayout)
+void KLDocument::autolayoutWholeNodeTree(const Node& node, bool forceLayout)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autolayoutWholeNodeTree(_:forceLayout:)"));
-    const std::optional<Node> root = storedRoot(document, node);
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("autolayoutWholeNodeTree(_:forceLayout:)"));
+    const std::optional<Node> root = storedRoot(m_project.graph, node);
     if (!root)
         return;
-    const auto treeLayouter = layouter(document, effectiveLayoutOptions(document, *root), forceLayout);
-    writeMoves(document, treeLayouter->layoutTree(*root));
+    const auto treeLayouter = layouter(effectiveLayoutOptions(*root), forceLayout);
+    writeMoves(*this, treeLayouter->layoutTree(*root));
 }
 
-void autoLayoutWholeNodeTrees(KLDocument& document, const QList<Node>& nodes, bool forceLayout)
+void KLDocument::autoLayoutWholeNodeTrees(const QList<Node>& nodes, bool forceLayout)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autoLayoutWholeNodeTrees(_:forceLayout:)"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("autoLayoutWholeNodeTrees(_:forceLayout:)"));
     // All roots are found before the first tree moves; each tree once, in order of first appearance.
     QList<Node> roots;
     QSet<NodeID> seen;
     for (const Node& node : nodes) {
-        const std::optional<Node> root = storedRoot(document, node);
+        const std::optional<Node> root = storedRoot(m_project.graph, node);
         if (!root || seen.contains(root->uid))
             continue;
         seen.insert(root->uid);
         roots.append(*root);
     }
     for (const Node& root : roots)
-        autolayoutWholeNodeTree(document, root, forceLayout);
+        autolayoutWholeNodeTree(root, forceLayout);
 }
 
-void autolayoutSelectedNodes(KLDocument& document, bool forceLayout)
+void KLDocument::autolayoutSelectedNodes(bool forceLayout)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autolayoutSelectedNodes(forceLayout:)"));
-    const KLProject& project = document.project();
-    autoLayoutWholeNodeTrees(document, project.graph.nodes(project.selectedNodeUIDs), forceLayout);
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("autolayoutSelectedNodes(forceLayout:)"));
+    const KLProject& project = m_project;
+    autoLayoutWholeNodeTrees(project.graph.nodes(project.selectedNodeUIDs), forceLayout);
 }
 
-void autoLayoutGraph(KLDocument& document, bool forceLayout)
+void KLDocument::autoLayoutGraph(bool forceLayout)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("autoLayoutGraph(forceLayout:)"));
-    autoLayoutWholeNodeTrees(document, treeRoots(document.project().graph), forceLayout);
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("autoLayoutGraph(forceLayout:)"));
+    autoLayoutWholeNodeTrees(treeRoots(m_project.graph), forceLayout);
 }
 
-void autolayoutPartialNodeTreeStartingAt(KLDocument& document, const Node& start, bool forceLayout)
+void KLDocument::autolayoutPartialNodeTreeStartingAt(const Node& start, bool forceLayout)
 {
     warnIfOutsideEditingSession(
-        document, __FILE__, __LINE__, QStringLiteral("autolayoutPartialNodeTreeStartingAt(_:forceLayout:)"));
+        __FILE__, __LINE__, QStringLiteral("autolayoutPartialNodeTreeStartingAt(_:forceLayout:)"));
     if (!start.parentUID) {
-        autolayoutWholeNodeTree(document, start, forceLayout);
+        autolayoutWholeNodeTree(start, forceLayout);
         return;
     }
-    const Graph& graph = document.project().graph;
+    const Graph& graph = m_project.graph;
     const Node* current = graph.nodePointer(start.uid);
     if (!current)
         return;
     const Node startRecord = *current;
-    LayoutOptions options = effectiveLayoutOptions(document, graph.rootNode(start));
+    LayoutOptions options = effectiveLayoutOptions(graph.rootNode(start));
     // The subtree grows away from the parent, whatever the tree's own direction.
     if (const std::optional<Node> parent = graph.parent(start)) {
         const bool horizontal = options.layoutType == LayoutOptions::LayoutType::horizontal;
@@ -120,9 +116,8 @@ void autolayoutPartialNodeTreeStartingAt(KLDocument& document, const Node& start
         const double startCoordinate = horizontal ? start.center.x() : start.center.y();
         options.layoutDirection = parentCoordinate > startCoordinate ? Direction::descending : Direction::ascending;
     }
-    const auto treeLayouter = layouter(document, options, forceLayout);
-    QList<Node> stored = document.updateNodes(
-        treeLayouter->layoutTree(startRecord), ProjectUpdateOperation::nodeMove, false);
+    const auto treeLayouter = layouter(options, forceLayout);
+    QList<Node> stored = updateNodes(treeLayouter->layoutTree(startRecord), ProjectUpdateOperation::nodeMove, false);
 
     const auto moved = std::find_if(stored.cbegin(), stored.cend(), [&](const Node& node) { return node.uid == start.uid; });
     if (moved == stored.cend())
@@ -132,44 +127,44 @@ void autolayoutPartialNodeTreeStartingAt(KLDocument& document, const Node& start
         return;
     for (Node& node : stored)
         node.center -= delta;
-    writeMoves(document, stored);
+    writeMoves(*this, stored);
 }
 
-void balanceAllNodes(KLDocument& document)
+void KLDocument::balanceAllNodes()
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("balanceAllNodes()"));
-    const QList<Node> roots = treeRoots(document.project().graph);
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("balanceAllNodes()"));
+    const QList<Node> roots = treeRoots(m_project.graph);
     for (const Node& candidate : roots) {
-        const std::optional<Node> root = storedRoot(document, candidate);
+        const std::optional<Node> root = storedRoot(m_project.graph, candidate);
         if (!root || root->layoutOptions)
             continue;
         // The base direction is not looked at: every tree on the base options is balanced.
-        const auto treeLayouter = layouter(document, document.project().baseLayoutOptions, false);
-        writeMoves(document, treeLayouter->balanceChildren(*root));
+        const auto treeLayouter = layouter(m_project.baseLayoutOptions, false);
+        writeMoves(*this, treeLayouter->balanceChildren(*root));
     }
 }
 
-void balanceSelectedNode(KLDocument& document)
+void KLDocument::balanceSelectedNode()
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("balanceSelectedNode()"));
-    const QList<Node> selected = document.project().graph.nodes(document.project().selectedNodeUIDs);
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("balanceSelectedNode()"));
+    const QList<Node> selected = m_project.graph.nodes(m_project.selectedNodeUIDs);
     for (const Node& node : selected) {
-        const std::optional<Node> root = storedRoot(document, node);
+        const std::optional<Node> root = storedRoot(m_project.graph, node);
         if (!root)
             continue;
-        const LayoutOptions options = effectiveLayoutOptions(document, *root);
+        const LayoutOptions options = effectiveLayoutOptions(*root);
         if (!options.isManual && options.layoutDirection != Direction::balanced)
             continue;
-        const auto treeLayouter = layouter(document, options, false);
-        writeMoves(document, treeLayouter->balanceChildren(*root));
+        const auto treeLayouter = layouter(options, false);
+        writeMoves(*this, treeLayouter->balanceChildren(*root));
     }
 }
 
-void sortChildren(KLDocument& document, const QList<Node>& nodes, bool sortOrder)
+void KLDocument::sortChildren(const QList<Node>& nodes, bool sortOrder)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("sortChildren(of:sortOrder:)"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("sortChildren(of:sortOrder:)"));
     for (const Node& node : nodes) {
-        const Graph& graph = document.project().graph;
+        const Graph& graph = m_project.graph;
         const Node* current = graph.nodePointer(node.uid);
         if (!current)
             continue;
@@ -180,11 +175,11 @@ void sortChildren(KLDocument& document, const QList<Node>& nodes, bool sortOrder
         parent.childrenUIDs.reserve(children.size());
         for (const Node& child : children)
             parent.childrenUIDs.append(child.uid);
-        writeMoves(document, { parent });
+        writeMoves(*this, { parent });
     }
 }
 
-void sortNodes(QList<Node>& nodes, bool sortOrder)
+void KLDocument::sortNodes(QList<Node>& nodes, bool sortOrder)
 {
     if (sortOrder) {
         std::stable_sort(nodes.begin(), nodes.end(),
@@ -209,13 +204,13 @@ void sortNodes(QList<Node>& nodes, bool sortOrder)
         nodes[i] = keyed[size_t(i)].node;
 }
 
-void resolveCollisions(KLDocument& document)
+void KLDocument::resolveCollisions()
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resolveCollisions()"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("resolveCollisions()"));
     if (!Settings::standard().boolValue(settingsKey::isCollisionDetectionEnabled))
         return;
-    const QList<Node> moved = GraphCollisionResolver().resolve(document.project().graph.allNodes());
-    writeMoves(document, moved);
+    const QList<Node> moved = GraphCollisionResolver().resolve(m_project.graph.allNodes());
+    writeMoves(*this, moved);
 }
 
 }

@@ -1,10 +1,11 @@
 #include "KLDocument/KLDocument+Loading.h"
 
-#include "Platform/Runtime/Log.h"
-#include "Platform/Runtime/MessageError.h"
+#include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject+Loading.h"
 #include "Model/Project/KLProject+Saving.h"
 #include "Model/Storage/Database.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Platform/Storage/Sql.h"
 #include "Platform/Storage/TemporaryFolder.h"
 #include "Platform/Storage/Zip.h"
@@ -13,16 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QVariant>
 
 namespace kiteline {
 
 namespace {
-
-// Kept on the document itself, so they live and die with it.
-// The file whose first save-over keeps a copy of it; empty when none is due.
-constexpr const char* backupSourceProperty = "kitelineBackupSource";
-constexpr const char* problemsProperty = "kitelineLoadingProblems";
 
 const QByteArray sqliteHeader("SQLite format 3\0", 16);
 
@@ -127,10 +122,10 @@ DocumentReader documentReader(const QString& path, const QString& typeName)
     return DocumentReader::none;
 }
 
-void readDocumentArchive(KLDocument& document, const QString& path)
+void KLDocument::readDocumentArchive(const QString& path)
 {
-    document.setProperty(problemsProperty, QVariant());
-    document.setProperty(backupSourceProperty, QString());
+    m_lastLoadingProblems.clear();
+    m_backupSource.clear();
 
     const TemporaryFolder folder;
     QString databasePath;
@@ -164,7 +159,7 @@ void readDocumentArchive(KLDocument& document, const QString& path)
     const Database database(SqlConnection::open(databasePath, SqlConnection::Mode::readOnly));
     KLProject project;
     const QList<ProjectLoadingProblem> problems = loadProject(project, database);
-    document.setProject(project);
+    m_project = project;
 
     QList<ProjectLoadingProblem> kept;
     for (const ProjectLoadingProblem& problem : problems) {
@@ -174,21 +169,11 @@ void readDocumentArchive(KLDocument& document, const QString& path)
     }
     if (!kept.isEmpty()) {
         logDroppedProblems(path, kept);
-        document.setProperty(problemsProperty, QVariant::fromValue(kept));
+        m_lastLoadingProblems = kept;
         // An empty file holds nothing a save could lose.
         if (kind != FileKind::empty)
-            document.setProperty(backupSourceProperty, QFileInfo(path).absoluteFilePath());
+            m_backupSource = QFileInfo(path).absoluteFilePath();
     }
-}
-
-QList<ProjectLoadingProblem> lastLoadingProblems(const KLDocument& document)
-{
-    return document.property(problemsProperty).value<QList<ProjectLoadingProblem>>();
-}
-
-bool needsBackupBeforeSave(const KLDocument& document)
-{
-    return !document.property(backupSourceProperty).toString().isEmpty();
 }
 
 QString backupPath(const QString& documentPath)
@@ -210,7 +195,32 @@ QString zipFailureText(const QString& targetPath)
     return QStringLiteral("Can not create zip file at: ") + targetPath;
 }
 
-void KLDocument::readFromURL(const QString& path, const QString& typeName)
+bool KLDocument::readFromUrl(const QString& path, const QString& typeName, DocumentError* error)
+{
+    try {
+        readDocument(path, typeName);
+        return true;
+    } catch (const std::exception& thrown) {
+        if (error)
+            *error = DocumentError::fromException(thrown);
+        return false;
+    }
+}
+
+bool KLDocument::writeToUrl(const QString& path, const QString& typeName, DocumentError* error)
+{
+    Q_UNUSED(typeName);
+    try {
+        writeDocumentArchive(path);
+        return true;
+    } catch (const std::exception& thrown) {
+        if (error)
+            *error = DocumentError::fromException(thrown);
+        return false;
+    }
+}
+
+void KLDocument::readDocument(const QString& path, const QString& typeName)
 {
     const DocumentReader reader = documentReader(path, typeName);
     try {
@@ -220,7 +230,7 @@ void KLDocument::readFromURL(const QString& path, const QString& typeName)
         }
         switch (reader) {
         case DocumentReader::archive:
-            readDocumentArchive(*this, path);
+            readDocumentArchive(path);
             break;
         case DocumentReader::plainText:
             throw MessageError(QStringLiteral("Opening plain text files is not supported yet."));
@@ -247,7 +257,7 @@ void KLDocument::readFromURL(const QString& path, const QString& typeName)
 void KLDocument::writeDocumentArchive(const QString& path)
 {
     // The first save over a file that read with problems keeps the file as it was beside it.
-    const QString source = property(backupSourceProperty).toString();
+    const QString source = m_backupSource;
     if (!source.isEmpty() && QFileInfo(source).isFile() && writesOver(source, path)) {
         const QString backup = backupPath(source);
         if (!QFile::copy(source, backup))
@@ -255,14 +265,14 @@ void KLDocument::writeDocumentArchive(const QString& path)
                                               "be made at “%2”.")
                                    .arg(fileName(source), backup));
         KL_LOG("writeDocumentArchive(to:)", QStringLiteral("kept the original document as %1").arg(backup));
-        setProperty(backupSourceProperty, QString());
+        m_backupSource.clear();
     }
 
     const TemporaryFolder folder;
     const QString databasePath = folder.filePath(QStringLiteral("database.sqlite"));
     {
         Database database(databasePath);
-        const KLProject snapshot = project();
+        const KLProject snapshot = m_project;
         writeToDatabase(snapshot, database);
         database.exportDatabaseFile(databasePath);
     }

@@ -1,15 +1,11 @@
-#include "KLDocument/KLDocument+ParentNodes.h"
-
-#include "KLDocument/KLDocument+Layout.h"
-#include "KLDocument/KLDocument+SessionCheck.h"
 #include "KLDocument/KLDocument.h"
 
 namespace kiteline {
 
-std::optional<Node> createParentNode(KLDocument& document, const Node& node, const QString& title)
+std::optional<Node> KLDocument::createParentNode(const Node& node, const QString& title)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("createParentNode(for:title:)"));
-    KLProject& project = document.project();
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("createParentNode(for:title:)"));
+    KLProject& project = m_project;
     // The insertion stores the record it is given; one the graph does not hold would be revived.
     if (!project.graph.nodePointer(node.uid))
         return std::nullopt;
@@ -27,19 +23,19 @@ std::optional<Node> createParentNode(KLDocument& document, const Node& node, con
         return std::nullopt;
 
     // The shift follows the base options even when the tree's root has options of its own.
-    const auto shiftLayouter = layouter(document, project.baseLayoutOptions, false);
+    const auto shiftLayouter = layouter(project.baseLayoutOptions, false);
     const QPointF offset = shiftLayouter->positionForNewChild(*inserted, node) - node.center;
     QList<Node> moved;
     if (const std::optional<Node> current = project.graph.node(node.uid))
         moved = project.graph.subtree(*current);
     for (Node& member : moved)
         member.center += offset;
-    document.updateNodes(moved, ProjectUpdateOperation::nodeMove, false);
+    updateNodes(moved, ProjectUpdateOperation::nodeMove, false);
 
     const Node beforeLayout = project.graph.node(inserted->uid).value_or(*inserted);
-    autolayoutWholeNodeTree(document, beforeLayout, false);
+    autolayoutWholeNodeTree(beforeLayout, false);
     const Node result = project.graph.node(inserted->uid).value_or(beforeLayout);
-    document.notifyListeners([result](KLDocumentEventListener& listener) { listener.documentDidAddNodes({ result }); });
+    notifyListeners([result](KLDocumentEventListener& listener) { listener.documentDidAddNodes({ result }); });
     return result;
 }
 

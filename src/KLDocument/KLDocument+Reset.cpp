@@ -1,6 +1,3 @@
-#include "KLDocument/KLDocument+Reset.h"
-
-#include "KLDocument/KLDocument+SessionCheck.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Foundation/TextMeasuring.h"
 #include "Model/Project/KLProject+Styling.h"
@@ -80,23 +77,23 @@ QList<Node> resetColorsOfLevel(const KLProject& project, const QList<Node>& leve
 
 }
 
-void resetNodeStyle(KLDocument& document, const QList<Node>& nodes)
+void KLDocument::resetNodeStyle(const QList<Node>& nodes)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resetNodeStyle(nodes:)"));
-    resetByDepth(document, nodes, ProjectUpdateOperation::nodeSetStyle,
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("resetNodeStyle(nodes:)"));
+    resetByDepth(*this, nodes, ProjectUpdateOperation::nodeSetStyle,
         [](const KLProject& project, const QList<Node>& level) { return project.resetNodeStyle(level); });
 }
 
-void resetNodeColors(KLDocument& document, const QList<Node>& nodes)
+void KLDocument::resetNodeColors(const QList<Node>& nodes)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resetNodeColors(nodes:)"));
-    resetByDepth(document, nodes, ProjectUpdateOperation::nodeSetStyle, resetColorsOfLevel);
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("resetNodeColors(nodes:)"));
+    resetByDepth(*this, nodes, ProjectUpdateOperation::nodeSetStyle, resetColorsOfLevel);
 }
 
-void resetNodeSize(KLDocument& document, const QList<Node>& nodes)
+void KLDocument::resetNodeSize(const QList<Node>& nodes)
 {
-    warnIfOutsideEditingSession(document, __FILE__, __LINE__, QStringLiteral("resetNodeSize(nodes:)"));
-    resetByDepth(document, nodes, ProjectUpdateOperation::nodeResize,
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("resetNodeSize(nodes:)"));
+    resetByDepth(*this, nodes, ProjectUpdateOperation::nodeResize,
         [](const KLProject&, const QList<Node>& level) { return autosize(level); });
 }
 

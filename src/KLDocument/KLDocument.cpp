@@ -1,9 +1,9 @@
 #include "KLDocument/KLDocument.h"
 
-#include "Platform/Runtime/Log.h"
 #include "Model/Foundation/Settings.h"
 #include "Platform/Document/RunLoop.h"
 #include "Platform/Document/UndoStack.h"
+#include "Platform/Runtime/Log.h"
 #include "Themes/DefaultTheme.h"
 
 #include <QMutexLocker>
@@ -48,12 +48,13 @@ void KLDocument::applyDefaultsToNewProject()
     m_project.apply(m_project.projectStyle, true, true, true);
 }
 
-void KLDocument::warnOutsideEditingSession(int line, const QString& signature) const
+void KLDocument::warnIfOutsideEditingSession(const char* file, int line, const QString& signature) const
 {
-    if (!m_isInEditingSession)
-        log(QStringLiteral(__FILE__), signature, line,
-            QStringLiteral("warning. ") + signature
-                + QStringLiteral(" func called while not being in an editing session!"));
+    if (m_isInEditingSession)
+        return;
+    log(QString::fromUtf8(file), signature, line,
+        QStringLiteral("warning. ") + signature
+            + QStringLiteral(" func called while not being in an editing session!"));
 }
 
 // ---- Editing sessions
@@ -105,7 +106,7 @@ KLProject KLDocument::revertToProject(const KLProject& snapshot, const QString& 
 
 void KLDocument::setProjectTitle(const QString& title)
 {
-    warnOutsideEditingSession(__LINE__, QStringLiteral("projectTitle"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("projectTitle"));
     if (m_project.title == title)
         return;
     m_project.title = title;
@@ -114,7 +115,7 @@ void KLDocument::setProjectTitle(const QString& title)
 
 void KLDocument::setProjectAuthor(const QString& author)
 {
-    warnOutsideEditingSession(__LINE__, QStringLiteral("projectAuthor"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("projectAuthor"));
     if (m_project.author == author)
         return;
     m_project.author = author;
@@ -123,7 +124,7 @@ void KLDocument::setProjectAuthor(const QString& author)
 
 void KLDocument::updateProjectNotes(const QString& newNotes)
 {
-    warnOutsideEditingSession(__LINE__, QStringLiteral("updateProjectNotes(newNotes:)"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("updateProjectNotes(newNotes:)"));
     m_project.notes = newNotes;
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeProjectInfo(); });
 }
@@ -131,22 +132,22 @@ void KLDocument::updateProjectNotes(const QString& newNotes)
 void KLDocument::applyStyleToDocument(
     const ProjectStyle& style, bool applyShapes, bool applyBorders, bool autosizeNodes)
 {
-    warnOutsideEditingSession(
-        __LINE__, QStringLiteral("applyStyleToDocument(style:applyShapes:applyBorders:autosizeNodes:)"));
+    warnIfOutsideEditingSession(
+        __FILE__, __LINE__, QStringLiteral("applyStyleToDocument(style:applyShapes:applyBorders:autosizeNodes:)"));
     m_project.apply(style, applyShapes, applyBorders, autosizeNodes);
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeStyle(); });
 }
 
 void KLDocument::setGrid(const Grid& grid)
 {
-    warnOutsideEditingSession(__LINE__, QStringLiteral("grid"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("grid"));
     m_project.grid = grid;
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeStyle(); });
 }
 
 void KLDocument::setBackgroundColor(const Color& color)
 {
-    warnOutsideEditingSession(__LINE__, QStringLiteral("backgroundColor"));
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("backgroundColor"));
     m_project.projectStyle.current.backgroundColor = color;
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeBackgroundColor(); });
 }
@@ -242,31 +243,6 @@ void KLDocument::makeWindowControllers()
         return;
     m_editorWindowController = controller;
     addWindowController(controller);
-}
-
-bool KLDocument::readFromUrl(const QString& path, const QString& typeName, DocumentError* error)
-{
-    try {
-        readFromURL(path, typeName);
-        return true;
-    } catch (const std::exception& thrown) {
-        if (error)
-            *error = DocumentError::fromException(thrown);
-        return false;
-    }
-}
-
-bool KLDocument::writeToUrl(const QString& path, const QString& typeName, DocumentError* error)
-{
-    Q_UNUSED(typeName);
-    try {
-        writeDocumentArchive(path);
-        return true;
-    } catch (const std::exception& thrown) {
-        if (error)
-            *error = DocumentError::fromException(thrown);
-        return false;
-    }
 }
 
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "KLDocument/KLDocument+GraphOps.h"
 #include "KLDocument/KLDocumentEventListener.h"
 #include "KLDocument/KLEditorWindowController.h"
+#include "KLDocument/ProjectUpdateOperation.h"
 #include "Model/Graph/Grid.h"
+#include "Model/Graph/Node.h"
+#include "Model/Layout/GraphLayouter.h"
+#include "Model/Layout/LayoutOptions.h"
 #include "Model/Project/KLProject.h"
 #include "Model/Project/ProjectStyles/ProjectStyle.h"
-#include "Platform/Values/Color.h"
+#include "Model/Storage/ProjectLoadingProblem.h"
 #include "Platform/Document/Document.h"
+#include "Platform/Values/Color.h"
 
 #include <QList>
 #include <QMutex>
@@ -18,6 +22,8 @@
 #include <QStringList>
 #include <QUuid>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace kiteline {
 
@@ -25,7 +31,10 @@ namespace kiteline {
 // editing session: opening one keeps a copy of the whole project, a commit makes the session one undo
 // step that swaps that copy back in, a cancel puts it back at once. Listeners hear of every change
 // on a later turn of the main loop.
-class KLDocument : public Document, public KLDocumentGraphOps
+//
+// Its operations are members, defined by concern in KLDocument+<Concern>.cpp; they are the only
+// writers of the project, so views and controllers read it and change it through them.
+class KLDocument : public Document
 {
     Q_OBJECT
 public:
@@ -45,8 +54,8 @@ public:
 
     // ---- Fields.
     const KLProject& project() const { return m_project; }
-    // The live project, for the document's own operations; changes belong inside a session.
-    KLProject& project() { return m_project; }
+    // Replaces the whole project without a session, an undo step or a message: for a read, or a
+    // document built in one go.
     void setProject(const KLProject& project) { m_project = project; }
 
     KLEditorWindowController* editorWindowController() const { return m_editorWindowController; }
@@ -82,6 +91,97 @@ public:
     const Color& backgroundColor() const { return m_project.projectStyle.current.backgroundColor; }
     void setBackgroundColor(const Color& color);
 
+    // ---- Node operations. Each expects an open editing session and logs the session warning (and
+    // carries on) without one; those that send messages send them at their end.
+
+    // (KLDocument+GraphOps.cpp) Replaces the records in the project's graph (adding those it lacks)
+    // and returns them as stored, in the given order. Title and image changes stamp
+    // modifiedTimestamp with one reading of the clock.
+    QList<Node> updateNodes(const QList<Node>& nodes, ProjectUpdateOperation operation, bool notify);
+    // A new root at `center` (below it while another node has exactly that centre).
+    Node createRootNode(const QString& title, QPointF center, bool notify);
+
+    // (KLDocument+ChildNodes.cpp) Adds a child below `parent` (its current record). Without a centre
+    // the tree's layouter places it and it stays the last child; with one it goes there and the
+    // parent's children are re-sorted by position, as they are in a manual tree. `autolayoutTree`
+    // lays the whole tree out afterwards; `notify` sends documentDidAddNodes with the new node, the
+    // operation's only message. Returns the new node as stored; none when `parent` is not a node of
+    // the project.
+    std::optional<Node> createChildNode(
+        const Node& parent, const QString& title, std::optional<QPointF> center, bool autolayoutTree, bool notify);
+
+    // (KLDocument+ParentNodes.cpp) Puts a new node above `node` (its current record): between it and
+    // its parent, or above a root as the tree's new root. The node and its subtree move as one to
+    // where a child of the new node goes, then the whole tree is laid out again. Sends
+    // documentDidAddNodes with the new node and returns it as stored; none, with nothing changed or
+    // sent, when `node` is not in the project or names a parent the project lacks.
+    std::optional<Node> createParentNode(const Node& node, const QString& title);
+
+    // (KLDocument+Deleting.cpp) Removes the nodes, with their whole subtrees or (keepChildren)
+    // handing each node's children to its parent in its place. Selects the surviving parent of the
+    // first given node that has one (documentDidChangeSelection, sent whatever `notify` says), then,
+    // with `notify`, documentDidDeleteNodes with the nodes as passed. Nodes the project no longer
+    // holds are passed over.
+    void deleteNodes(const QList<Node>& nodes, bool keepChildren, bool notify);
+    // Cuts the node from its parent and makes it a root with the theme's root style and shape, fitted
+    // to its title. Returns the first record written (the former parent when there was one); none,
+    // with nothing written, when the node is not in the project.
+    std::optional<Node> detachNodeFromParent(const Node& node);
+    // Moves the node with its subtree under `newParent`, as its last child, and returns the records
+    // written (former parent, new parent, node); `notify` passes through to updateNodes. Refuses,
+    // with a log line, an empty result and nothing written: the node itself, one of its
+    // descendants, its current parent, a parent chain that loops, and records the project does not
+    // hold.
+    QList<Node> attachNode(const Node& node, const Node& newParent, bool notify);
+
+    // (KLDocument+Reset.cpp) The reset commands. Each groups the nodes by depth and works from the
+    // roots down, writing one level before it computes the next from the records just written, so
+    // children follow their freshly reset parents. Every value comes from the node's current
+    // record; nodes the project does not hold are passed over. None sends a message: listeners
+    // learn from the caller's commit.
+    // The theme's whole style and shape for each node's level (nodeSetStyle).
+    void resetNodeStyle(const QList<Node>& nodes);
+    // Border, fill and branch colours (and a root's text colour) from the theme, its palette and the
+    // parent's colours (nodeSetStyle).
+    void resetNodeColors(const QList<Node>& nodes);
+    // The size fitted to the title, the centre kept (nodeResize).
+    void resetNodeSize(const QList<Node>& nodes);
+
+    // ---- Layout, balancing, sorting and collision commands (KLDocument+Layout.cpp). Each works
+    // inside the caller's editing session (logging the session warning and carrying on without
+    // one), writes only through updateNodes with nodeMove and no notification, and tells no listener
+    // anything: listeners learn of the new positions from the caller's commit or cancel.
+
+    // A layouter for `options` over a copy of the project's graph as it is now; manual only when the
+    // options are manual and the layout is not forced. Checks no session.
+    std::unique_ptr<GraphLayouter> layouter(const LayoutOptions& options, bool forceLayout) const;
+    // The options a tree is laid out with: its root's own, else the project's base options.
+    LayoutOptions effectiveLayoutOptions(const Node& root) const;
+    // The whole tree that holds `node`, from its root.
+    void autolayoutWholeNodeTree(const Node& node, bool forceLayout);
+    // Every tree that holds one of the nodes, once each, in order of first appearance.
+    void autoLayoutWholeNodeTrees(const QList<Node>& nodes, bool forceLayout);
+    // The trees of the selected nodes.
+    void autolayoutSelectedNodes(bool forceLayout);
+    // Every tree of the graph.
+    void autoLayoutGraph(bool forceLayout);
+    // The subtree below `start`, grown away from start's parent, then moved as one so that `start`
+    // keeps the centre it was passed with.
+    void autolayoutPartialNodeTreeStartingAt(const Node& start, bool forceLayout);
+    // Shares the root's children out over both sides in every tree that follows the base options.
+    void balanceAllNodes();
+    // Balances, from its root, the tree of each selected node whose options are manual or balanced;
+    // a tree is balanced once for every selected node in it.
+    void balanceSelectedNode();
+    // Reorders each node's children by creation time (sortOrder true) or by title; ids that name no
+    // node are dropped. Nothing moves until the caller lays the trees out again.
+    void sortChildren(const QList<Node>& nodes, bool sortOrder);
+    // Stable sort by createdTimestamp (sortOrder true), or by lower-cased title compared by Unicode
+    // scalar values of its composed form, equal titles by createdTimestamp. Checks no session.
+    static void sortNodes(QList<Node>& nodes, bool sortOrder);
+    // Pushes overlapping nodes apart while "isCollisionDetectionEnabled" is on.
+    void resolveCollisions();
+
     // Asks, one turn of the main loop later, that the window's canvas become its first responder.
     void focusGraphView();
 
@@ -113,18 +213,35 @@ public:
     using EditorWindowControllerFactory = std::function<KLEditorWindowController*()>;
     static void setEditorWindowControllerFactory(EditorWindowControllerFactory factory);
 
-    // The read and write entries, turning thrown errors into the framework's error.
+    // ---- Reading and writing (KLDocument+Loading.cpp).
+    // The framework's entries: they run readDocument and writeDocumentArchive and hand a thrown
+    // error back through `error` and a false result.
     bool readFromUrl(const QString& path, const QString& typeName, DocumentError* error) override;
     bool writeToUrl(const QString& path, const QString& typeName, DocumentError* error) override;
     // Listeners hear of a save only when the file is complete and in place.
     void didSaveToUrl(const QString& path) override;
-    // Reading a file of a type into the document, and writing the native archive; both throw on
-    // failure. Defined with the storage code (KLDocument+Loading.cpp).
-    void readFromURL(const QString& path, const QString& typeName);
+    // Reads a file of a type into the document, then tells the listeners documentDidRead and
+    // documentDidReloadProject, whether the read succeeded or not; throws on failure.
+    void readDocument(const QString& path, const QString& typeName);
+    // Fills a fresh project from a native archive (or a bare database file) and puts it in the
+    // document; throws the first catastrophic problem's text. Files that are not archives, archives
+    // that cannot be extracted safely and entries that are not databases are refused with a clear
+    // error before anything is read, so a damaged file is never mistaken for an empty map.
+    void readDocumentArchive(const QString& path);
+    // Writes the native archive of the project; throws on failure.
     void writeDocumentArchive(const QString& path);
+    // The problems of the last archive read (catastrophic ones excluded).
+    const QList<ProjectLoadingProblem>& lastLoadingProblems() const { return m_lastLoadingProblems; }
+    // True while the document came from a file whose read reported problems and no copy of that
+    // file has been kept yet: the next save over that file first copies it beside itself. Saves to
+    // other files neither need nor make the copy.
+    bool needsBackupBeforeSave() const { return !m_backupSource.isEmpty(); }
 
 private:
-    void warnOutsideEditingSession(int line, const QString& signature) const;
+    // Logs "warning. <signature> func called while not being in an editing session!" from the
+    // calling source file and line, with the signature as the function name, when no session is
+    // open; the caller carries on either way. Pass __FILE__ and __LINE__.
+    void warnIfOutsideEditingSession(const char* file, int line, const QString& signature) const;
 
     KLProject m_project;
     QPointer<KLEditorWindowController> m_editorWindowController;
@@ -135,6 +252,9 @@ private:
     QPointF m_mouseLocation;
     QList<QPointer<QObject>> m_eventListeners;
     mutable QMutex m_eventListenerManagementQueue;
+    QList<ProjectLoadingProblem> m_lastLoadingProblems;
+    // The file whose first save-over keeps a copy of it; empty when none is due.
+    QString m_backupSource;
 };
 
 }

@@ -58,13 +58,39 @@ protected:
         listener.drained();
     }
 
-    Graph& graph() { return document.project().graph; }
+    const Graph& graph() const { return document.project().graph; }
     Node stored(NodeID uid) { return graph().node(uid).value(); }
     Node stored(const Node& node) { return stored(node.uid); }
 
+    // Hand-made and damaged records no operation would write: the project is changed on a copy
+    // that then replaces the document's, with no session, undo step or message.
+    void editProject(const std::function<void(KLProject&)>& edit)
+    {
+        KLProject project = document.project();
+        edit(project);
+        document.setProject(project);
+    }
+    void editGraph(const std::function<void(Graph&)>& edit)
+    {
+        editProject([&](KLProject& project) { edit(project.graph); });
+    }
+    void setGraph(const Graph& graph)
+    {
+        editGraph([&](Graph& current) { current = graph; });
+    }
+    void insertRecord(const Node& node)
+    {
+        editGraph([&](Graph& graph) { graph.insertNode(node); });
+    }
+    Node insertListed(const Node& node)
+    {
+        editGraph([&](Graph& graph) { kiteline::testing::insertListed(graph, node); });
+        return node;
+    }
+
     Node add(const QString& title, std::optional<NodeID> parent, QPointF center)
     {
-        return insertListed(graph(), plainNode(title, parent, center));
+        return insertListed(plainNode(title, parent, center));
     }
 
     // Titles of the records, "?" for one that is gone.
@@ -83,7 +109,9 @@ protected:
 
     void setBaseOptions(LayoutOptions::LayoutType type, LayoutOptions::LayoutDirection direction, bool manual = false)
     {
-        document.project().baseLayoutOptions = { type, direction, LayoutOptions::BranchType::rounded, manual };
+        editProject([&](KLProject& project) {
+            project.baseLayoutOptions = { type, direction, LayoutOptions::BranchType::rounded, manual };
+        });
     }
 
     // The positions the graph holds now, by uid.

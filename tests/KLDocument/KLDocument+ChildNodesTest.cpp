@@ -1,8 +1,6 @@
-#include "KLDocument/KLDocument+ChildNodes.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "KLDocument/KLDocument+Layout.h"
-#include "KLDocument/KLDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +46,7 @@ TEST_F(ChildNodes, AChildDroppedAtAPointIsSortedAmongItsSiblingsByPosition)
         { Type::horizontal, Direction::descending, 100, { "B", "New", "A" } },
     };
     for (const Case& c : cases) {
-        graph() = Graph();
+        setGraph(Graph());
         setBaseOptions(c.type, c.direction);
         const bool vertical = c.type == Type::vertical;
         auto at = [vertical](double key) { return vertical ? QPointF(key, 200) : QPointF(200, key); };
@@ -57,7 +55,7 @@ TEST_F(ChildNodes, AChildDroppedAtAPointIsSortedAmongItsSiblingsByPosition)
         const Node b = add(QStringLiteral("B"), root.uid, at(100));
 
         const std::optional<Node> child
-            = createChildNode(document, stored(root), QStringLiteral("New"), at(c.key), false, false);
+            = document.createChildNode(stored(root), QStringLiteral("New"), at(c.key), false, false);
 
         ASSERT_TRUE(child);
         EXPECT_EQ(childTitles(root.uid), c.expected) << int(c.type) << " " << int(c.direction) << " " << c.key;
@@ -83,7 +81,7 @@ TEST_F(ChildNodes, AffinitiesFollowTheSideOfTheParent)
     };
     const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(10, 20));
     for (const Case& c : cases) {
-        const Node child = *createChildNode(document, stored(root), QStringLiteral("New"), c.center, false, false);
+        const Node child = *document.createChildNode(stored(root), QStringLiteral("New"), c.center, false, false);
         EXPECT_EQ(stored(child).horizontalAffinity, c.horizontal) << c.center.x();
         EXPECT_EQ(stored(child).verticalAffinity, c.vertical) << c.center.y();
     }
@@ -98,10 +96,10 @@ TEST_F(ChildNodes, WithoutAPointTheLayouterPlacesTheChildLastAndTheOrderStays)
     add(QStringLiteral("A"), root.uid, QPointF(200, -100));
     const Node parentBefore = stored(root);
 
-    const Node child = *createChildNode(document, parentBefore, QStringLiteral("New"), std::nullopt, false, false);
+    const Node child = *document.createChildNode(parentBefore, QStringLiteral("New"), std::nullopt, false, false);
 
     EXPECT_EQ(childTitles(root.uid), QStringList({ "B", "A", "New" }));
-    const auto check = layouter(document, document.project().baseLayoutOptions, false);
+    const auto check = document.layouter(document.project().baseLayoutOptions, false);
     EXPECT_EQ(stored(child).center, check->positionForNewChild(parentBefore, stored(child)));
     EXPECT_EQ(stored(child).horizontalAffinity, HorizontalAffinity::right);
 }
@@ -113,7 +111,7 @@ TEST_F(ChildNodes, AManualTreeIsReSortedAlsoWithoutAPointAndNothingMoves)
     const Node b = add(QStringLiteral("B"), root.uid, QPointF(200, 100));
     const Node a = add(QStringLiteral("A"), root.uid, QPointF(200, -100));
 
-    const Node child = *createChildNode(document, stored(root), QStringLiteral("New"), std::nullopt, true, false);
+    const Node child = *document.createChildNode(stored(root), QStringLiteral("New"), std::nullopt, true, false);
 
     // The newcomer's place follows the point the layouter gave it.
     QList<std::pair<double, QString>> byKey { { -100, "A" }, { 100, "B" }, { stored(child).center.y(), "New" } };
@@ -133,10 +131,10 @@ TEST_F(ChildNodes, LayingOutTheTreeMovesTheSiblingsOnlyWhenAsked)
     const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
     const Node a = add(QStringLiteral("A"), root.uid, QPointF(500, 500));
 
-    createChildNode(document, stored(root), QStringLiteral("New"), std::nullopt, false, false);
+    document.createChildNode(stored(root), QStringLiteral("New"), std::nullopt, false, false);
     EXPECT_EQ(stored(a).center, QPointF(500, 500));
 
-    const Node laidOut = *createChildNode(document, stored(root), QStringLiteral("Later"), std::nullopt, true, false);
+    const Node laidOut = *document.createChildNode(stored(root), QStringLiteral("Later"), std::nullopt, true, false);
     EXPECT_NE(stored(a).center, QPointF(500, 500));
     EXPECT_EQ(laidOut.center, stored(laidOut).center);
 }
@@ -144,10 +142,10 @@ TEST_F(ChildNodes, LayingOutTheTreeMovesTheSiblingsOnlyWhenAsked)
 TEST_F(ChildNodes, OnlyOneAddMessageIsSentAndOnlyWhenAsked)
 {
     const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
-    const Node quiet = *createChildNode(document, stored(root), QStringLiteral("Quiet"), std::nullopt, true, false);
+    const Node quiet = *document.createChildNode(stored(root), QStringLiteral("Quiet"), std::nullopt, true, false);
     EXPECT_TRUE(listener.drained().isEmpty());
 
-    const Node told = *createChildNode(document, stored(root), QStringLiteral("Told"), QPointF(5, 5), true, true);
+    const Node told = *document.createChildNode(stored(root), QStringLiteral("Told"), QPointF(5, 5), true, true);
     EXPECT_EQ(listener.drained(), QStringList({ "addNodes [Told]" }));
     EXPECT_EQ(told.center, stored(told).center);
     Q_UNUSED(quiet);
@@ -159,7 +157,7 @@ TEST_F(ChildNodes, PlacementAndSortingStampNoModificationTime)
     add(QStringLiteral("A"), root.uid, QPointF(200, 100));
     const double parentStamp = stored(root).modifiedTimestamp;
 
-    const Node child = *createChildNode(document, stored(root), QStringLiteral("New"), QPointF(200, -100), true, false);
+    const Node child = *document.createChildNode(stored(root), QStringLiteral("New"), QPointF(200, -100), true, false);
 
     EXPECT_EQ(stored(root).modifiedTimestamp, parentStamp);
     EXPECT_EQ(stored(child).modifiedTimestamp, -1.0);
@@ -171,12 +169,12 @@ TEST_F(ChildNodes, AChildIdWithoutANodeIsDroppedOnlyWhenTheChildrenAreReSorted)
     add(QStringLiteral("A"), root.uid, QPointF(200, 100));
     Node damaged = stored(root);
     damaged.childrenUIDs.append(987654);
-    graph().insertNode(damaged);
+    insertRecord(damaged);
 
-    createChildNode(document, stored(root), QStringLiteral("Placed"), std::nullopt, false, false);
+    document.createChildNode(stored(root), QStringLiteral("Placed"), std::nullopt, false, false);
     EXPECT_TRUE(stored(root).childrenUIDs.contains(987654));
 
-    createChildNode(document, stored(root), QStringLiteral("Dropped"), QPointF(200, 300), false, false);
+    document.createChildNode(stored(root), QStringLiteral("Dropped"), QPointF(200, 300), false, false);
     EXPECT_FALSE(stored(root).childrenUIDs.contains(987654));
     EXPECT_EQ(childTitles(root.uid).size(), 3);
     EXPECT_EQ(childTitles(root.uid).last(), QStringLiteral("Dropped"));
@@ -188,7 +186,7 @@ TEST_F(ChildNodes, OutsideASessionItWarnsAndStillCreates)
     document.commitEditingSession();
     std::optional<Node> child;
     const QString log = captured(
-        [&] { child = createChildNode(document, stored(root), QStringLiteral("New"), std::nullopt, false, false); });
+        [&] { child = document.createChildNode(stored(root), QStringLiteral("New"), std::nullopt, false, false); });
     EXPECT_TRUE(log.contains(QStringLiteral("createChildNode(parent:title:center:autolayoutTree:notify:) - warning. "
                                             "createChildNode(parent:title:center:autolayoutTree:notify:) func called "
                                             "while not being in an editing session!")))
@@ -200,9 +198,9 @@ TEST_F(ChildNodes, OutsideASessionItWarnsAndStillCreates)
 TEST_F(ChildNodes, AParentThatIsNotInTheGraphGetsNoChildAndStaysGone)
 {
     const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
-    graph().removeNodes({ root });
+    editGraph([&](Graph& graph) { graph.removeNodes({ root }); });
 
-    EXPECT_FALSE(createChildNode(document, root, QStringLiteral("New"), QPointF(1, 1), true, true));
+    EXPECT_FALSE(document.createChildNode(root, QStringLiteral("New"), QPointF(1, 1), true, true));
     EXPECT_TRUE(graph().nodeBin().isEmpty());
     EXPECT_TRUE(listener.drained().isEmpty());
 }
@@ -215,11 +213,11 @@ TEST_F(ChildNodes, AParentInALoopOfParentLinksStillGetsItsChild)
     a.childrenUIDs = { b.uid };
     b.parentUID = a.uid;
     b.childrenUIDs = { a.uid };
-    graph().updateNodes({ a, b });
+    editGraph([&](Graph& graph) { graph.updateNodes({ a, b }); });
     for (const bool manual : { false, true }) {
         setBaseOptions(Type::horizontal, Direction::balanced, manual);
         const std::optional<Node> child
-            = createChildNode(document, stored(b), QStringLiteral("New"), std::nullopt, true, false);
+            = document.createChildNode(stored(b), QStringLiteral("New"), std::nullopt, true, false);
         ASSERT_TRUE(child);
         EXPECT_EQ(stored(*child).parentUID, b.uid);
     }

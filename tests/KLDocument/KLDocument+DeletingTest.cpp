@@ -1,7 +1,6 @@
-#include "KLDocument/KLDocument+Deleting.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "KLDocument/KLDocument.h"
 #include "Model/Foundation/TextMeasuring.h"
 
 #include <functional>
@@ -23,8 +22,8 @@ public:
 
     void build()
     {
-        graph() = Graph();
-        document.project().selectedNodeUIDs.clear();
+        setGraph(Graph());
+        editProject([](KLProject& project) { project.selectedNodeUIDs.clear(); });
         p = add(QStringLiteral("P"), std::nullopt, QPointF(0, 0));
         a = add(QStringLiteral("A"), p.uid, QPointF(150, -60));
         b = add(QStringLiteral("B"), p.uid, QPointF(150, 0));
@@ -74,7 +73,7 @@ TEST_F(Deleting, AMiddleNodeGoesAloneOrWithItsSubtree)
     };
     for (const Case& k : cases) {
         build();
-        deleteNodes(document, { stored(b) }, k.keepChildren, true);
+        document.deleteNodes({ stored(b) }, k.keepChildren, true);
 
         EXPECT_EQ(titles(stored(p).childrenUIDs), k.childrenOfP) << k.keepChildren;
         for (const Node& node : { b, x, y, z })
@@ -107,7 +106,7 @@ TEST_F(Deleting, KeepingChildrenOfANodeAndItsDescendantLeavesNoOrphan)
         QList<Node> copies;
         for (auto member : k.order)
             copies << stored(this->*member);
-        deleteNodes(document, copies, true, false);
+        document.deleteNodes(copies, true, false);
 
         expectSoundLinks();
         if (!k.childrenOfP.isEmpty()) {
@@ -122,7 +121,7 @@ TEST_F(Deleting, KeepingChildrenOfANodeAndItsDescendantLeavesNoOrphan)
 
 TEST_F(Deleting, ARootKeepingItsChildrenLeavesThemAsRootsWhereTheyWere)
 {
-    deleteNodes(document, { stored(r) }, true, false);
+    document.deleteNodes({ stored(r) }, true, false);
     EXPECT_FALSE(has(r));
     EXPECT_FALSE(stored(d).parentUID);
     EXPECT_EQ(stored(d).center, d.center);
@@ -132,28 +131,28 @@ TEST_F(Deleting, ARootKeepingItsChildrenLeavesThemAsRootsWhereTheyWere)
 
 TEST_F(Deleting, TheSelectionGoesToTheFirstSurvivingParentOnly)
 {
-    document.project().selectedNodeUIDs = { 12345 };
+    editProject([&](KLProject& project) { project.selectedNodeUIDs = { 12345 }; });
 
-    deleteNodes(document, { stored(p), stored(r) }, false, true);
+    document.deleteNodes({ stored(p), stored(r) }, false, true);
     EXPECT_EQ(listener.drained(), QStringList({ "deleteNodes [P, R]" }));
     EXPECT_EQ(document.project().selectedNodeUIDs, QList<NodeID>({ 12345 }));
     EXPECT_TRUE(graph().nodeBin().isEmpty());
 
     build();
-    deleteNodes(document, { stored(d), stored(a) }, false, false);
+    document.deleteNodes({ stored(d), stored(a) }, false, false);
     EXPECT_EQ(document.project().selectedNodeUIDs, QList<NodeID>({ r.uid }));
     EXPECT_EQ(listener.drained(), QStringList({ "changeSelection" }));
 
     build();
     // X's parent goes as well; the first surviving parent is P, named by B.
-    deleteNodes(document, { stored(x), stored(b) }, false, false);
+    document.deleteNodes({ stored(x), stored(b) }, false, false);
     EXPECT_EQ(document.project().selectedNodeUIDs, QList<NodeID>({ p.uid }));
 }
 
 TEST_F(Deleting, AnEmptyListStillReportsAnEmptyDeletion)
 {
     const qsizetype count = graph().nodeBin().size();
-    deleteNodes(document, {}, false, true);
+    document.deleteNodes({}, false, true);
     EXPECT_EQ(graph().nodeBin().size(), count);
     EXPECT_EQ(listener.drained(), QStringList({ "deleteNodes []" }));
 }
@@ -161,9 +160,9 @@ TEST_F(Deleting, AnEmptyListStillReportsAnEmptyDeletion)
 TEST_F(Deleting, RecordsNoLongerInTheGraphArePassedOver)
 {
     const Node gone = stored(y);
-    deleteNodes(document, { gone }, true, false);
-    deleteNodes(document, { gone }, true, false);
-    deleteNodes(document, { gone }, false, false);
+    document.deleteNodes({ gone }, true, false);
+    document.deleteNodes({ gone }, true, false);
+    document.deleteNodes({ gone }, false, false);
     EXPECT_FALSE(has(y));
     EXPECT_EQ(titles(stored(b).childrenUIDs), QStringLiteral("X"));
     expectSoundLinks();
@@ -179,10 +178,10 @@ TEST_F(Deleting, OutsideASessionEachOperationWarnsAndCarriesOn)
     };
     const Case cases[] = {
         { QStringLiteral("deleteNodes(nodes:keepChildren:notify:)"),
-            [&] { deleteNodes(document, { stored(c) }, false, false); }, [&] { return !has(c); } },
-        { QStringLiteral("detachNodeFromParent(node:)"), [&] { detachNodeFromParent(document, stored(a)); },
+            [&] { document.deleteNodes({ stored(c) }, false, false); }, [&] { return !has(c); } },
+        { QStringLiteral("detachNodeFromParent(node:)"), [&] { document.detachNodeFromParent(stored(a)); },
             [&] { return !stored(a).parentUID; } },
-        { QStringLiteral("attachNode(node:to:notify:)"), [&] { attachNode(document, stored(d), stored(a), false); },
+        { QStringLiteral("attachNode(node:to:notify:)"), [&] { document.attachNode(stored(d), stored(a), false); },
             [&] { return stored(d).parentUID == a.uid; } },
     };
     for (const Case& k : cases) {
@@ -211,7 +210,7 @@ TEST_F(Deleting, DetachingMakesARootWithTheThemesRootLook)
         expected.shape = theme.rootNodeShape;
         expected = autosize(expected);
 
-        const std::optional<Node> result = detachNodeFromParent(document, node);
+        const std::optional<Node> result = document.detachNodeFromParent(node);
 
         ASSERT_TRUE(result);
         EXPECT_EQ(result->title, k.resultTitle);
@@ -233,8 +232,8 @@ TEST_F(Deleting, DetachingMakesARootWithTheThemesRootLook)
 TEST_F(Deleting, DetachingARecordTheGraphLacksDoesNotBringItBack)
 {
     const Node gone = stored(c);
-    deleteNodes(document, { gone }, false, false);
-    EXPECT_FALSE(detachNodeFromParent(document, gone));
+    document.deleteNodes({ gone }, false, false);
+    EXPECT_FALSE(document.detachNodeFromParent(gone));
     EXPECT_FALSE(has(c));
     EXPECT_EQ(titles(stored(p).childrenUIDs), QStringLiteral("A B"));
 }
@@ -244,10 +243,10 @@ TEST_F(Deleting, AttachingRefusesMovesThatWouldBreakTheTree)
     // C -> D -> C: a damaged chain above the new parent.
     Node loopC = stored(c);
     loopC.parentUID = d.uid;
-    graph().insertNode(loopC);
+    insertRecord(loopC);
     Node loopD = stored(d);
     loopD.parentUID = c.uid;
-    graph().insertNode(loopD);
+    insertRecord(loopD);
     // E's chain loops between C and D without passing through E.
     const Node e = add(QStringLiteral("E"), d.uid, QPointF(300, 500));
     Node removed = stored(a);
@@ -271,7 +270,7 @@ TEST_F(Deleting, AttachingRefusesMovesThatWouldBreakTheTree)
     const Graph before = graph();
     for (const Case& k : cases) {
         QList<Node> result { Node() };
-        const QString log = captured([&] { result = attachNode(document, k.node, k.newParent, true); });
+        const QString log = captured([&] { result = document.attachNode(k.node, k.newParent, true); });
         EXPECT_TRUE(result.isEmpty()) << k.message.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("attachNode(node:to:notify:) - ") + k.message)) << log.toStdString();
         for (const Node& node : before.nodeBin()) {
@@ -285,7 +284,7 @@ TEST_F(Deleting, AttachingRefusesMovesThatWouldBreakTheTree)
 
 TEST_F(Deleting, AttachingMovesTheSubtreeToTheEndOfTheNewParentsChildren)
 {
-    const QList<Node> moved = attachNode(document, stored(b), stored(d), true);
+    const QList<Node> moved = document.attachNode(stored(b), stored(d), true);
 
     ASSERT_EQ(moved.size(), 3);
     EXPECT_EQ(moved[0].title, QStringLiteral("P"));
@@ -304,7 +303,7 @@ TEST_F(Deleting, AttachingMovesTheSubtreeToTheEndOfTheNewParentsChildren)
 TEST_F(Deleting, AttachingARootKeepsItsLookAndWritesTwoRecords)
 {
     const Node root = stored(r);
-    const QList<Node> moved = attachNode(document, root, stored(a), false);
+    const QList<Node> moved = document.attachNode(root, stored(a), false);
 
     ASSERT_EQ(moved.size(), 2);
     EXPECT_EQ(moved[0].title, QStringLiteral("A"));

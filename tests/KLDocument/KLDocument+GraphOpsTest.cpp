@@ -1,7 +1,6 @@
-#include "KLDocument/KLDocument+GraphOps.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "KLDocument/KLDocument.h"
 #include "Platform/Document/UndoStack.h"
 
 #include <QRegularExpression>

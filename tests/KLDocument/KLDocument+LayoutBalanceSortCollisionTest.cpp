@@ -1,7 +1,6 @@
-#include "KLDocument/KLDocument+Layout.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "KLDocument/KLDocument.h"
 #include "Model/Foundation/Settings.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +37,7 @@ public:
     {
         Node node = kiteline::testing::plainNode(title, parent, center);
         node.createdTimestamp = created;
-        return kiteline::testing::insertListed(graph(), node);
+        return insertListed(node);
     }
 
     // A root with four children all right of it, the first with a child of its own.
@@ -73,18 +72,18 @@ public:
 TEST_F(Commands, BalancingAllTreesSkipsThoseWithTheirOwnOptions)
 {
     for (const Direction direction : { Direction::ascending, Direction::descending, Direction::balanced }) {
-        graph() = Graph();
+        setGraph(Graph());
         setBaseOptions(direction);
         const QList<Node> own = addOneSidedTree(QStringLiteral("Own"), QPointF(0, 0));
         const QList<Node> base = addOneSidedTree(QStringLiteral("Base"), QPointF(0, 2000));
         Node ownRoot = stored(own[0]);
         ownRoot.layoutOptions = LayoutOptions { Type::horizontal, Direction::balanced, Branch::line, false };
-        graph().insertNode(ownRoot);
+        insertRecord(ownRoot);
         QMap<NodeID, QPointF> ownBefore;
         for (const Node& node : own)
             ownBefore.insert(node.uid, node.center);
 
-        balanceAllNodes(document);
+        document.balanceAllNodes();
 
         for (const Node& node : own)
             EXPECT_EQ(stored(node).center, ownBefore[node.uid]) << node.title.toStdString();
@@ -107,14 +106,14 @@ TEST_F(Commands, BalancingTheSelectionBalancesTheRootOfManualOrBalancedTrees)
         { Direction::descending, false, false },
     };
     for (const Case& c : cases) {
-        graph() = Graph();
+        setGraph(Graph());
         setBaseOptions(c.direction, c.manual);
         const QList<Node> tree = addOneSidedTree(QStringLiteral("T"), QPointF(0, 0));
         const QMap<NodeID, QPointF> before = centers();
         // A grandchild: the root's children are shared out, not the grandchild's.
-        document.project().selectedNodeUIDs = { tree[5].uid };
+        editProject([&](KLProject& project) { project.selectedNodeUIDs = { tree[5].uid }; });
 
-        balanceSelectedNode(document);
+        document.balanceSelectedNode();
 
         if (c.balances) {
             EXPECT_EQ(sides(tree[0]), std::make_pair(2, 2)) << int(c.direction) << c.manual;
@@ -149,7 +148,7 @@ TEST_F(Commands, SortingByTitleFoldsCaseAndComparesScalarValues)
     };
     for (const Case& c : cases) {
         QList<Node> nodes = unstoredNodes(c.children);
-        sortNodes(nodes, false);
+        KLDocument::sortNodes(nodes, false);
         QStringList sorted;
         for (const Node& node : nodes)
             sorted << node.title + QLatin1Char('@') + QString::number(node.createdTimestamp);
@@ -160,7 +159,7 @@ TEST_F(Commands, SortingByTitleFoldsCaseAndComparesScalarValues)
 TEST_F(Commands, SortingByTimePutsTheEarliestFirstAndKeepsTies)
 {
     QList<Node> nodes = unstoredNodes({ { "late", 30 }, { "tieA", 10 }, { "early", 5 }, { "tieB", 10 } });
-    sortNodes(nodes, true);
+    KLDocument::sortNodes(nodes, true);
     QStringList titles;
     for (const Node& node : nodes)
         titles << node.title;
@@ -176,14 +175,14 @@ TEST_F(Commands, SortingChildrenReordersTheListDropsMissingIdsAndMovesNothing)
     add(QStringLiteral("apple"), root.uid, QPointF(200, 100), 2);
     Node damaged = stored(root);
     damaged.childrenUIDs.insert(1, 31337);
-    graph().insertNode(damaged);
+    insertRecord(damaged);
     const QMap<NodeID, QPointF> before = centers();
     const Node leafBefore = stored(leaf);
 
-    sortChildren(document, { stored(root), stored(leaf) }, false);
+    document.sortChildren({ stored(root), stored(leaf) }, false);
     EXPECT_EQ(childTitles(root), QStringList({ "apple", "Banana", "cherry" }));
     EXPECT_EQ(stored(root).childrenUIDs.size(), 3);
-    sortChildren(document, { stored(root) }, true);
+    document.sortChildren({ stored(root) }, true);
     EXPECT_EQ(childTitles(root), QStringList({ "cherry", "apple", "Banana" }));
 
     EXPECT_EQ(centers(), before);
@@ -200,18 +199,18 @@ TEST_F(Commands, CollisionsAreResolvedOnlyWhileTheSettingIsOn)
     const QMap<NodeID, QPointF> overlapping = centers();
 
     setCollisionDetectionEnabled(false);
-    resolveCollisions(document);
+    document.resolveCollisions();
     EXPECT_EQ(centers(), overlapping);
 
     setCollisionDetectionEnabled(true);
-    resolveCollisions(document);
+    document.resolveCollisions();
     const QRectF a(stored(first).center - QPointF(40, 15), QSizeF(80, 30));
     const QRectF b(stored(second).center - QPointF(40, 15), QSizeF(80, 30));
     EXPECT_FALSE(a.intersects(b));
 
     // Apart already: nothing moves.
     const QMap<NodeID, QPointF> apart = centers();
-    resolveCollisions(document);
+    document.resolveCollisions();
     EXPECT_EQ(centers(), apart);
     EXPECT_TRUE(listener.drained().isEmpty());
 }
@@ -221,10 +220,10 @@ TEST_F(Commands, OutsideASessionEachCommandWarnsWithItsSignature)
     ScopedSettings settings;
     document.commitEditingSession();
     const QString log = captured([&] {
-        balanceAllNodes(document);
-        balanceSelectedNode(document);
-        sortChildren(document, {}, true);
-        resolveCollisions(document);
+        document.balanceAllNodes();
+        document.balanceSelectedNode();
+        document.sortChildren({}, true);
+        document.resolveCollisions();
     });
     for (const char* signature : { "balanceAllNodes()", "balanceSelectedNode()", "sortChildren(of:sortOrder:)",
              "resolveCollisions()" }) {

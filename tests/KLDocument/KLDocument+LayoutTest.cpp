@@ -1,7 +1,6 @@
-#include "KLDocument/KLDocument+Layout.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "KLDocument/KLDocument.h"
 #include "Model/Layout/HorizontalGraphLayouter.h"
 #include "Model/Layout/VerticalGraphLayouter.h"
 
@@ -38,7 +37,7 @@ public:
     {
         Node record = stored(root);
         record.layoutOptions = LayoutOptions { type, direction, Branch::line, manual };
-        graph().insertNode(record);
+        insertRecord(record);
     }
 
     static int count(const QString& log, const QString& signature)
@@ -70,7 +69,7 @@ TEST_F(Layout, TheFactoryPicksLayouterSpacingSubtypeAndManualFlag)
     };
     add(QStringLiteral("Only"), std::nullopt, QPointF(0, 0));
     for (const Case& c : cases) {
-        const auto made = layouter(document, c.options, c.force);
+        const auto made = document.layouter(c.options, c.force);
         if (c.vertical) {
             const auto* vertical = dynamic_cast<const VerticalGraphLayouter*>(made.get());
             ASSERT_TRUE(vertical);
@@ -99,7 +98,7 @@ TEST_F(Layout, ATreeIsLaidOutWithItsRootsOwnOptions)
     // Options on a non-root node are not read.
     setOwnOptions(base[1], Type::vertical, Direction::descending);
 
-    autoLayoutGraph(document, false);
+    document.autoLayoutGraph(false);
 
     // Vertical top-down: children below the root. Horizontal left-to-right: children right of it.
     EXPECT_GT(stored(own[1]).center.y(), stored(own[0]).center.y());
@@ -115,9 +114,9 @@ TEST_F(Layout, AManualTreeMovesOnlyWhenTheLayoutIsForced)
     const QList<Node> tree = addTree(QStringLiteral("T"), QPointF(0, 0));
     const QMap<NodeID, QPointF> before = centers();
 
-    autolayoutWholeNodeTree(document, tree[3], false);
+    document.autolayoutWholeNodeTree(tree[3], false);
     EXPECT_EQ(centers(), before);
-    autolayoutWholeNodeTree(document, tree[3], true);
+    document.autolayoutWholeNodeTree(tree[3], true);
     EXPECT_NE(centers(), before);
 }
 
@@ -126,10 +125,12 @@ TEST_F(Layout, EachTreeOfTheSelectionIsLaidOutOnceInOrderOfFirstAppearance)
     const QList<Node> first = addTree(QStringLiteral("First"), QPointF(0, 0));
     const QList<Node> second = addTree(QStringLiteral("Second"), QPointF(0, 1000));
     addTree(QStringLiteral("Unselected"), QPointF(0, 2000));
-    document.project().selectedNodeUIDs = { first[3].uid, second[1].uid, first[2].uid, 999999 };
+    editProject([&](KLProject& project) {
+        project.selectedNodeUIDs = { first[3].uid, second[1].uid, first[2].uid, 999999 };
+    });
     document.commitEditingSession();
 
-    const QString log = captured([&] { autolayoutSelectedNodes(document, false); });
+    const QString log = captured([&] { document.autolayoutSelectedNodes(false); });
 
     EXPECT_EQ(count(log, QStringLiteral("autolayoutSelectedNodes(forceLayout:)")), 1);
     EXPECT_EQ(count(log, QStringLiteral("autoLayoutWholeNodeTrees(_:forceLayout:)")), 1);
@@ -146,7 +147,7 @@ TEST_F(Layout, OutsideASessionTheNestedCommandsEachWarn)
     addTree(QStringLiteral("C"), QPointF(0, 2000));
     document.commitEditingSession();
 
-    const QString log = captured([&] { autoLayoutGraph(document, false); });
+    const QString log = captured([&] { document.autoLayoutGraph(false); });
 
     EXPECT_EQ(count(log, QStringLiteral("autoLayoutGraph(forceLayout:)")), 1);
     EXPECT_EQ(count(log, QStringLiteral("autoLayoutWholeNodeTrees(_:forceLayout:)")), 1);
@@ -157,8 +158,8 @@ TEST_F(Layout, AnEmptySelectionOrGraphChangesNothing)
 {
     document.commitEditingSession();
     const QString log = captured([&] {
-        autolayoutSelectedNodes(document, true);
-        autoLayoutGraph(document, true);
+        document.autolayoutSelectedNodes(true);
+        document.autoLayoutGraph(true);
     });
     EXPECT_TRUE(graph().nodeBin().isEmpty());
     EXPECT_EQ(count(log, QStringLiteral("autolayoutSelectedNodes(forceLayout:)")), 1);
@@ -169,11 +170,11 @@ TEST_F(Layout, APartialLayoutFromARootIsTheWholeTreeLayout)
 {
     const QList<Node> tree = addTree(QStringLiteral("T"), QPointF(0, 0));
     const Graph untouched = graph();
-    autolayoutWholeNodeTree(document, tree[0], false);
+    document.autolayoutWholeNodeTree(tree[0], false);
     const QMap<NodeID, QPointF> whole = centers();
 
-    graph() = untouched;
-    autolayoutPartialNodeTreeStartingAt(document, tree[0], false);
+    setGraph(untouched);
+    document.autolayoutPartialNodeTreeStartingAt(tree[0], false);
     EXPECT_EQ(centers(), whole);
 }
 
@@ -195,7 +196,7 @@ TEST_F(Layout, APartialLayoutKeepsTheStartNodeAndGrowsAwayFromTheParent)
         { Type::vertical, Direction::balanced, { 0, 200 }, false },
     };
     for (const Case& c : cases) {
-        graph() = Graph();
+        setGraph(Graph());
         setBaseOptions(c.type, c.treeDirection);
         const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
         const Node start = add(QStringLiteral("Start"), root.uid, c.start);
@@ -204,9 +205,9 @@ TEST_F(Layout, APartialLayoutKeepsTheStartNodeAndGrowsAwayFromTheParent)
 
         LayoutOptions expectedOptions = document.project().baseLayoutOptions;
         expectedOptions.layoutDirection = c.growsTowardsSmaller ? Direction::descending : Direction::ascending;
-        const QList<Node> shape = layouter(document, expectedOptions, false)->layoutTree(stored(start));
+        const QList<Node> shape = document.layouter(expectedOptions, false)->layoutTree(stored(start));
 
-        autolayoutPartialNodeTreeStartingAt(document, stored(start), false);
+        document.autolayoutPartialNodeTreeStartingAt(stored(start), false);
 
         EXPECT_EQ(stored(start).center, c.start);
         EXPECT_EQ(stored(root).center, QPointF(0, 0));
@@ -231,11 +232,11 @@ TEST_F(Layout, AStartNodeTheGraphLacksIsNotWrittenBack)
 {
     const QList<Node> tree = addTree(QStringLiteral("T"), QPointF(0, 0));
     const Node gone = stored(tree[1]);
-    graph().removeNodes({ gone });
+    editGraph([&](Graph& graph) { graph.removeNodes({ gone }); });
 
-    autolayoutPartialNodeTreeStartingAt(document, gone, true);
-    autolayoutWholeNodeTree(document, gone, true);
-    autoLayoutWholeNodeTrees(document, { gone }, true);
+    document.autolayoutPartialNodeTreeStartingAt(gone, true);
+    document.autolayoutWholeNodeTree(gone, true);
+    document.autoLayoutWholeNodeTrees({ gone }, true);
 
     EXPECT_FALSE(graph().node(gone.uid));
     EXPECT_EQ(graph().nodeBin().size(), 2);
@@ -253,18 +254,18 @@ TEST_F(Layout, ParentLinksThatLoopNeitherHangNorCrash)
     b.childrenUIDs = { a.uid, c.uid };
     c.parentUID = b.uid;
     c.childrenUIDs = { a.uid };
-    graph().updateNodes({ a, b, c });
-    document.project().selectedNodeUIDs = { a.uid, c.uid };
+    editGraph([&](Graph& graph) { graph.updateNodes({ a, b, c }); });
+    editProject([&](KLProject& project) { project.selectedNodeUIDs = { a.uid, c.uid }; });
 
     for (const bool force : { false, true }) {
-        autoLayoutGraph(document, force);
-        autolayoutSelectedNodes(document, force);
-        autolayoutWholeNodeTree(document, c, force);
-        autolayoutPartialNodeTreeStartingAt(document, stored(c), force);
-        autolayoutPartialNodeTreeStartingAt(document, stored(a), force);
+        document.autoLayoutGraph(force);
+        document.autolayoutSelectedNodes(force);
+        document.autolayoutWholeNodeTree(c, force);
+        document.autolayoutPartialNodeTreeStartingAt(stored(c), force);
+        document.autolayoutPartialNodeTreeStartingAt(stored(a), force);
     }
-    balanceAllNodes(document);
-    balanceSelectedNode(document);
-    sortChildren(document, { stored(a), stored(b), stored(c) }, false);
+    document.balanceAllNodes();
+    document.balanceSelectedNode();
+    document.sortChildren({ stored(a), stored(b), stored(c) }, false);
     EXPECT_EQ(graph().nodeBin().size(), 3);
 }

@@ -135,8 +135,8 @@ TEST_F(DocumentArchiveTest, savedDocumentReopensEqualFieldByField)
     KLDocument opened;
     ASSERT_TRUE(open(opened, path("map.kiteline"), nativeType, &error)) << error.description.toStdString();
     expectSameProject(opened.project(), original);
-    EXPECT_TRUE(lastLoadingProblems(opened).isEmpty());
-    EXPECT_FALSE(needsBackupBeforeSave(opened));
+    EXPECT_TRUE(opened.lastLoadingProblems().isEmpty());
+    EXPECT_FALSE(opened.needsBackupBeforeSave());
     EXPECT_EQ(opened.fileUrl(), path("map.kiteline"));
     EXPECT_EQ(opened.fileType(), nativeType);
 }
@@ -248,9 +248,11 @@ TEST_F(DocumentArchiveTest, failedSaveLeavesTheOldFileByteForByte)
     const QByteArray before = fileBytes(target);
 
     // A writer failure: a colour without a stored form.
-    Node node = *document.project().graph.node(102);
+    KLProject damaged = document.project();
+    Node node = *damaged.graph.node(102);
     node.style.fillColor = Color();
-    document.project().graph.insertNode(node);
+    damaged.graph.insertNode(node);
+    document.setProject(damaged);
     EXPECT_FALSE(document.save(&error));
     EXPECT_EQ(fileBytes(target), before);
     EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList { "map.kiteline" });
@@ -412,18 +414,18 @@ TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
     KLDocument document;
     DocumentError error;
     ASSERT_TRUE(open(document, path("map.kiteline"), nativeType, &error));
-    EXPECT_EQ(lastLoadingProblems(document).size(), 3);
-    EXPECT_TRUE(needsBackupBeforeSave(document));
+    EXPECT_EQ(document.lastLoadingProblems().size(), 3);
+    EXPECT_TRUE(document.needsBackupBeforeSave());
 
     // Saving elsewhere leaves the original alone and needs no copy.
     ASSERT_TRUE(document.saveToUrl(path("copy.kiteline"), nativeType, Document::SaveOperation::saveTo, &error));
     EXPECT_FALSE(QFileInfo::exists(path("map (backup).kiteline")));
-    EXPECT_TRUE(needsBackupBeforeSave(document));
+    EXPECT_TRUE(document.needsBackupBeforeSave());
 
     ASSERT_TRUE(document.save(&error)) << error.description.toStdString();
     EXPECT_EQ(fileBytes(path("map (backup).kiteline")), original);
     EXPECT_NE(fileBytes(path("map.kiteline")), original);
-    EXPECT_FALSE(needsBackupBeforeSave(document));
+    EXPECT_FALSE(document.needsBackupBeforeSave());
     ASSERT_TRUE(document.save(&error));
     EXPECT_FALSE(QFileInfo::exists(path("map (backup 2).kiteline")));
     EXPECT_EQ(backupPath(path("map.kiteline")), path("map (backup 2).kiteline"));
@@ -432,7 +434,7 @@ TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
     writeBytes(path("empty.kiteline"), {});
     KLDocument empty;
     ASSERT_TRUE(open(empty, path("empty.kiteline"), nativeType, &error));
-    EXPECT_FALSE(needsBackupBeforeSave(empty));
+    EXPECT_FALSE(empty.needsBackupBeforeSave());
 }
 
 }

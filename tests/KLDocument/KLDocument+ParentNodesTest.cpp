@@ -1,8 +1,6 @@
-#include "KLDocument/KLDocument+ParentNodes.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "KLDocument/KLDocument+Layout.h"
-#include "KLDocument/KLDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +23,7 @@ protected:
     {
         Node node = kiteline::testing::plainNode(title, parent, center);
         node.modifiedTimestamp = 42.0;
-        return kiteline::testing::insertListed(graph(), node);
+        return insertListed(node);
     }
 };
 
@@ -39,13 +37,13 @@ TEST_F(ParentNodes, AboveARootTheNewNodeBecomesTheRootAndTheSubtreeMovesAsOne)
     const Node c1 = add(QStringLiteral("C1"), n.uid, QPointF(150, -40));
     const Node c2 = add(QStringLiteral("C2"), n.uid, QPointF(150, 40));
 
-    const std::optional<Node> p = createParentNode(document, stored(n), QStringLiteral("P"));
+    const std::optional<Node> p = document.createParentNode(stored(n), QStringLiteral("P"));
 
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->parentUID);
     EXPECT_EQ(p->childrenUIDs, QList<NodeID>({ n.uid }));
     EXPECT_EQ(stored(n).parentUID, p->uid);
-    const auto check = layouter(document, document.project().baseLayoutOptions, false);
+    const auto check = document.layouter(document.project().baseLayoutOptions, false);
     const QPointF q = check->positionForNewChild(stored(*p), n);
     const QPointF offset = q - n.center;
     EXPECT_EQ(stored(n).center, q);
@@ -63,7 +61,7 @@ TEST_F(ParentNodes, BetweenANodeAndItsParentTheNewNodeBecomesTheLastChild)
     const Node b = add(QStringLiteral("B"), root.uid, QPointF(150, 0));
     add(QStringLiteral("C"), root.uid, QPointF(150, 60));
 
-    const Node p = *createParentNode(document, stored(b), QStringLiteral("P"));
+    const Node p = *document.createParentNode(stored(b), QStringLiteral("P"));
 
     EXPECT_EQ(childTitles(root.uid), QStringList({ "A", "C", "P" }));
     EXPECT_EQ(childTitles(p.uid), QStringList({ "B" }));
@@ -81,13 +79,13 @@ TEST_F(ParentNodes, TheShiftFollowsTheBaseOptionsAndTheLayoutTheRootsOwn)
     setBaseOptions(Type::horizontal, Direction::ascending, false);
     Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
     root.layoutOptions = LayoutOptions { Type::vertical, Direction::ascending, LayoutOptions::BranchType::line, true };
-    graph().insertNode(root);
+    insertRecord(root);
     const Node n = add(QStringLiteral("N"), root.uid, QPointF(0, 200));
     const Node below = add(QStringLiteral("Below"), n.uid, QPointF(0, 400));
 
-    const Node p = *createParentNode(document, stored(n), QStringLiteral("P"));
+    const Node p = *document.createParentNode(stored(n), QStringLiteral("P"));
 
-    const auto base = layouter(document, document.project().baseLayoutOptions, false);
+    const auto base = document.layouter(document.project().baseLayoutOptions, false);
     const QPointF q = base->positionForNewChild(stored(p), n);
     EXPECT_EQ(stored(n).center, q);
     EXPECT_EQ(stored(below).center, below.center + (q - n.center));
@@ -99,9 +97,9 @@ TEST_F(ParentNodes, ANewRootAboveARootWithItsOwnOptionsHasNoneOfItsOwn)
     setBaseOptions(Type::horizontal, Direction::ascending, false);
     Node n = add(QStringLiteral("N"), std::nullopt, QPointF(0, 0));
     n.layoutOptions = LayoutOptions { Type::vertical, Direction::ascending, LayoutOptions::BranchType::line, false };
-    graph().insertNode(n);
+    insertRecord(n);
 
-    const Node p = *createParentNode(document, stored(n), QStringLiteral("P"));
+    const Node p = *document.createParentNode(stored(n), QStringLiteral("P"));
 
     EXPECT_FALSE(p.layoutOptions);
     EXPECT_TRUE(stored(n).layoutOptions);
@@ -115,9 +113,9 @@ TEST_F(ParentNodes, EverySuccessSendsOneAddMessageWithTheNewNodeOnly)
     const Node a = add(QStringLiteral("A"), root.uid, QPointF(150, 0));
     add(QStringLiteral("Below"), a.uid, QPointF(300, 0));
 
-    createParentNode(document, stored(a), QStringLiteral("P"));
+    document.createParentNode(stored(a), QStringLiteral("P"));
     EXPECT_EQ(listener.drained(), QStringList({ "addNodes [P]" }));
-    createParentNode(document, stored(root), QStringLiteral("Top"));
+    document.createParentNode(stored(root), QStringLiteral("Top"));
     EXPECT_EQ(listener.drained(), QStringList({ "addNodes [Top]" }));
 }
 
@@ -126,13 +124,13 @@ TEST_F(ParentNodes, AMissingParentOrNodeChangesNothing)
     const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
     Node orphan = add(QStringLiteral("Orphan"), std::nullopt, QPointF(100, 0));
     orphan.parentUID = 555555;
-    graph().insertNode(orphan);
+    insertRecord(orphan);
     const Graph before = graph();
 
-    EXPECT_FALSE(createParentNode(document, stored(orphan), QStringLiteral("P")));
+    EXPECT_FALSE(document.createParentNode(stored(orphan), QStringLiteral("P")));
     Node gone = root;
     gone.uid = 666666;
-    EXPECT_FALSE(createParentNode(document, gone, QStringLiteral("P")));
+    EXPECT_FALSE(document.createParentNode(gone, QStringLiteral("P")));
 
     EXPECT_EQ(graph().nodeBin().keys(), before.nodeBin().keys());
     EXPECT_TRUE(listener.drained().isEmpty());
@@ -143,7 +141,7 @@ TEST_F(ParentNodes, OutsideASessionItWarnsAndStillInserts)
     const Node root = add(QStringLiteral("Root"), std::nullopt, QPointF(0, 0));
     document.commitEditingSession();
     std::optional<Node> p;
-    const QString log = captured([&] { p = createParentNode(document, stored(root), QStringLiteral("P")); });
+    const QString log = captured([&] { p = document.createParentNode(stored(root), QStringLiteral("P")); });
     EXPECT_TRUE(log.contains(QStringLiteral("createParentNode(for:title:) - warning. createParentNode(for:title:) "
                                             "func called while not being in an editing session!")));
     ASSERT_TRUE(p);
@@ -158,9 +156,9 @@ TEST_F(ParentNodes, ANodeInALoopOfParentLinksGetsItsNewParentWithoutHanging)
     a.childrenUIDs = { b.uid };
     b.parentUID = a.uid;
     b.childrenUIDs = { a.uid };
-    graph().updateNodes({ a, b });
+    editGraph([&](Graph& graph) { graph.updateNodes({ a, b }); });
 
-    const std::optional<Node> inserted = createParentNode(document, stored(b), QStringLiteral("Between"));
+    const std::optional<Node> inserted = document.createParentNode(stored(b), QStringLiteral("Between"));
     ASSERT_TRUE(inserted);
     EXPECT_EQ(stored(b).parentUID, inserted->uid);
     EXPECT_EQ(stored(*inserted).parentUID, a.uid);

@@ -1,7 +1,6 @@
-#include "KLDocument/KLDocument+Reset.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
-#include "KLDocument/KLDocument.h"
 #include "Model/Foundation/TextMeasuring.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +78,8 @@ public:
     // Root with `mainCount` main children; the first main node has sub S, and S has sub T.
     void build(const ProjectStyle& theme, int mainCount)
     {
-        document.project().projectStyle = theme;
-        graph() = Graph();
+        editProject([&](KLProject& project) { project.projectStyle = theme; });
+        setGraph(Graph());
         mains.clear();
         root = add(QStringLiteral("Root"), std::nullopt);
         for (int i = 0; i < mainCount; ++i)
@@ -97,7 +96,7 @@ public:
         Node node(title, oddStyle(), QPointF(10 * graph().nodeBin().size(), 5), QSizeF(300, 200));
         node.shape = NodeShape::cloud;
         node.parentUID = parent;
-        return kiteline::testing::insertListed(graph(), node);
+        return insertListed(node);
     }
 
     QList<Node> storedAll(const QList<Node>& nodes)
@@ -143,7 +142,7 @@ TEST_F(Reset, ColoursOfAWholeTreeComeLevelByLevel)
     for (const Case& k : { Case { true }, Case { false } }) {
         build(testTheme(2, k.dynamic), 3);
         // Given leaves first: the levels still go from the root down.
-        resetNodeColors(document, { t, s, mains[2], mains[1], mains[0], root });
+        document.resetNodeColors({ t, s, mains[2], mains[1], mains[0], root });
 
         struct Expected {
             Node node;
@@ -185,9 +184,9 @@ TEST_F(Reset, AMainNodesPaletteEntryFollowsTheRankOfItsId)
     // Reversing the children's order must not change their colours.
     Node reordered = stored(root);
     std::reverse(reordered.childrenUIDs.begin(), reordered.childrenUIDs.end());
-    graph().insertNode(reordered);
+    insertRecord(reordered);
 
-    resetNodeColors(document, mains);
+    document.resetNodeColors(mains);
 
     const int expected[] = { 1, 2, 3, 4, 5, 1, 2 };
     for (int i = 0; i < 7; ++i)
@@ -196,7 +195,7 @@ TEST_F(Reset, AMainNodesPaletteEntryFollowsTheRankOfItsId)
 
 TEST_F(Reset, ASubNodeAloneTakesItsParentsColoursAsTheyAre)
 {
-    resetNodeColors(document, { s });
+    document.resetNodeColors({ s });
     const NodeStyle parent = stored(mains[0]).style;
     EXPECT_EQ(stored(s).style.borderColor, parent.borderColor);
     EXPECT_EQ(stored(s).style.branchColor, parent.borderColor);
@@ -208,15 +207,15 @@ TEST_F(Reset, ASubNodeWithAMissingParentAndAnEmptyPaletteStayUsable)
 {
     Node orphan = stored(t);
     orphan.parentUID = 424242;
-    graph().insertNode(orphan);
-    resetNodeColors(document, { orphan });
+    insertRecord(orphan);
+    document.resetNodeColors({ orphan });
     EXPECT_EQ(stored(t).style.borderColor, entry(1).strokeColor);
     EXPECT_EQ(stored(t).style.branchColor, entry(1).strokeColor);
     EXPECT_EQ(stored(t).style.fillColor, oddStyle().fillColor);
 
     // No palette entry to give: the palette colours stay, the rest resets.
     build(testTheme(0, false), 2);
-    resetNodeColors(document, { root, mains[0], s });
+    document.resetNodeColors({ root, mains[0], s });
     EXPECT_EQ(stored(root).style.borderColor, theme().rootNodeStyle.borderColor);
     EXPECT_EQ(stored(mains[0]).style.borderColor, oddStyle().borderColor);
     EXPECT_EQ(stored(mains[0]).style.fillColor, theme().mainNodeStyle.fillColor);
@@ -225,7 +224,7 @@ TEST_F(Reset, ASubNodeWithAMissingParentAndAnEmptyPaletteStayUsable)
 
 TEST_F(Reset, TheStyleResetFollowsTheLevelsWithTheParentsNewColours)
 {
-    resetNodeStyle(document, { s, mains[0], root });
+    document.resetNodeStyle({ s, mains[0], root });
 
     EXPECT_EQ(stored(root).style, theme().rootNodeStyle);
     EXPECT_EQ(stored(root).shape, theme().rootNodeShape);
@@ -251,9 +250,9 @@ TEST_F(Reset, TheSizeResetFitsTheTitleAndKeepsCentreAndFlag)
     Node longTitle = stored(mains[1]);
     longTitle.title = QStringLiteral("A title long enough to need more than one line of text in its node, surely");
     longTitle.autoSize = false;
-    graph().insertNode(longTitle);
+    insertRecord(longTitle);
 
-    resetNodeSize(document, { longTitle, s, s });
+    document.resetNodeSize({ longTitle, s, s });
 
     const Node after = stored(longTitle);
     EXPECT_EQ(after.size, autosize(longTitle).size);
@@ -269,9 +268,9 @@ TEST_F(Reset, NothingGivenNothingWrittenAndMissingNodesPassedOver)
     const Graph before = graph();
     Node gone = stored(s);
     gone.uid = 909090;
-    for (auto reset : { &resetNodeStyle, &resetNodeColors, &resetNodeSize }) {
-        reset(document, {});
-        reset(document, { gone });
+    for (auto reset : { &KLDocument::resetNodeStyle, &KLDocument::resetNodeColors, &KLDocument::resetNodeSize }) {
+        (document.*reset)({});
+        (document.*reset)({ gone });
     }
     EXPECT_FALSE(graph().node(909090));
     for (const Node& node : before.nodeBin())
@@ -283,16 +282,16 @@ TEST_F(Reset, OutsideASessionEachResetWarnsWithItsOwnSignature)
 {
     document.commitEditingSession();
     struct Case {
-        void (*reset)(KLDocument&, const QList<Node>&);
+        void (KLDocument::*reset)(const QList<Node>&);
         QString signature;
     };
     const Case cases[] = {
-        { &resetNodeStyle, QStringLiteral("resetNodeStyle(nodes:)") },
-        { &resetNodeColors, QStringLiteral("resetNodeColors(nodes:)") },
-        { &resetNodeSize, QStringLiteral("resetNodeSize(nodes:)") },
+        { &KLDocument::resetNodeStyle, QStringLiteral("resetNodeStyle(nodes:)") },
+        { &KLDocument::resetNodeColors, QStringLiteral("resetNodeColors(nodes:)") },
+        { &KLDocument::resetNodeSize, QStringLiteral("resetNodeSize(nodes:)") },
     };
     for (const Case& k : cases) {
-        const QString log = captured([&] { k.reset(document, { root }); });
+        const QString log = captured([&] { (document.*k.reset)({ root }); });
         EXPECT_TRUE(log.contains(k.signature + QStringLiteral(" - warning. ") + k.signature
             + QStringLiteral(" func called while not being in an editing session!")))
             << log.toStdString();
@@ -303,13 +302,13 @@ TEST_F(Reset, ParentLinksThatLoopNeitherHangNorCrash)
 {
     Node looped = stored(root);
     looped.parentUID = t.uid;
-    graph().insertNode(looped);
+    insertRecord(looped);
     Node last = stored(t);
     last.childrenUIDs.append(root.uid);
-    graph().insertNode(last);
+    insertRecord(last);
     const QList<Node> all = graph().allNodes();
-    resetNodeColors(document, all);
-    resetNodeStyle(document, all);
-    resetNodeSize(document, all);
+    document.resetNodeColors(all);
+    document.resetNodeStyle(all);
+    document.resetNodeSize(all);
     EXPECT_EQ(graph().nodeBin().size(), all.size());
 }

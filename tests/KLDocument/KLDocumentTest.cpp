@@ -119,13 +119,13 @@ TEST_F(DocumentWithListener, CancelPutsBackSelectionGridAndNodes)
 {
     const Node root = createRoot(QStringLiteral("Root"));
     document.beginEditingSession(QStringLiteral("Select"));
-    document.project().selectNodes({ root });
+    editProject([&](KLProject& project) { project.selectNodes({ root }); });
     document.commitEditingSession();
     listener.drained();
 
     document.beginEditingSession(QStringLiteral("Change Grid Style"));
     document.setGrid(Grid { GridType::quad, QSizeF(30, 30) });
-    document.project().selectNodes({});
+    editProject([&](KLProject& project) { project.selectNodes({}); });
     Node renamed = *document.project().graph.node(root.uid);
     renamed.title = QStringLiteral("Renamed");
     document.updateNodes({ renamed }, ProjectUpdateOperation::nodeUpdateTitle, true);
@@ -164,7 +164,7 @@ TEST_F(DocumentWithListener, UndoAndRedoSwapWholeProjectsUnderOneLabel)
     Node renamed = *document.project().graph.node(root.uid);
     renamed.title = QStringLiteral("Renamed");
     document.updateNodes({ renamed }, ProjectUpdateOperation::nodeUpdateTitle, false);
-    document.project().selectNodes({ renamed });
+    editProject([&](KLProject& project) { project.selectNodes({ renamed }); });
     document.commitEditingSession();
     listener.drained();
 
