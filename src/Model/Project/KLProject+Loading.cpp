@@ -1,14 +1,15 @@
 #include "Model/Project/KLProject+Loading.h"
 
-#include "Platform/Runtime/Log.h"
-#include "Platform/Runtime/MessageError.h"
 #include "Model/Graph/Grid+JSON.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Model/Project/ProjectStyles/ProjectStyle+JSON.h"
 #include "Model/Storage/Database.h"
+#include "Model/Storage/DatabaseError.h"
 #include "Platform/Coding/ImageDecoding.h"
 #include "Platform/Coding/Json.h"
 #include "Platform/Coding/KeyedCoding.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Runtime/MessageError.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QHash>
@@ -64,11 +65,38 @@ Grid defaultGrid()
     return Grid { GridType::noGrid, QSizeF(24, 24) };
 }
 
+// The grid sizes a document can choose, and the size that stands in for any other.
+constexpr double smallestGridSize = 8;
+constexpr double largestGridSize = 32;
+constexpr double fallbackGridSize = 24;
+
+bool isUsableGridSize(QSizeF size)
+{
+    auto usable = [](double side) { return side >= smallestGridSize && side <= largestGridSize; };
+    return usable(size.width()) && usable(size.height());
+}
+
+// What a stored version that is no whole number holds, for the refusal to name.
+QString storedValueText(const SqlRow& row, const QString& column)
+{
+    if (auto real = readOrNothing<double>(row, column))
+        return QString::number(*real, 'g', 17);
+    if (auto text = readOrNothing<QString>(row, column))
+        return text->size() > 40 ? text->left(40) + QChar(0x2026) : *text;
+    if (auto blob = readOrNothing<QByteArray>(row, column))
+        return QStringLiteral("%1 bytes").arg(blob->size());
+    return QString();
+}
 }
 
 QString documentVersionMessage(qint64 storedVersion, qint64 supportedVersion)
 {
-    return QStringLiteral("The document format version is v%1.0. This app only supports documents up to version v%2.0. "
+    return documentVersionMessage(QStringLiteral("v%1.0").arg(storedVersion), supportedVersion);
+}
+
+QString documentVersionMessage(const QString& storedVersion, qint64 supportedVersion)
+{
+    return QStringLiteral("The document format version is %1. This app only supports documents up to version v%2.0. "
                           "Please update Kiteline to the newest version!")
         .arg(storedVersion)
         .arg(supportedVersion);
@@ -81,19 +109,33 @@ QList<ProjectLoadingProblem> loadMetaInfo(KLProject& project, const Database& da
     Problems problems;
     const qint64 supported = project.dataSchemaVersion;
     qint64 stored = -1;
+    // A row that does not say which version it is counts as newer than this build; the refusal
+    // says what the row holds instead.
+    std::optional<QString> unreadable;
     try {
         SqlStatement query = database.connection()->prepareSelectAll(QStringLiteral("metainfo"), true);
         if (query.next()) {
-            // A row that does not say which version it is counts as newer than this build.
-            stored = readOrNothing<qint64>(query.row(), QStringLiteral("version"))
-                         .value_or(supported + 1);
+            const SqlRow row = query.row();
+            if (const auto version = readOrNothing<qint64>(row, QStringLiteral("version"))) {
+                stored = *version;
+            } else {
+                stored = supported + 1;
+                unreadable = storedValueText(row, QStringLiteral("version"));
+            }
         }
     } catch (const std::exception& error) {
         problems.append(ProjectLoadingProblem::minorProblem(error));
     }
-    if (supported < stored)
-        problems.append(
-            ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(documentVersionMessage(stored, supported)));
+    if (supported < stored) {
+        QString message;
+        if (!unreadable)
+            message = documentVersionMessage(stored, supported);
+        else if (unreadable->isEmpty())
+            message = DatabaseError::noVersionSpecified().description();
+        else
+            message = documentVersionMessage(QStringLiteral("“%1”").arg(*unreadable), supported);
+        problems.append(ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(message));
+    }
     return problems;
 }
 
@@ -147,6 +189,18 @@ QList<ProjectLoadingProblem> loadGrid(KLProject& project, const Database& databa
         project.grid = defaultGrid();
         return { ProjectLoadingProblem::minorProblem(QStringLiteral("Could not load from table Table(\"%1\"): %2")
                 .arg(table, localizedDescription(error))) };
+    }
+    // A grid finer than the finest choice would be drawn point by point over the whole canvas.
+    if (!isUsableGridSize(project.grid.size)) {
+        const QSizeF found = project.grid.size;
+        project.grid.size = QSizeF(fallbackGridSize, fallbackGridSize);
+        return { ProjectLoadingProblem::minorProblem(
+            QStringLiteral("Could not load from table Table(\"%1\"): The grid size %2 x %3 is out of range; %4 x %4 "
+                           "is used.")
+                .arg(table)
+                .arg(found.width())
+                .arg(found.height())
+                .arg(fallbackGridSize)) };
     }
     return {};
 }
@@ -208,6 +262,17 @@ QList<ProjectLoadingProblem> loadSelectedNodes(KLProject& project, const Databas
 namespace {
 
 using WorkingTable = QMap<NodeID, Node>;
+
+// Sizes and positions that layout and drawing can work with: finite, and far beyond any real map.
+constexpr double largestNodeSide = 1e6;
+constexpr double largestCoordinate = 1e9;
+
+bool isUsableSide(double side) { return side > 0 && side <= largestNodeSide; }
+
+bool isUsableCoordinate(double coordinate)
+{
+    return coordinate >= -largestCoordinate && coordinate <= largestCoordinate;
+}
 
 // Reads one per-node table: the row's node is found through "nodeID"; `apply` reads the other columns
 // first and only then sets them, so a failing row leaves the record as it was.
@@ -278,6 +343,27 @@ void readNodes(const Database& database, WorkingTable& working, Problems& proble
         }
     } catch (const std::exception& error) {
         problems.append(ProjectLoadingProblem::minorProblem(error));
+    }
+}
+
+// Child-list entries that name no node are dropped, one problem for each list that had any.
+void dropUnknownChildren(WorkingTable& working, Problems& problems)
+{
+    for (auto it = working.begin(); it != working.end(); ++it) {
+        QList<NodeID> unknown;
+        for (NodeID child : std::as_const(it->childrenUIDs))
+            if (!working.contains(child))
+                unknown.append(child);
+        if (unknown.isEmpty())
+            continue;
+        it->childrenUIDs.removeIf([&working](NodeID child) { return !working.contains(child); });
+        QStringList ids;
+        for (NodeID id : std::as_const(unknown))
+            ids.append(QString::number(id));
+        problems.append(ProjectLoadingProblem::majorProblem(
+            QStringLiteral("The children of node %1 name nodes that are not in the document (%2); they were removed.")
+                .arg(it.key())
+                .arg(ids.join(QStringLiteral(", ")))));
     }
 }
 
@@ -419,13 +505,30 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
     readPerNodeTable(database, QStringLiteral("node_positions"), working, problems, [](const SqlRow& row, Node& node) {
         const double x = row.real(QStringLiteral("x"));
         const double y = row.real(QStringLiteral("y"));
+        if (!isUsableCoordinate(x) || !isUsableCoordinate(y))
+            throw MessageError(
+                QStringLiteral("The position %1, %2 of node %3 is out of range.").arg(x).arg(y).arg(node.uid));
         node.center = QPointF(x, y);
     });
-    readPerNodeTable(database, QStringLiteral("node_sizes"), working, problems, [](const SqlRow& row, Node& node) {
-        node.autoSize = valueOrDefault<bool>(row, QStringLiteral("autoSize"), true);
-        node.size = QSizeF(valueOrDefault<double>(row, QStringLiteral("width"), 128.0),
-            valueOrDefault<double>(row, QStringLiteral("height"), 64.0));
-    });
+    // A side out of range takes the fallback of an unreadable one, and the row is reported.
+    readPerNodeTable(
+        database, QStringLiteral("node_sizes"), working, problems, [&problems](const SqlRow& row, Node& node) {
+            constexpr double fallbackWidth = 128.0;
+            constexpr double fallbackHeight = 64.0;
+            const double width = valueOrDefault<double>(row, QStringLiteral("width"), fallbackWidth);
+            const double height = valueOrDefault<double>(row, QStringLiteral("height"), fallbackHeight);
+            node.autoSize = valueOrDefault<bool>(row, QStringLiteral("autoSize"), true);
+            node.size
+                = QSizeF(isUsableSide(width) ? width : fallbackWidth, isUsableSide(height) ? height : fallbackHeight);
+            if (node.size != QSizeF(width, height))
+                problems.append(ProjectLoadingProblem::minorProblem(
+                    MessageError(QStringLiteral("The size %1 x %2 of node %3 is out of range; %4 x %5 is used.")
+                                     .arg(width)
+                                     .arg(height)
+                                     .arg(node.uid)
+                                     .arg(node.size.width())
+                                     .arg(node.size.height()))));
+        });
     readPerNodeTable(database, QStringLiteral("node_titles"), working, problems, [](const SqlRow& row, Node& node) {
         node.title = valueOrDefault<QString>(row, QStringLiteral("title"), QString());
     });
@@ -486,6 +589,7 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
             node.childrenUIDs = decodeInt64Array(decodeJson(text.toUtf8()), {});
         });
 
+    dropUnknownChildren(working, problems);
     breakParentLoops(working, problems);
     repairChildLists(working);
     breakChildLoops(working, problems);

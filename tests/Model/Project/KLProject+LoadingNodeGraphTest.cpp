@@ -118,6 +118,39 @@ TEST_F(NodeGraphLoaderTest, perNodeFallbacks)
         LayoutOptions::LayoutDirection::ascending, LayoutOptions::BranchType::line, true));
 }
 
+TEST_F(NodeGraphLoaderTest, sizesAndPositionsOutOfRangeFallBack)
+{
+    // Sizes fall back per side as unreadable ones do (128 by 64), positions as a failed row (0, 0);
+    // each row reports one problem, so no infinity or empty node reaches layout or drawing.
+    struct Case
+    {
+        const char* row;
+        QSizeF size;
+        QPointF center;
+    };
+    const QList<Case> cases {
+        { "INSERT INTO node_sizes VALUES (1, 1, 0, 1e999, -4.0)", QSizeF(128, 64), QPointF() },
+        { "INSERT INTO node_sizes VALUES (1, 1, 1, 0.0, 0.0)", QSizeF(128, 64), QPointF() },
+        { "INSERT INTO node_sizes VALUES (1, 1, 0, 90.0, -1e999)", QSizeF(90, 64), QPointF() },
+        { "INSERT INTO node_sizes VALUES (1, 1, 0, 1e300, 40.0)", QSizeF(128, 40), QPointF() },
+        { "INSERT INTO node_positions VALUES (1, 1, -1e999, 5.0)", QSizeF(0, 0), QPointF() },
+        { "INSERT INTO node_positions VALUES (1, 1, 5.0, 1e300)", QSizeF(0, 0), QPointF() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const auto problems = load(QStringLiteral("INSERT INTO nodes VALUES (1, NULL, 1, 1);") + c.row);
+        EXPECT_EQ(kinds(problems), QList<Kind> { Kind::minorProblem });
+        EXPECT_EQ(node(1).size, c.size);
+        EXPECT_EQ(node(1).center, c.center);
+    }
+    EXPECT_TRUE(load("INSERT INTO nodes VALUES (1, NULL, 1, 1);"
+                     "INSERT INTO node_sizes VALUES (1, 1, 0, 0.5, 1e6);"
+                     "INSERT INTO node_positions VALUES (1, 1, -1e9, 1e9);")
+                    .isEmpty());
+    EXPECT_EQ(node(1).size, QSizeF(0.5, 1e6));
+    EXPECT_EQ(node(1).center, QPointF(-1e9, 1e9));
+}
+
 TEST_F(NodeGraphLoaderTest, stylesAndPictures)
 {
     NodeStyle style;
@@ -159,8 +192,11 @@ TEST_F(NodeGraphLoaderTest, childOrdersAndTheirRepair)
                                "INSERT INTO node_children_order VALUES (1, 1, '[3,77,3]');"
                                "INSERT INTO node_children_order VALUES (2, 2, '[5]');");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(problems.isEmpty());
-    EXPECT_EQ(node(1).childrenUIDs, (QList<NodeID> { 3, 77, 3, 2 })); // stray ids stay, the missing child is appended
+    // An id of no node is dropped with a problem; a repeated one stays; the missing child is appended.
+    ASSERT_EQ(kinds(problems), QList<Kind> { Kind::majorProblem });
+    EXPECT_EQ(
+        problems[0].text, "The children of node 1 name nodes that are not in the document (77); they were removed.");
+    EXPECT_EQ(node(1).childrenUIDs, (QList<NodeID> { 3, 3, 2 }));
     EXPECT_EQ(node(2).childrenUIDs, (QList<NodeID> { 5, 4 }));
     // Each repair is logged, below a root and deeper alike, in the order the children were visited.
     const std::string root

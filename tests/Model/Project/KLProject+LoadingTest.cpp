@@ -95,10 +95,18 @@ TEST_F(ProjectLoadingTest, formatVersionCheck)
             { ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(
                 "The document format version is v17.0. This app only supports documents up to version v2.0. Please "
                 "update Kiteline to the newest version!") } },
+        // A version that is not a whole number is refused too, with what was found.
         { "NULL version", "INSERT INTO metainfo VALUES (NULL, 0)",
-            { ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(refused3) } },
+            { ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(
+                "Database does not specify a version. This file cannot be opened.") } },
         { "text version", "INSERT INTO metainfo VALUES ('two', 0)",
-            { ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(refused3) } },
+            { ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(
+                "The document format version is “two”. This app only supports documents up to version v2.0. "
+                "Please update Kiteline to the newest version!") } },
+        { "real version", "INSERT INTO metainfo VALUES (2.5, 0)",
+            { ProjectLoadingProblem::absoluteWorldEndingCatastrophicProblem(
+                "The document format version is “2.5”. This app only supports documents up to version v2.0. "
+                "Please update Kiteline to the newest version!") } },
         { "first of several rows", "INSERT INTO metainfo VALUES (2, 0); INSERT INTO metainfo VALUES (9, 0)", {} },
     };
     for (const Case& c : cases) {
@@ -156,6 +164,36 @@ TEST_F(ProjectLoadingTest, gridFallsBackWithTheTableForm)
     EXPECT_TRUE(loadGrid(project, openForReading(database(R"(INSERT INTO grid VALUES ('{"size":[16,20],"type":{"dots":{}}}'))")))
                     .isEmpty());
     EXPECT_EQ(project.grid, (Grid { GridType::dots, QSizeF(16, 20) }));
+}
+
+TEST_F(ProjectLoadingTest, gridSizeOutOfRangeFallsBackTo24)
+{
+    struct Case
+    {
+        const char* size;
+        QSizeF expected;
+        bool problem;
+    };
+    const QList<Case> cases {
+        { "[0.001,-5]", QSizeF(24, 24), true },
+        { "[7,24]", QSizeF(24, 24), true },
+        { "[16,33]", QSizeF(24, 24), true },
+        { "[1e308,1e308]", QSizeF(24, 24), true },
+        { "[8,32]", QSizeF(8, 32), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        KLProject project;
+        const auto problems = loadGrid(project,
+            openForReading(database(QStringLiteral("INSERT INTO grid VALUES ('{\"type\":{\"quad\":{}},\"size\":%1}')")
+                                        .arg(QString::fromLatin1(c.size)))));
+        EXPECT_EQ(project.grid, (Grid { GridType::quad, c.expected }));
+        ASSERT_EQ(problems.size(), c.problem ? 1 : 0);
+        if (c.problem) {
+            EXPECT_EQ(problems[0].kind, Kind::minorProblem);
+            EXPECT_TRUE(problems[0].text.startsWith("Could not load from table ")) << problems[0].text.toStdString();
+        }
+    }
 }
 
 TEST_F(ProjectLoadingTest, baseLayoutOptions)
