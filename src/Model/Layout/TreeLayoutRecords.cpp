@@ -52,16 +52,16 @@ RecordIndex::RecordIndex(const RecordSource& source)
     const Graph::NodeBin& bin = source.graph().nodeBin();
     if (bin.isEmpty())
         return;
-    const NodeID low = bin.firstKey();
-    const NodeID range = bin.lastKey() - low + 1;
-    const NodeID size = NodeID(bin.size());
-    // A range far wider than the map would make the arrays the larger cost.
-    if (range < size * 64 + 4096) {
-        m_low = low;
-        m_taken.assign(size_t(range), 0);
-        if (range < size * 4 + 4096)
-            m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 8);
-    }
+    // The arrays are sized by the number of nodes, never by the span of their ids, which can be
+    // as wide as the 64-bit range: they cover the ids from the lowest up to a few slots per node,
+    // and ids above that go to the set and the store. The span is taken without signed overflow.
+    const quint64 span = quint64(bin.lastKey()) - quint64(bin.firstKey());
+    const quint64 count = quint64(bin.size());
+    m_low = bin.firstKey();
+    m_taken.assign(size_t(std::min(span, count * 64 + 4095) + 1), 0);
+    // The table is worth its pass over the store only when it holds every record.
+    if (span < count * 4 + 4096)
+        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 8);
 }
 
 bool RecordIndex::find(NodeID uid, RecordFields& fields)
@@ -70,7 +70,7 @@ bool RecordIndex::find(NodeID uid, RecordFields& fields)
         if (m_table.empty() && m_lookupsBeforeTable > 0 && --m_lookupsBeforeTable == 0)
             fillTable();
         if (!m_table.empty()) {
-            fields = m_table[size_t(uid - m_low)];
+            fields = m_table[offset(uid)];
             return fields.record != nullptr;
         }
     }
@@ -84,7 +84,7 @@ bool RecordIndex::find(NodeID uid, RecordFields& fields)
 bool RecordIndex::take(NodeID uid)
 {
     if (inRange(uid)) {
-        char& taken = m_taken[size_t(uid - m_low)];
+        char& taken = m_taken[offset(uid)];
         if (taken)
             return false;
         taken = 1;
@@ -104,12 +104,13 @@ void RecordIndex::fillTable()
         // The walk reads every child list next; asking now lets those reads overlap.
         __builtin_prefetch(record.childrenUIDs.constData());
 #endif
-        m_table[size_t(record.uid - m_low)] = RecordFields::of(record);
+        if (inRange(record.uid))
+            m_table[offset(record.uid)] = RecordFields::of(record);
     }
     if (const QHash<NodeID, Node>* replacements = m_source.replacements()) {
         for (auto it = replacements->cbegin(); it != replacements->cend(); ++it) {
             if (inRange(it.key()))
-                m_table[size_t(it.key() - m_low)] = RecordFields::of(it.value());
+                m_table[offset(it.key())] = RecordFields::of(it.value());
         }
     }
 }

@@ -40,8 +40,8 @@ struct RecordFields
 };
 
 // Where the walks find records, and which ids they have taken. Ids are handed out from a counter,
-// so they lie close together: both live in flat arrays over the graph's id range, with the source
-// and a set for ids outside it. Each lookup in the store is a search, and each record read on the
+// so they lie close together: both live in flat arrays indexed from the lowest id, a few slots per
+// node, with the source and a set for ids beyond them. Each lookup in the store is a search, and each record read on the
 // way down a tree waits for the one above it; once a walk has made a good share of the map's
 // worth of lookups, one pass over the store in id order takes the fields of every record into a
 // table, so a walk over the whole map reads the store once, in order, while a walk over a small
@@ -59,7 +59,9 @@ public:
     bool take(NodeID uid);
 
 private:
-    bool inRange(NodeID uid) const { return uid >= m_low && uid - m_low < NodeID(m_taken.size()); }
+    // Unsigned, as the distance between two ids can exceed the largest id.
+    size_t offset(NodeID uid) const { return size_t(quint64(uid) - quint64(m_low)); }
+    bool inRange(NodeID uid) const { return uid >= m_low && offset(uid) < m_taken.size(); }
     void fillTable();
 
     const RecordSource& m_source;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 
@@ -114,11 +115,11 @@ struct Case
     Operation operation;
 };
 
-TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
+QList<Case> operations()
 {
     using H = HorizontalGraphLayouter::LayoutSubtype;
     using V = VerticalGraphLayouter::LayoutSubtype;
-    const Case cases[] = {
+    return {
         { "horizontal balanced", horizontalLayout(H::balanced) },
         { "left to right", horizontalLayout(H::leftToRight) },
         { "right to left", horizontalLayout(H::rightToLeft) },
@@ -129,6 +130,11 @@ TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
         { "horizontal balancing", balancing(true) },
         { "vertical balancing", balancing(false) },
     };
+}
+
+TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
+{
+    const QList<Case> cases = operations();
     for (const bool wide : { true, false }) {
         const Graph dense(largeTree(wide, 1));
         const Graph spread(largeTree(wide, 8));
@@ -149,6 +155,58 @@ TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
                 EXPECT_EQ(a.horizontalAffinity, b.horizontalAffinity) << "node " << a.uid;
                 EXPECT_EQ(a.verticalAffinity, b.verticalAffinity) << "node " << a.uid;
                 EXPECT_EQ(a.childrenUIDs.size(), b.childrenUIDs.size()) << "node " << a.uid;
+            }
+        }
+    }
+}
+
+// The same tree with a few ids moved to the ends of the 64-bit range, which a document can hold:
+// the lookup arrays are sized by the node count, so the layout neither overflows nor allocates by
+// the span of the ids, and every record comes out as with the ids it had.
+TEST(LargeTreeLayoutTest, IdsAtTheEndsOfTheRangeAreLaidOutAsAnyOthers)
+{
+    constexpr NodeID lowest = std::numeric_limits<NodeID>::min();
+    constexpr NodeID highest = std::numeric_limits<NodeID>::max();
+    struct Renumbering
+    {
+        const char* name;
+        QMap<NodeID, NodeID> ids;
+    };
+    const Renumbering renumberings[] = {
+        { "root -1, last node the highest id", { { 1, -1 }, { treeSize, highest } } },
+        { "lowest and highest ids", { { 1, lowest }, { 2, -1 }, { treeSize, highest } } },
+        { "lowest ids only", { { 1, lowest }, { 3, lowest + 1 } } },
+    };
+    const QList<Case> cases = operations();
+    for (const bool wide : { true, false }) {
+        const QList<Node> nodes = largeTree(wide, 1);
+        const Graph plain(nodes);
+        for (const Renumbering& renumbering : renumberings) {
+            const auto renumbered = [&](NodeID uid) { return renumbering.ids.value(uid, uid); };
+            QList<Node> moved = nodes;
+            for (Node& node : moved) {
+                node.uid = renumbered(node.uid);
+                if (node.parentUID)
+                    node.parentUID = renumbered(*node.parentUID);
+                for (NodeID& child : node.childrenUIDs)
+                    child = renumbered(child);
+            }
+            const Graph extreme(moved);
+            const Node plainRoot = *plain.node(NodeID(1));
+            const Node extremeRoot = *extreme.node(renumbered(1));
+            for (const Case& test : cases) {
+                SCOPED_TRACE(std::string(test.name) + ", " + renumbering.name + (wide ? ", wide" : ", deep"));
+                const QList<Node> expected = test.operation(plain, plainRoot);
+                QList<Node> laidOut;
+                ASSERT_NO_THROW(laidOut = test.operation(extreme, extremeRoot));
+                ASSERT_EQ(laidOut.size(), expected.size());
+                for (qsizetype i = 0; i < expected.size(); ++i) {
+                    ASSERT_EQ(laidOut[i].uid, renumbered(expected[i].uid)) << "at " << i;
+                    EXPECT_EQ(laidOut[i].center, expected[i].center) << "node " << expected[i].uid;
+                    EXPECT_EQ(laidOut[i].horizontalAffinity, expected[i].horizontalAffinity)
+                        << "node " << expected[i].uid;
+                    EXPECT_EQ(laidOut[i].verticalAffinity, expected[i].verticalAffinity) << "node " << expected[i].uid;
+                }
             }
         }
     }
