@@ -1,26 +1,15 @@
 #pragma once
 
+#include "Platform/Values/AttributedText.h"
 #include "Platform/Values/Color.h"
 #include "Platform/Values/Font.h"
+#include "Platform/Values/ParagraphStyle.h"
+#include "Platform/Values/TextAttributes.h"
 
 #include <QString>
 #include <optional>
 
 namespace kiteline {
-
-// A paragraph's settings as the title and note texts carry them.
-struct ParagraphStyle {
-    qint64 alignment = 4; // the stored text alignment number (0 left, 1 right, 2 centre, 3 justified, 4 natural)
-    bool wrapsByWord = true;
-    double firstLineHeadIndent = 0;
-    double headIndent = 0;
-    double tailIndent = 0;
-    double paragraphSpacing = 0;
-    double paragraphSpacingBefore = 0;
-    double lineSpacing = 0;
-
-    friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
-};
 
 // A text with one set of attributes over its whole length: what the title and note of a node
 // turn into for measuring, drawing, editing and rich-text export.
@@ -36,6 +25,11 @@ struct NodeAttributedText {
     std::optional<Color> strikeThroughColor;
 
     friend bool operator==(const NodeAttributedText&, const NodeAttributedText&) = default;
+
+    // The same attributes for rich text, the font resolved through the font catalogue to the
+    // family and traits it draws with.
+    TextAttributes textAttributes() const;
+    AttributedText attributedText() const { return AttributedText(string, textAttributes()); }
 };
 
 }

@@ -1,0 +1,44 @@
+#include "Model/ExportImport/YAMLExporter.h"
+
+#include "Model/ExportImport/ExportFile.h"
+#include "Model/ExportImport/OutlineOrder.h"
+
+namespace kiteline {
+
+YAMLExporter::YAMLExporter(const Graph& graph)
+    : m_graph(graph)
+{
+}
+
+void YAMLExporter::write(const Node& node, int depth)
+{
+    walkOutline(m_graph, node, depth, 1, [&](const Node& each, int eachDepth, int) {
+        QString line(eachDepth, u'\t');
+        if (each.parentUID)
+            line.append(u"- ");
+        line.append(each.title);
+        if (!each.childrenUIDs.isEmpty())
+            line.append(u':');
+        m_builder.appendLine(line);
+    });
+}
+
+void YAMLExporter::writeMap()
+{
+    for (const Node& root : outlineRoots(m_graph))
+        write(root, 0);
+}
+
+void YAMLExporter::exportTo(const QString& path)
+{
+    writeMap();
+    writeExportText(path, m_builder.build());
+}
+
+std::optional<QByteArray> YAMLExporter::exportData()
+{
+    writeMap();
+    return exportTextData(m_builder.build());
+}
+
+}
