@@ -564,15 +564,23 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
             decodedStyles.append({ bytes->toByteArray(), style });
             node.style = std::move(style);
         });
-    readPerNodeTable(database, QStringLiteral("node_images"), working, problems, [](const SqlRow& row, Node& node) {
-        const std::optional<QByteArray> bytes = row.optionalBlob(QStringLiteral("image"));
-        if (!bytes)
-            return;
-        const std::optional<QImage> image = decodeImage(*bytes);
-        if (!image)
-            throw MessageError(QStringLiteral("can not unarchive image"));
-        node.setImage(image);
-    });
+    // One budget for all pictures: a file of small, hugely unpacking pictures must not freeze the open.
+    ImageDecodingBudget pictureBudget;
+    readPerNodeTable(
+        database, QStringLiteral("node_images"), working, problems, [&pictureBudget](const SqlRow& row, Node& node) {
+            const std::optional<QByteArray> bytes = row.optionalBlob(QStringLiteral("image"));
+            if (!bytes)
+                return;
+            const int refusalsBefore = pictureBudget.refusals();
+            const std::optional<QImage> image = decodeImage(
+                *bytes, QSize(int(Node::maximumImageSide), int(Node::maximumImageSide)), {}, &pictureBudget);
+            if (!image && pictureBudget.refusals() > refusalsBefore)
+                throw MessageError(QStringLiteral(
+                    "can not unarchive image: the pictures of this document are too large to decode together"));
+            if (!image)
+                throw MessageError(QStringLiteral("can not unarchive image"));
+            node.setImage(image);
+        });
     readPerNodeTable(database, QStringLiteral("node_folds"), working, problems, [](const SqlRow& row, Node& node) {
         node.isFolded = row.boolean(QStringLiteral("is_folded"));
     });

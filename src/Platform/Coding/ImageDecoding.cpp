@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kiteline {
 
 namespace {
 
-std::optional<QImage> decode(QImageReader& reader, QSize fitInto, const ImageDecodingLimits& limits)
+std::optional<QImage> decode(QImageReader& reader, QSize fitInto, const ImageDecodingLimits& limits,
+    ImageDecodingBudget* budget = nullptr, qint64 storedBytes = 0)
 {
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
@@ -20,6 +22,8 @@ std::optional<QImage> decode(QImageReader& reader, QSize fitInto, const ImageDec
         return std::nullopt;
     if (size.width() > limits.maximumSide || size.height() > limits.maximumSide
         || qint64(size.width()) * qint64(size.height()) > limits.maximumPixels)
+        return std::nullopt;
+    if (budget && !budget->charge(qint64(size.width()) * qint64(size.height()), storedBytes))
         return std::nullopt;
 
     if (fitInto.isValid() && (size.width() > fitInto.width() || size.height() > fitInto.height())) {
@@ -43,7 +47,22 @@ std::optional<QImage> decode(QImageReader& reader, QSize fitInto, const ImageDec
 
 }
 
-std::optional<QImage> decodeImage(const QByteArray& bytes, QSize fitInto, const ImageDecodingLimits& limits)
+bool ImageDecodingBudget::charge(qint64 pixels, qint64 storedBytes)
+{
+    const qint64 paid = storedBytes > (std::numeric_limits<qint64>::max)() / pixelsPerStoredByte
+        ? (std::numeric_limits<qint64>::max)()
+        : storedBytes * pixelsPerStoredByte;
+    const qint64 cost = std::max<qint64>(0, pixels - paid);
+    if (cost > m_remaining) {
+        ++m_refusals;
+        return false;
+    }
+    m_remaining -= cost;
+    return true;
+}
+
+std::optional<QImage> decodeImage(
+    const QByteArray& bytes, QSize fitInto, const ImageDecodingLimits& limits, ImageDecodingBudget* budget)
 {
     if (bytes.isEmpty())
         return std::nullopt;
@@ -52,7 +71,7 @@ std::optional<QImage> decodeImage(const QByteArray& bytes, QSize fitInto, const 
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     QImageReader reader(&buffer);
-    return decode(reader, fitInto, limits);
+    return decode(reader, fitInto, limits, budget, bytes.size());
 }
 
 std::optional<QImage> decodeImageFile(const QString& path, QSize fitInto, const ImageDecodingLimits& limits)

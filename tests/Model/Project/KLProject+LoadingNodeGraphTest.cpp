@@ -3,8 +3,10 @@
 #include "Model/Project/KLProject+Loading.h"
 #include "Model/Project/NodeStyle/NodeStyle+JSON.h"
 #include "Model/Storage/StorageTestSupport.h"
+#include "Platform/Coding/ImageDecoding.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 
 #include <algorithm>
 
@@ -180,6 +182,39 @@ TEST_F(NodeGraphLoaderTest, stylesAndPictures)
     EXPECT_EQ(node(1).image()->size(), QSize(40, 30));
     EXPECT_FALSE(node(2).image());
     EXPECT_FALSE(node(3).image());
+}
+
+TEST_F(NodeGraphLoaderTest, picturesOfADocumentShareOneDecodingBudget)
+{
+    // Flat 2048 x 2048 pictures of a few kilobytes each: a file of them must not take seconds a
+    // picture to open. Those beyond the document's budget are reported and left out.
+    QImage flat(2048, 2048, QImage::Format_ARGB32);
+    flat.fill(0);
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "TIFF");
+    writer.setCompression(1); // LZW, as documents store pictures
+    ASSERT_TRUE(writer.write(flat));
+    const qint64 costEach = qint64(2048) * 2048 - tiff.size() * ImageDecodingBudget::pixelsPerStoredByte;
+    const int fit = int(ImageDecodingBudget::defaultAllowance / costEach);
+    const int count = fit + 3;
+    QString statements;
+    for (int id = 1; id <= count; ++id)
+        statements += QStringLiteral(
+            "INSERT INTO nodes VALUES (%1, NULL, 1, 1); INSERT INTO node_images VALUES (%1, %1, x'%2');")
+                          .arg(id)
+                          .arg(QString::fromLatin1(tiff.toHex()));
+    const auto problems = load(statements);
+    int withPicture = 0;
+    for (const Node& n : m_project.graph.nodeBin())
+        withPicture += n.image() ? 1 : 0;
+    EXPECT_EQ(withPicture, fit);
+    ASSERT_EQ(problems.size(), 3);
+    EXPECT_TRUE(problems[0].text.contains("can not unarchive image: the pictures of this document are too large"))
+        << problems[0].text.toStdString();
+    ASSERT_TRUE(node(1).image());
+    EXPECT_EQ(node(1).image()->size(), QSize(1024, 1024));
 }
 
 TEST_F(NodeGraphLoaderTest, childOrdersAndTheirRepair)
