@@ -1,7 +1,7 @@
 #include "Model/ExportImport/MarkdownExporter.h"
 
-#include "Model/ExportImport/ExportFile.h"
 #include "Model/ExportImport/OutlineOrder.h"
+#include "Model/ExportImport/OutlineTextExport.h"
 
 namespace kiteline {
 
@@ -22,22 +22,14 @@ void MarkdownExporter::write(const Node& node, int depth)
     });
 }
 
-void MarkdownExporter::writeMap()
-{
-    for (const Node& root : outlineRoots(m_graph))
-        write(root, 0);
-}
-
 void MarkdownExporter::exportTo(const QString& path)
 {
-    writeMap();
-    writeExportText(path, m_builder.build());
+    exportOutlineText(*this, path);
 }
 
 std::optional<QByteArray> MarkdownExporter::exportData()
 {
-    writeMap();
-    return exportTextData(m_builder.build());
+    return outlineTextData(*this);
 }
 
 }

@@ -28,8 +28,6 @@ public:
     std::optional<QByteArray> exportData();
 
 private:
-    void writeMap();
-
     Options m_options;
     StringBuilder m_builder;
     Graph m_graph;

@@ -1,7 +1,7 @@
 #include "Model/ExportImport/PlainTextExporter.h"
 
-#include "Model/ExportImport/ExportFile.h"
 #include "Model/ExportImport/OutlineOrder.h"
+#include "Model/ExportImport/OutlineTextExport.h"
 
 namespace kiteline {
 
@@ -50,22 +50,14 @@ void PlainTextExporter::write(const Node& node, int depth)
     });
 }
 
-void PlainTextExporter::writeMap()
-{
-    for (const Node& root : outlineRoots(m_graph))
-        write(root, 0);
-}
-
 void PlainTextExporter::exportTo(const QString& path)
 {
-    writeMap();
-    writeExportText(path, m_builder.build());
+    exportOutlineText(*this, path);
 }
 
 std::optional<QByteArray> PlainTextExporter::exportData()
 {
-    writeMap();
-    return exportTextData(m_builder.build());
+    return outlineTextData(*this);
 }
 
 }

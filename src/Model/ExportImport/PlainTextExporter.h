@@ -36,8 +36,6 @@ public:
     std::optional<QByteArray> exportData();
 
 private:
-    void writeMap();
-
     StringBuilder m_builder;
     Graph m_graph;
     Options m_options;

@@ -1,7 +1,7 @@
 #include "Model/ExportImport/YAMLExporter.h"
 
-#include "Model/ExportImport/ExportFile.h"
 #include "Model/ExportImport/OutlineOrder.h"
+#include "Model/ExportImport/OutlineTextExport.h"
 
 namespace kiteline {
 
@@ -23,22 +23,14 @@ void YAMLExporter::write(const Node& node, int depth)
     });
 }
 
-void YAMLExporter::writeMap()
-{
-    for (const Node& root : outlineRoots(m_graph))
-        write(root, 0);
-}
-
 void YAMLExporter::exportTo(const QString& path)
 {
-    writeMap();
-    writeExportText(path, m_builder.build());
+    exportOutlineText(*this, path);
 }
 
 std::optional<QByteArray> YAMLExporter::exportData()
 {
-    writeMap();
-    return exportTextData(m_builder.build());
+    return outlineTextData(*this);
 }
 
 }

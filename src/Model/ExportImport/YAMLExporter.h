@@ -23,8 +23,6 @@ public:
     std::optional<QByteArray> exportData();
 
 private:
-    void writeMap();
-
     StringBuilder m_builder;
     Graph m_graph;
 };
