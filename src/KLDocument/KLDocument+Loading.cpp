@@ -140,6 +140,11 @@ void KLDocument::readDocumentArchive(const QString& path)
     case UnzipResult::Status::failed:
         throw MessageError(QStringLiteral("The document “%1” is damaged and cannot be opened: %2.")
                                .arg(fileName(path), unzipped.reason));
+    case UnzipResult::Status::cannotWrite:
+        // Nothing is wrong with the file: say what stopped its unpacking, so the user can mend it.
+        throw MessageError(QStringLiteral("The document “%1” cannot be opened because it cannot be unpacked into "
+                                          "“%2”: %3.")
+                               .arg(fileName(path), TemporaryFolder::cachesFolder(), unzipped.reason));
     }
 
     // A file that is neither an archive nor a database (a cut-off download, say) would read as an
@@ -190,9 +195,10 @@ QString backupPath(const QString& documentPath)
     }
 }
 
-QString zipFailureText(const QString& targetPath)
+QString zipFailureText(const QString& targetPath, const QString& reason)
 {
-    return QStringLiteral("Can not create zip file at: ") + targetPath;
+    const QString text = QStringLiteral("Can not create zip file at: ") + targetPath;
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
 bool KLDocument::readFromUrl(const QString& path, const QString& typeName, DocumentError* error)
@@ -276,8 +282,9 @@ void KLDocument::writeDocumentArchive(const QString& path)
         writeToDatabase(snapshot, database);
         database.exportDatabaseFile(databasePath);
     }
-    if (!zipFolder(folder.path(), path, 0))
-        throw MessageError(zipFailureText(intendedTarget(path)));
+    QString reason;
+    if (!zipFolder(folder.path(), path, 0, &reason))
+        throw MessageError(zipFailureText(intendedTarget(path), reason));
 }
 
 void KLDocument::didSaveToUrl(const QString& path)

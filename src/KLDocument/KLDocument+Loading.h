@@ -15,7 +15,7 @@ DocumentReader documentReader(const QString& path, const QString& typeName);
 // then "map (backup 2).kiteline", ... beside the file.
 QString backupPath(const QString& documentPath);
 
-// The error text of an archive that cannot be written.
-QString zipFailureText(const QString& targetPath);
-
+// The error text of an archive that cannot be written: "Can not create zip file at: <path>", then
+// ": " and the system's reason ("No space left on device") when there is one.
+QString zipFailureText(const QString& targetPath, const QString& reason = {});
 }

@@ -2,9 +2,10 @@
 #include "KLDocument/KLDocument+Loading.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject+Saving.h"
+#include "Model/Storage/StorageTestSupport.h"
+#include "Platform/Storage/FileSizeLimit.h"
 #include "Platform/Storage/TemporaryFolder.h"
 #include "Platform/Storage/Zip.h"
-#include "Model/Storage/StorageTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -212,13 +213,42 @@ TEST_F(DocumentArchiveTest, temporaryFoldersAreRemoved)
     EXPECT_EQ(cacheFolders(), before);
 }
 
-TEST_F(DocumentArchiveTest, unwritableTargetReportsTheZipText)
+TEST_F(DocumentArchiveTest, unwritableTargetReportsTheZipTextWithTheReason)
 {
     KLDocument document;
     DocumentError error;
     const QString target = path("missing/map.kiteline");
     EXPECT_FALSE(document.writeToUrl(target, nativeType, &error));
-    EXPECT_EQ(error.description, "Can not create zip file at: " + target);
+    EXPECT_EQ(error.description, "Can not create zip file at: " + target + ": No such file or directory");
+}
+
+TEST_F(DocumentArchiveTest, aFullDiskIsReportedAsSuchWhenSavingAndOpening)
+{
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(document.writeToUrl(path("map.kiteline"), nativeType, &error));
+    const qint64 databaseSize = listArchive(path("map.kiteline")).firstEntry.size();
+
+    // Room for the database but not for the archive around it: the zip writer meets the limit.
+    {
+        const FileSizeLimit limit(rlim_t(databaseSize + 64));
+        EXPECT_FALSE(document.writeToUrl(path("again.kiteline"), nativeType, &error));
+    }
+    EXPECT_EQ(error.description, "Can not create zip file at: " + path("again.kiteline") + ": File too large");
+
+    // Unpacking meets it: the file is sound, and the message says what stopped it.
+    KLDocument reader;
+    bool opened = true;
+    {
+        const FileSizeLimit limit(16 * 1024);
+        opened = open(reader, path("map.kiteline"), nativeType, &error);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error.description,
+        "The document “map.kiteline” cannot be opened because it cannot be unpacked into “"
+            + TemporaryFolder::cachesFolder() + "”: “database.sqlite” cannot be written: File too large.");
+    EXPECT_TRUE(open(reader, path("map.kiteline"), nativeType, &error)) << error.description.toStdString();
 }
 
 // Makes a folder unwritable even for the superuser (immutable flag); false where that is not possible.
@@ -270,7 +300,8 @@ TEST_F(DocumentArchiveTest, failedSaveLeavesTheOldFileByteForByte)
         setImmutable(path("locked"), false);
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(error.description, "Can not create zip file at: " + target);
+    EXPECT_EQ(error.description,
+        "Can not create zip file at: " + target + (immutable ? ": Operation not permitted" : ": Permission denied"));
     EXPECT_EQ(fileBytes(target), before);
 }
 

@@ -1,8 +1,9 @@
 #include "Model/Storage/Database.h"
 
+#include "Model/Storage/DatabaseError.h"
 #include "Platform/Runtime/Log.h"
 #include "Platform/Runtime/MessageError.h"
-#include "Model/Storage/DatabaseError.h"
+#include "Platform/Storage/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +49,9 @@ Database::Database(const QString& path, const QString& schemaResource)
 {
     const QString workingFile = workingFilePath(path);
     const QString workingFolder = QFileInfo(workingFile).absolutePath();
-    if (!QDir().mkpath(workingFolder))
-        KL_THROW("init(path:)", QStringLiteral("Can not create folder at: %1").arg(workingFolder));
+    QString reason;
+    if (!TemporaryFolder::makePath(workingFolder, &reason))
+        KL_THROW("init(path:)", QStringLiteral("Can not create folder at: %1: %2").arg(workingFolder, reason));
     if (QFileInfo::exists(workingFile) && !QFile::remove(workingFile))
         KL_THROW("init(path:)", QStringLiteral("Can not remove file at: %1").arg(workingFile));
     m_workingFolder = workingFolder;
@@ -122,8 +124,10 @@ void Database::exportDatabaseFile(const QString& path)
     if (QFileInfo::exists(path) && !QFile::remove(path))
         KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not remove file at: %1").arg(path));
     // Moving is the copy and the removal in one step where both lie on one file system.
-    if (!QFile::rename(workingFile, path) && !QFile::copy(workingFile, path))
-        KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not copy %1 to %2").arg(workingFile, path));
+    QFile working(workingFile);
+    if (!working.rename(path) && !working.copy(path))
+        KL_THROW("exportDatabaseFile(to:)",
+            QStringLiteral("Can not copy %1 to %2: %3").arg(workingFile, path, working.errorString()));
     if (QFileInfo::exists(workingFile) && !QFile::remove(workingFile))
         KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not remove file at: %1").arg(workingFile));
     if (QFileInfo(workingFolder).isDir() && !QDir(workingFolder).removeRecursively())

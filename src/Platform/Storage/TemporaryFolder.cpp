@@ -4,8 +4,14 @@
 #include "Platform/Runtime/MessageError.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace kiteline {
 
@@ -17,12 +23,27 @@ QString TemporaryFolder::cachesFolder()
     return folder;
 }
 
+bool TemporaryFolder::makePath(const QString& path, QString* reason)
+{
+    // QDir::mkpath gives no reason; the last folder is made here to learn the system's.
+    const QString clean = QDir::cleanPath(path);
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean && !QFileInfo(parent).isDir() && !makePath(parent, reason))
+        return false;
+    if (::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(clean).isDir()))
+        return true;
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
 QString TemporaryFolder::makeTemporaryFolder()
 {
     const QString path
         = cachesFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!QDir().mkpath(path))
-        KL_THROW("makeTemporaryFolder()", QStringLiteral("Can not create folder at: %1").arg(path));
+    QString reason;
+    if (!makePath(path, &reason))
+        KL_THROW("makeTemporaryFolder()", QStringLiteral("Can not create folder at: %1: %2").arg(path, reason));
     return path;
 }
 

@@ -22,6 +22,9 @@ public:
     static QString makeTemporaryFolder();
     // The folder the temporary folders are made in.
     static QString cachesFolder();
+    // Makes the folder and every missing one above it (new ones readable by the user alone); on
+    // failure, the system's reason ("No space left on device") in `reason` when one is given.
+    static bool makePath(const QString& path, QString* reason = nullptr);
 
 private:
     QString m_path;

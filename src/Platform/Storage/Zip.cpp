@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace kiteline {
 
@@ -29,6 +31,31 @@ UnzipResult failure(const QString& reason)
 {
     return UnzipResult { UnzipResult::Status::failed, reason };
 }
+
+UnzipResult cannotWrite(const QString& reason) { return UnzipResult { UnzipResult::Status::cannotWrite, reason }; }
+
+// Why a file could not be read or written. A write cut short by the system (a full disk) leaves the
+// file without an error of its own; the system's last one then says why.
+QString fileFailure(const QFile& file)
+{
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (errno != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QStringLiteral("the write was cut short");
+}
+
+// Writes everything or fails; errno is cleared first, so fileFailure never names an older error.
+bool writeAll(QFile& out, const char* data, qint64 size)
+{
+    errno = 0;
+    return out.write(data, size) == size;
+}
+
+bool writeAll(QFile& out, const QByteArray& bytes) { return writeAll(out, bytes.constData(), bytes.size()); }
+
+// How copying one entry out ended: a damaged entry is the archive's fault, a failed write the disk's.
+enum class EntryCopy { copied, damaged, cannotWrite };
 
 bool startsLikeZip(const QString& path)
 {
@@ -56,43 +83,45 @@ std::optional<QStringList> safeSegments(const QByteArray& rawName, bool isUtf8)
 
 // A stored entry is its bytes as they are: copied straight from the archive in large reads and checked
 // against its CRC (the library would copy them a byte at a time).
-bool copyStoredEntry(const QString& archivePath, ZPOS64_T offset, const unz_file_info64& info, QFile& out)
+EntryCopy copyStoredEntry(const QString& archivePath, ZPOS64_T offset, const unz_file_info64& info, QFile& out)
 {
     if (info.compressed_size != info.uncompressed_size)
-        return false;
+        return EntryCopy::damaged;
     QFile in(archivePath);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(qint64(offset)))
-        return false;
+        return EntryCopy::damaged;
     uLong crc = crc32_z(0L, Z_NULL, 0);
     qint64 left = qint64(info.uncompressed_size);
     QByteArray chunk;
     while (left > 0) {
         chunk = in.read(std::min<qint64>(left, 4 * chunkSize));
         if (chunk.isEmpty())
-            return false;
+            return EntryCopy::damaged;
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(chunk.constData()), size_t(chunk.size()));
-        if (out.write(chunk) != chunk.size())
-            return false;
+        if (!writeAll(out, chunk))
+            return EntryCopy::cannotWrite;
         left -= chunk.size();
     }
-    return crc == info.crc;
+    return crc == info.crc ? EntryCopy::copied : EntryCopy::damaged;
 }
 
 // A compressed entry through the library, never past the size it claims.
-bool inflateEntry(unzFile archive, const unz_file_info64& info, QFile& out, std::array<char, chunkSize>& buffer)
+EntryCopy inflateEntry(unzFile archive, const unz_file_info64& info, QFile& out, std::array<char, chunkSize>& buffer)
 {
     ZPOS64_T entrySize = 0;
     for (;;) {
         const int count = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()));
         if (count < 0)
-            return false;
+            return EntryCopy::damaged;
         if (count == 0)
             break;
         entrySize += ZPOS64_T(count);
-        if (entrySize > info.uncompressed_size || out.write(buffer.data(), count) != count)
-            return false;
+        if (entrySize > info.uncompressed_size)
+            return EntryCopy::damaged;
+        if (!writeAll(out, buffer.data(), count))
+            return EntryCopy::cannotWrite;
     }
-    return entrySize == info.uncompressed_size;
+    return entrySize == info.uncompressed_size ? EntryCopy::copied : EntryCopy::damaged;
 }
 
 struct UnzipCloser {
@@ -160,27 +189,29 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
             return failure(QStringLiteral("the archive holds more than %1 bytes").arg(limits.maximumTotalSize));
 
         if (segments->size() > 1 && !target.mkpath(QStringList(segments->mid(0, segments->size() - 1)).join('/')))
-            return failure(QStringLiteral("the folder for “%1” cannot be made").arg(relative));
+            return cannotWrite(QStringLiteral("the folder for “%1” cannot be made").arg(relative));
+        // Unbuffered, so a failed write carries the system's reason ("No space left on device").
         QFile out(target.filePath(relative));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return failure(QStringLiteral("“%1” cannot be created: %2").arg(relative, out.errorString()));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return cannotWrite(QStringLiteral("“%1” cannot be created: %2").arg(relative, fileFailure(out)));
         written.insert(relative);
 
         if (unzOpenCurrentFile(archive) != UNZ_OK)
             return failure(QStringLiteral("the entry “%1” cannot be opened").arg(relative));
-        const bool copied = info.compression_method == 0
+        const EntryCopy copied = info.compression_method == 0
             ? copyStoredEntry(archivePath, unzGetCurrentFileZStreamPos64(archive), info, out)
             : inflateEntry(archive, info, out, buffer);
         const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
-        if (!copied || !closed)
+        if (copied == EntryCopy::cannotWrite)
+            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(out)));
+        if (copied != EntryCopy::copied || !closed)
             return failure(QStringLiteral("the entry “%1” is damaged, cut short or larger than it claims").arg(relative));
         total += qint64(info.uncompressed_size);
-        if (!out.flush()) {
-            return failure(QStringLiteral("“%1” cannot be written: %2").arg(relative, out.errorString()));
-        }
+        if (!out.flush())
+            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(out)));
         out.close();
         if (out.error() != QFileDevice::NoError)
-            return failure(QStringLiteral("“%1” cannot be written: %2").arg(relative, out.errorString()));
+            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(out)));
     }
     return UnzipResult { UnzipResult::Status::extracted, {} };
 }
@@ -254,7 +285,7 @@ void putLE32(QByteArray& out, quint32 value)
 // The library stores entries a byte at a time; an archive of stored entries that all fit the
 // classic zip limits (under 4 GiB each and in all, fewer than 65,535 entries) is written here in
 // large blocks instead, with the same headers the library writes. Every write is checked.
-bool writeStoredArchive(const QStringList& files, const QDir& base, const QString& archivePath)
+bool writeStoredArchive(const QStringList& files, const QDir& base, const QString& archivePath, QString& reason)
 {
     struct Written {
         QByteArray name;
@@ -264,14 +295,19 @@ bool writeStoredArchive(const QStringList& files, const QDir& base, const QStrin
         quint32 dosTime;
     };
     QFile out(archivePath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The first failing file names the reason; a failed write of the archive is the usual one.
+    auto failed = [&reason](const QFile& file) {
+        reason = fileFailure(file);
         return false;
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return failed(out);
     QList<Written> written;
     QByteArray chunk;
     for (const QString& file : files) {
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
-            return false;
+            return failed(in);
         const tm_zip date = zipDate(QFileInfo(file).lastModified());
         const quint32 dosTime = ((date.tm_year - 1980) << 25) | ((date.tm_mon + 1) << 21) | (date.tm_mday << 16)
             | (date.tm_hour << 11) | (date.tm_min << 5) | (date.tm_sec / 2);
@@ -289,28 +325,28 @@ bool writeStoredArchive(const QStringList& files, const QDir& base, const QStrin
         putLE16(header, quint32(entry.name.size()));
         putLE16(header, 0);
         header.append(entry.name);
-        if (out.write(header) != header.size())
-            return false;
+        if (!writeAll(out, header))
+            return failed(out);
 
         uLong crc = crc32_z(0L, Z_NULL, 0);
         qint64 copied = 0;
         while (!in.atEnd()) {
             chunk = in.read(4 * chunkSize);
             if (chunk.isEmpty())
-                return false;
+                return failed(in);
             crc = crc32_z(crc, reinterpret_cast<const Bytef*>(chunk.constData()), size_t(chunk.size()));
-            if (out.write(chunk) != chunk.size())
-                return false;
+            if (!writeAll(out, chunk))
+                return failed(out);
             copied += chunk.size();
         }
         if (in.error() != QFileDevice::NoError || copied != qint64(entry.size))
-            return false;
+            return failed(in);
         entry.crc = quint32(crc);
         QByteArray crcBytes;
         putLE32(crcBytes, entry.crc);
         const qint64 end = out.pos();
-        if (!out.seek(entry.offset + 14) || out.write(crcBytes) != 4 || !out.seek(end))
-            return false;
+        if (!out.seek(entry.offset + 14) || !writeAll(out, crcBytes) || !out.seek(end))
+            return failed(out);
         written.append(entry);
     }
 
@@ -346,11 +382,13 @@ bool writeStoredArchive(const QStringList& files, const QDir& base, const QStrin
     putLE32(directory, quint32(directorySize));
     putLE32(directory, quint32(directoryOffset));
     putLE16(directory, 0); // comment
-    if (out.write(directory) != directory.size() || !out.flush())
-        return false;
+    if (!writeAll(out, directory) || !out.flush())
+        return failed(out);
     out.close();
-    return out.error() == QFileDevice::NoError;
+    return out.error() == QFileDevice::NoError || failed(out);
 }
+
+QString systemReason() { return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString(); }
 
 bool fitsClassicZip(const QStringList& files)
 {
@@ -364,10 +402,16 @@ bool fitsClassicZip(const QStringList& files)
 
 }
 
-bool zipFolder(const QString& folder, const QString& archivePath, int compressionLevel)
+bool zipFolder(const QString& folder, const QString& archivePath, int compressionLevel, QString* reason)
 {
-    if (compressionLevel < 0 || compressionLevel > 9 || !QFileInfo(folder).isDir())
+    QString why;
+    auto failed = [&] {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (compressionLevel < 0 || compressionLevel > 9 || !QFileInfo(folder).isDir())
+        return failed();
 
     const QDir base(folder);
     QStringList files;
@@ -378,16 +422,20 @@ bool zipFolder(const QString& folder, const QString& archivePath, int compressio
     files.sort();
 
     if (compressionLevel == 0 && fitsClassicZip(files)) {
-        if (writeStoredArchive(files, base, archivePath))
+        if (writeStoredArchive(files, base, archivePath, why))
             return true;
         QFile::remove(archivePath);
-        return false;
+        return failed();
     }
 
+    // The library reports no reason of its own; the system's last one is what it met.
+    errno = 0;
     const QByteArray nativePath = QFile::encodeName(archivePath);
     zipFile archive = zipOpen64(nativePath.constData(), APPEND_STATUS_CREATE);
-    if (!archive)
-        return false;
+    if (!archive) {
+        why = systemReason();
+        return failed();
+    }
 
     bool ok = true;
     for (const QString& file : std::as_const(files)) {
@@ -399,9 +447,12 @@ bool zipFolder(const QString& folder, const QString& archivePath, int compressio
     // The central directory is written here: an unchecked close would leave an unreadable archive.
     if (zipClose(archive, nullptr) != ZIP_OK)
         ok = false;
-    if (!ok)
+    if (!ok) {
+        why = systemReason();
         QFile::remove(archivePath);
-    return ok;
+        return failed();
+    }
+    return true;
 }
 
 }

@@ -20,6 +20,10 @@ struct UnzipResult {
         notAnArchive,
         // A zip whose entries could not all be extracted safely; `reason` says why.
         failed,
+        // The archive reads, but its entries could not be written into the folder (a full disk, an
+        // unwritable folder): nothing is wrong with the file. `reason` names the entry and the
+        // system's reason ("No space left on device").
+        cannotWrite,
     };
 
     Status status = Status::failed;
@@ -40,7 +44,7 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
 // "/" (no entry for the folder itself or any subfolder), UTF-8 names marked as such, no password.
 // Compression level 0 stores the entries uncompressed (written directly in large blocks while the
 // archive fits the classic zip limits, through the library otherwise); 1 to 9 deflate them. Every
-// write and the final close are checked; on failure the partial archive is removed and false returned.
-bool zipFolder(const QString& folder, const QString& archivePath, int compressionLevel);
-
+// write and the final close are checked; on failure the partial archive is removed and false returned,
+// with the system's reason for it ("No space left on device") in `reason` when one is given.
+bool zipFolder(const QString& folder, const QString& archivePath, int compressionLevel, QString* reason = nullptr);
 }

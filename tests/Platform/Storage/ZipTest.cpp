@@ -1,6 +1,8 @@
 // test-label: storage
 #include "Platform/Storage/Zip.h"
 
+#include "Platform/Storage/FileSizeLimit.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -142,10 +144,41 @@ TEST_F(ZipTest, unwritableTargetFailsAndLeavesNothing)
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("source"));
     QFile file(m_dir.filePath("source/x"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray noise(4096, '\0');
+    quint32 seed = 1;
+    for (char& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 24); // noise, which deflating leaves as large
+    }
+    file.write(noise);
     file.close();
-    EXPECT_FALSE(zipFolder(m_dir.filePath("source"), m_dir.filePath("missing/folder/a.zip"), 0));
+    QString reason;
+    EXPECT_FALSE(zipFolder(m_dir.filePath("source"), m_dir.filePath("missing/folder/a.zip"), 0, &reason));
+    EXPECT_EQ(reason, "No such file or directory");
     EXPECT_FALSE(zipFolder(m_dir.filePath("absent"), archive(), 0));
     EXPECT_FALSE(QFile::exists(archive()));
+
+    // A file that cannot grow (as on a full disk) gives the system's reason, stored or deflated.
+    for (int level : { 0, 6 }) {
+        SCOPED_TRACE(level);
+        reason.clear();
+        const storagetest::FileSizeLimit limit(1024);
+        EXPECT_FALSE(zipFolder(m_dir.filePath("source"), archive(), level, &reason));
+        EXPECT_EQ(reason, "File too large");
+        EXPECT_FALSE(QFile::exists(archive()));
+    }
+}
+
+TEST_F(ZipTest, aFailedWriteWhileExtractingIsNoDamagedArchive)
+{
+    writeArchive(archive(), { { "database.sqlite", QByteArray(256 * 1024, 'd') } });
+    UnzipResult result;
+    {
+        const storagetest::FileSizeLimit limit(64 * 1024);
+        result = unzipFile(archive(), out());
+    }
+    EXPECT_EQ(result.status, UnzipResult::Status::cannotWrite);
+    EXPECT_EQ(result.reason, "“database.sqlite” cannot be written: File too large");
 }
 
 TEST_F(ZipTest, refusesEntriesThatWouldLeaveTheFolder)
