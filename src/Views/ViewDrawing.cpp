@@ -1,0 +1,89 @@
+#include "Views/ViewDrawing.h"
+
+#include "Platform/Values/FontCatalog.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace kiteline {
+
+namespace {
+
+// Lays `text` out in lines of `width` from y = 0; returns the total height.
+qreal layOut(QTextLayout& layout, qreal width, Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0.0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width > 0.0 ? width : 0.0);
+        line.setPosition(QPointF(0.0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+}
+
+QFont systemFontOfSize(qreal size)
+{
+    const FontCatalog& catalog = FontCatalog::shared();
+    return catalog.qfont(catalog.systemFont(size));
+}
+
+qreal textHeight(const QString& text, const QFont& font, qreal width)
+{
+    if (text.isEmpty())
+        return 0.0;
+    QTextLayout layout(text, font);
+    return layOut(layout, width, Qt::AlignLeft);
+}
+
+void drawText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
+    const QRectF& rect)
+{
+    if (text.isEmpty())
+        return;
+    QTextLayout layout(text, font);
+    layOut(layout, rect.width(), alignment);
+    painter.save();
+    painter.setPen(color);
+    layout.draw(&painter, rect.topLeft());
+    painter.restore();
+}
+
+QImage tinted(const QImage& image, const QColor& color)
+{
+    if (image.isNull())
+        return {};
+    QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (copy.isNull())
+        return {};
+    QPainter painter(&copy);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(QRectF(0, 0, copy.width(), copy.height()), color);
+    painter.end();
+    copy.setDevicePixelRatio(image.devicePixelRatio());
+    return copy;
+}
+
+QImage desaturated(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage copy = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < copy.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
+        for (int x = 0; x < copy.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+    copy.setDevicePixelRatio(image.devicePixelRatio());
+    return copy;
+}
+
+}

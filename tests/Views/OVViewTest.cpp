@@ -1,0 +1,34 @@
+// test-label: app
+// test-widgets
+#include "Views/OVView.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiteline;
+
+TEST(OVView, CenterScanRectMovesEveryEdgeToTheNearestDevicePixel)
+{
+    struct Case {
+        QRectF rect;
+        qreal scale;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        { QRectF(10.3, 4.6, 20.0, 1.0), 1.0, QRectF(10, 5, 20, 1) },
+        { QRectF(10.3, 4.6, 20.0, 1.0), 2.0, QRectF(10.5, 4.5, 20.0, 1.0) },
+        { QRectF(0.2, 0.2, 0.2, 0.2), 1.0, QRectF(0, 0, 0, 0) },
+        { QRectF(1.0, 2.0, 3.0, 4.0), 0.0, QRectF(1, 2, 3, 4) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(centerScanRect(c.rect, c.scale), c.expected) << testing::PrintToString(c.rect) << " at " << c.scale;
+}
+
+TEST(OVView, UnflippedCoordinatesStartAtTheBottomLeft)
+{
+    OVView view;
+    view.resize(100, 40);
+    EXPECT_EQ(view.toWidget(QRectF(0, 0, 100, 1)), QRectF(0, 39, 100, 1));
+    EXPECT_EQ(view.toWidget(QPointF(10, 30)), QPointF(10, 10));
+    EXPECT_EQ(view.fromWidget(QPointF(10, 10)), QPointF(10, 30));
+    EXPECT_FALSE(view.isDarkMode()) << "a view without a window of its own counts as light";
+}
