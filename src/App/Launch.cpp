@@ -1,14 +1,25 @@
 #include "App/Launch.h"
 
+#include "App/AppDelegate.h"
+#include "App/ApplicationCommands.h"
+#include "App/ApplicationResources.h"
+#include "App/DocumentResponder.h"
+#include "App/MainMenu.h"
+#include "App/WindowAppearance.h"
 #include "KLDocument/KLDocument.h"
 #include "KLDocument/KLEditorWindowController.h"
 #include "Model/Foundation/Settings.h"
 #include "Platform/Document/DocumentController.h"
+#include "Platform/Document/RunLoop.h"
+#include "Platform/Widgets/WindowCommandRouter.h"
+#include "Platform/Widgets/WindowResponder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStyleFactory>
 
@@ -18,15 +29,28 @@ namespace kiteline {
 
 namespace {
 
-// Until the editor window exists, a document shows an empty main window named after it.
+// Until the editor window exists, a document shows an empty main window named after it, with the
+// menu bar every document window carries.
 class PlaceholderEditorWindowController final : public KLEditorWindowController
 {
 public:
     PlaceholderEditorWindowController()
         : m_window(std::make_unique<QMainWindow>())
+        , m_windowResponder(m_window.get())
+        , m_documentResponder(this, m_window.get())
     {
         m_window->resize(1024, 700);
         m_window->installEventFilter(this);
+        auto* router = new WindowCommandRouter(m_window.get());
+        router->setTail([this] { return QList<Responder*> { &m_windowResponder, &m_documentResponder }; });
+        buildMainMenu(m_window->menuBar(), router);
+        m_appearanceObserver = registerForAppearanceChanges(m_window.get());
+    }
+    ~PlaceholderEditorWindowController() override
+    {
+        NotificationCenter::defaultCenter().removeObserver(m_appearanceObserver);
+        // The menus go with the window, before the responders they route to.
+        m_window.reset();
     }
 
     bool hasWindow() const override { return true; }
@@ -78,25 +102,13 @@ private:
             return true;
         if (answer != QMessageBox::Save)
             return false;
-        QString path = QFileDialog::getSaveFileName(m_window.get(), QStringLiteral("Save"),
-            document.displayName() + QStringLiteral(".kiteline"), QStringLiteral("Kiteline mind map (*.kiteline)"));
-        if (path.isEmpty())
-            return false;
-        if (!path.endsWith(QStringLiteral(".kiteline")))
-            path += QStringLiteral(".kiteline");
-        DocumentError error;
-        const QStringList types = document.writableTypes();
-        if (document.saveToUrl(path, types.value(0), Document::SaveOperation::saveAs, &error))
-            return true;
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-            QStringLiteral("The document “%1” could not be saved.").arg(document.displayName()), QMessageBox::Ok,
-            m_window.get());
-        box.setInformativeText(error.description);
-        box.exec();
-        return false;
+        return DocumentResponder::saveDocumentAs(document, m_window.get());
     }
 
     std::unique_ptr<QMainWindow> m_window;
+    WindowResponder m_windowResponder;
+    DocumentResponder m_documentResponder;
+    NotificationCenter::ObserverID m_appearanceObserver = 0;
     bool m_closing = false;
 };
 
@@ -131,27 +143,45 @@ int runApplication(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Kiteline"));
     QApplication::setApplicationVersion(QStringLiteral(KITELINE_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    initApplicationResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kiteline.svg")));
+    // The application lives as long as a document window is open: with none there would be no menu
+    // to reach it by. Panels such as the preferences keep it running no longer.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    registerDefaultSettings();
+    AppDelegate delegate;
+    ApplicationCommands applicationCommands;
+    CommandRouter::setApplicationTail([&] { return QList<Responder*> { &applicationCommands, &delegate }; });
+
+    delegate.applicationWillFinishLaunching();
     setUpDocumentController();
 
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { DocumentController::shared().closeAllDocuments(); });
+    DocumentController& controller = DocumentController::shared();
+    QObject::connect(&controller, &DocumentController::documentRemoved, &app, [&controller] {
+        if (controller.documents().isEmpty())
+            QCoreApplication::quit();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] {
+        DocumentController::shared().closeAllDocuments();
+        delegate.applicationWillTerminate();
+    });
 
     // Qt has taken its own options out of the arguments; what is left names files to open.
     const QStringList files = QApplication::arguments().mid(1);
     const bool showOpenPanel
         = Settings::standard().boolValue(settingsKey::showAppCentricOpenPanelInsteadOfUntitledFile);
-    DocumentController& controller = DocumentController::shared();
     controller.openDocumentsAtLaunch(files, showOpenPanel);
     if (controller.documents().isEmpty() && showOpenPanel)
         controller.openDocumentsAtLaunch(
             QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"), QString(),
                 QStringLiteral("Kiteline mind maps (*.kiteline *.revizera);;All files (*)")),
             true);
-    // With no document there is no window to close, so nothing would ever end the application.
     if (controller.documents().isEmpty())
         return 0;
-    return app.exec();
+    RunLoop::post(&app, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    const int status = app.exec();
+    CommandRouter::setApplicationTail({});
+    return status;
 }
 
 }

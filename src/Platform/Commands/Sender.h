@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 namespace kiteline {
 
@@ -13,6 +14,8 @@ struct Sender
 
     Kind kind = Kind::none;
     int tag = 0;
+    // A menu item's title as the user reads it; empty for other senders.
+    QString title;
     // The item, control or view itself; empty when it is gone or there is none.
     QPointer<QObject> object;
 

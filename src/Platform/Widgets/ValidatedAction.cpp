@@ -130,7 +130,7 @@ bool ValidatedAction::perform()
     if (!m_router)
         return false;
     QPointer<ValidatedAction> self(this);
-    const bool sent = m_router->performItem(*this, Sender { Sender::Kind::menuItem, m_tag, this });
+    const bool sent = m_router->performItem(*this, Sender { Sender::Kind::menuItem, m_tag, m_title, this });
     if (!sent && self)
         setEnabled(false);
     ValidationScheduler::shared().setDirty();

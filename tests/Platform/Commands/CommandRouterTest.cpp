@@ -140,7 +140,7 @@ TEST_F(CommandRouterTest, ChainRunsFromTheTextEditorUpTheOwnersThroughTheTailsAs
 TEST_F(CommandRouterTest, FocusedTextEditorTakesEditingCommandsBeforeTheCanvas)
 {
     focus = &field;
-    EXPECT_TRUE(router.sendAction(QStringLiteral("paste:"), Sender { Sender::Kind::menuItem, 7, nullptr }));
+    EXPECT_TRUE(router.sendAction(QStringLiteral("paste:"), Sender { Sender::Kind::menuItem, 7 }));
     EXPECT_EQ(journal, QStringList { "field paste: 7" });
 
     focus = &canvas;
@@ -216,7 +216,7 @@ TEST_F(CommandRouterTest, PerformingAnItemValidatesItAgainFirst)
 
     canvasController.enabled = true;
     journal.clear();
-    EXPECT_TRUE(router.performItem(child, Sender { Sender::Kind::menuItem, 3, nullptr }));
+    EXPECT_TRUE(router.performItem(child, Sender { Sender::Kind::menuItem, 3 }));
     EXPECT_EQ(
         journal, (QStringList { "canvasController validates newChildNode:", "canvasController newChildNode: 3" }));
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kiteline {
+
+// Makes the application's resources (the cheat sheet, the icon) readable; safe to call again.
+void initApplicationResources();
+
+}

@@ -1,0 +1,79 @@
+#include "App/SystemInformation.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QSysInfo>
+
+namespace kiteline {
+
+namespace {
+
+// Firmware strings are short; a longer file is not a model name.
+constexpr qint64 maximumFirmwareStringLength = 256;
+
+std::optional<QString> readFirmwareString(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(maximumFirmwareStringLength + 1);
+    if (bytes.size() > maximumFirmwareStringLength)
+        return std::nullopt;
+    // The kernel ends these files with a line feed, the device tree with a NUL.
+    while (!bytes.isEmpty() && (bytes.endsWith('\n') || bytes.endsWith('\0')))
+        bytes.chop(1);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar(0)))
+        return std::nullopt;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+}
+
+QString operatingSystemVersion() { return operatingSystemVersion(QSysInfo::productVersion()); }
+
+QString operatingSystemVersion(const QString& productVersion)
+{
+    const QStringList parts = productVersion.split(QLatin1Char('.'));
+    QStringList numbers;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const qulonglong number = i < parts.size() ? parts.at(i).trimmed().toULongLong(&ok) : 0;
+        numbers.append(QString::number(ok ? number : 0));
+    }
+    return numbers.join(QLatin1Char('.'));
+}
+
+QString operatingSystemName() { return QSysInfo::prettyProductName(); }
+
+QString operatingSystemVersionString()
+{
+    return QSysInfo::productVersion() + QStringLiteral(" (") + QSysInfo::kernelType() + QLatin1Char(' ')
+        + QSysInfo::kernelVersion() + QLatin1Char(')');
+}
+
+std::optional<QString> machineModel()
+{
+    return machineModel(QStringLiteral("/sys/class/dmi/id"), QStringLiteral("/proc/device-tree/model"));
+}
+
+std::optional<QString> machineModel(const QString& dmiFolder, const QString& deviceTreeModelFile)
+{
+    const std::optional<QString> vendor = readFirmwareString(dmiFolder + QStringLiteral("/sys_vendor"));
+    const std::optional<QString> product = readFirmwareString(dmiFolder + QStringLiteral("/product_name"));
+    if (product) {
+        if (vendor && !product->startsWith(*vendor, Qt::CaseInsensitive))
+            return *vendor + QLatin1Char(' ') + *product;
+        return product;
+    }
+    if (vendor)
+        return vendor;
+    return readFirmwareString(deviceTreeModelFile);
+}
+
+}

@@ -1,0 +1,7 @@
+#include "App/Updater.h"
+
+namespace kiteline {
+
+Updater* sharedUpdater() { return nullptr; }
+
+}
