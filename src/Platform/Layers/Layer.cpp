@@ -1,0 +1,790 @@
+#include "Platform/Layers/Layer.h"
+
+#include "Platform/Layers/Animator.h"
+#include "Platform/Layers/Transaction.h"
+#include "Platform/Values/Geometry.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace kiteline {
+
+struct LayerAnimationState {
+    struct Running {
+        Animation animation;
+        double beginTime;
+        std::shared_ptr<Transaction::CompletionGroup> group;
+    };
+    std::vector<Running> running;
+};
+
+namespace {
+
+std::atomic<quint64> s_nextLayerID { 1 };
+quint64 s_versionCounter = 0;
+
+bool isPlacementKey(LayerKey key)
+{
+    switch (key) {
+    case LayerKey::position:
+    case LayerKey::anchorPoint:
+    case LayerKey::zPosition:
+    case LayerKey::hidden:
+    case LayerKey::opacity:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool changesExtent(LayerKey key)
+{
+    switch (key) {
+    case LayerKey::opacity:
+    case LayerKey::zPosition:
+    case LayerKey::contentsScale:
+    case LayerKey::filters:
+    case LayerKey::contentsGravity:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<QColor> asColor(const AnimatedValue& value)
+{
+    if (auto* color = std::get_if<QColor>(&value); color && color->isValid())
+        return *color;
+    return std::nullopt;
+}
+
+AnimatedValue colorValue(const std::optional<Color>& color)
+{
+    return color ? AnimatedValue(color->toQColor()) : AnimatedValue(QColor());
+}
+
+}
+
+QColor desaturated(const QColor& color)
+{
+    const float grey = 0.299f * color.redF() + 0.587f * color.greenF() + 0.114f * color.blueF();
+    return QColor::fromRgbF(grey, grey, grey, color.alphaF());
+}
+
+QColor paintColor(const Color& color, const LayerDrawContext& context)
+{
+    const QColor paint = color.toQColor();
+    return context.desaturate ? desaturated(paint) : paint;
+}
+
+Layer::Layer()
+    : m_id(s_nextLayerID++)
+    , m_appearanceVersion(++s_versionCounter)
+{
+}
+
+Layer::~Layer()
+{
+    if (m_animations) {
+        for (const LayerAnimationState::Running& running : m_animations->running) {
+            if (running.group)
+                Transaction::animationEnded(running.group);
+        }
+        m_animations.reset();
+        Animator::shared().layerStoppedAnimating(*this);
+    }
+    for (const std::shared_ptr<Layer>& sublayer : m_sublayers)
+        sublayer->m_superlayer = nullptr;
+}
+
+// ---- Geometry.
+
+void Layer::setBounds(const QRectF& bounds)
+{
+    if (bounds == m_bounds)
+        return;
+    const QSizeF oldSize = m_bounds.size();
+    willChange(LayerKey::bounds);
+    m_bounds = bounds;
+    didChange(LayerKey::bounds);
+    if (oldSize != bounds.size()) {
+        applyAutoresizing(oldSize);
+        setNeedsLayout();
+    }
+}
+
+void Layer::setPosition(QPointF position)
+{
+    if (position == m_position)
+        return;
+    willChange(LayerKey::position);
+    m_position = position;
+    didChange(LayerKey::position);
+}
+
+void Layer::setAnchorPoint(QPointF anchorPoint)
+{
+    if (anchorPoint == m_anchorPoint)
+        return;
+    willChange(LayerKey::anchorPoint);
+    m_anchorPoint = anchorPoint;
+    didChange(LayerKey::anchorPoint);
+}
+
+QRectF Layer::frame() const
+{
+    const QSizeF size = m_bounds.size();
+    return QRectF(m_position.x() - m_anchorPoint.x() * size.width(),
+        m_position.y() - m_anchorPoint.y() * size.height(), size.width(), size.height());
+}
+
+void Layer::setFrame(const QRectF& frame)
+{
+    setPosition(QPointF(frame.x() + m_anchorPoint.x() * frame.width(), frame.y() + m_anchorPoint.y() * frame.height()));
+    setBounds(QRectF(m_bounds.topLeft(), frame.size()));
+}
+
+void Layer::setZPosition(double zPosition)
+{
+    if (zPosition == m_zPosition)
+        return;
+    willChange(LayerKey::zPosition);
+    m_zPosition = zPosition;
+    didChange(LayerKey::zPosition);
+    if (m_superlayer)
+        m_superlayer->invalidateDrawingOrder();
+}
+
+// ---- Look.
+
+void Layer::setHidden(bool hidden)
+{
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    didChange(LayerKey::hidden);
+}
+
+void Layer::setOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    willChange(LayerKey::opacity);
+    m_opacity = opacity;
+    didChange(LayerKey::opacity);
+}
+
+void Layer::setMasksToBounds(bool masks)
+{
+    if (masks == m_masksToBounds)
+        return;
+    m_masksToBounds = masks;
+    didChange(LayerKey::masksToBounds);
+}
+
+void Layer::setCornerRadius(double radius)
+{
+    if (radius == m_cornerRadius)
+        return;
+    willChange(LayerKey::cornerRadius);
+    m_cornerRadius = radius;
+    didChange(LayerKey::cornerRadius);
+}
+
+void Layer::setBackgroundColor(const std::optional<Color>& color)
+{
+    if (color == m_backgroundColor)
+        return;
+    willChange(LayerKey::backgroundColor);
+    m_backgroundColor = color;
+    didChange(LayerKey::backgroundColor);
+}
+
+void Layer::setBorderWidth(double width)
+{
+    if (width == m_borderWidth)
+        return;
+    willChange(LayerKey::borderWidth);
+    m_borderWidth = width;
+    didChange(LayerKey::borderWidth);
+}
+
+void Layer::setBorderColor(const std::optional<Color>& color)
+{
+    if (color == m_borderColor)
+        return;
+    willChange(LayerKey::borderColor);
+    m_borderColor = color;
+    didChange(LayerKey::borderColor);
+}
+
+void Layer::setShadowColor(const std::optional<Color>& color)
+{
+    if (color == m_shadowColor)
+        return;
+    willChange(LayerKey::shadowColor);
+    m_shadowColor = color;
+    didChange(LayerKey::shadowColor);
+}
+
+void Layer::setShadowOpacity(double opacity)
+{
+    if (opacity == m_shadowOpacity)
+        return;
+    willChange(LayerKey::shadowOpacity);
+    m_shadowOpacity = opacity;
+    didChange(LayerKey::shadowOpacity);
+}
+
+void Layer::setShadowOffset(QSizeF offset)
+{
+    if (offset == m_shadowOffset)
+        return;
+    willChange(LayerKey::shadowOffset);
+    m_shadowOffset = offset;
+    didChange(LayerKey::shadowOffset);
+}
+
+void Layer::setShadowRadius(double radius)
+{
+    if (radius == m_shadowRadius)
+        return;
+    willChange(LayerKey::shadowRadius);
+    m_shadowRadius = radius;
+    didChange(LayerKey::shadowRadius);
+}
+
+void Layer::setContents(const QImage& contents)
+{
+    if (contents.cacheKey() == m_contents.cacheKey() && contents.isNull() == m_contents.isNull())
+        return;
+    m_contents = contents;
+    didChange(LayerKey::contents);
+}
+
+void Layer::setContentsGravity(ContentsGravity gravity)
+{
+    if (gravity == m_contentsGravity)
+        return;
+    m_contentsGravity = gravity;
+    didChange(LayerKey::contentsGravity);
+}
+
+void Layer::setContentsScale(double scale)
+{
+    if (scale == m_contentsScale)
+        return;
+    m_contentsScale = scale;
+    didChange(LayerKey::contentsScale);
+}
+
+void Layer::setFilters(Filters filters)
+{
+    if (filters == m_filters)
+        return;
+    m_filters = filters;
+    didChange(LayerKey::filters);
+}
+
+void Layer::setShouldRasterize(bool value)
+{
+    if (value == m_shouldRasterize)
+        return;
+    m_shouldRasterize = value;
+    changed(ChangeScope::appearance, false);
+}
+
+// ---- The tree.
+
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer)
+{
+    if (!layer || layer.get() == this)
+        return;
+    std::size_t index = m_sublayers.size();
+    if (layer->m_superlayer == this)
+        --index;
+    insertSublayer(layer, index);
+}
+
+void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index)
+{
+    if (!layer || layer.get() == this)
+        return;
+    const std::shared_ptr<Layer> keep = layer;
+    layer->removeFromSuperlayer();
+    attach(layer, std::min(index, m_sublayers.size()));
+}
+
+void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
+{
+    m_sublayers.insert(m_sublayers.begin() + std::ptrdiff_t(index), layer);
+    layer->m_superlayer = this;
+    const int animating = (layer->hasAnimations() ? 1 : 0) + layer->m_animatingDescendants;
+    if (animating)
+        adjustAnimatingCount(animating);
+    if (layer->m_needsLayout || layer->m_descendantNeedsLayout)
+        markDescendantNeedsLayout();
+    invalidateDrawingOrder();
+    changed(ChangeScope::appearance, true);
+}
+
+void Layer::removeFromSuperlayer()
+{
+    Layer* superlayer = m_superlayer;
+    if (!superlayer)
+        return;
+    const std::shared_ptr<Layer> keep = shared_from_this();
+    auto& siblings = superlayer->m_sublayers;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), keep));
+    detachedFromSuperlayer();
+    superlayer->invalidateDrawingOrder();
+    superlayer->changed(ChangeScope::appearance, true);
+}
+
+void Layer::removeSublayers(const std::function<bool(const Layer&)>& predicate)
+{
+    std::vector<std::shared_ptr<Layer>> removed;
+    std::vector<std::shared_ptr<Layer>> kept;
+    kept.reserve(m_sublayers.size());
+    for (std::shared_ptr<Layer>& layer : m_sublayers) {
+        if (predicate(*layer))
+            removed.push_back(std::move(layer));
+        else
+            kept.push_back(std::move(layer));
+    }
+    m_sublayers = std::move(kept);
+    if (removed.empty())
+        return;
+    for (const std::shared_ptr<Layer>& layer : removed)
+        layer->detachedFromSuperlayer();
+    invalidateDrawingOrder();
+    changed(ChangeScope::appearance, true);
+}
+
+void Layer::detachedFromSuperlayer()
+{
+    const int animating = (hasAnimations() ? 1 : 0) + m_animatingDescendants;
+    if (animating && m_superlayer)
+        m_superlayer->adjustAnimatingCount(-animating);
+    m_superlayer = nullptr;
+}
+
+const std::vector<Layer*>& Layer::sublayersInDrawingOrder() const
+{
+    if (!m_drawingOrderValid) {
+        m_drawingOrder.clear();
+        m_drawingOrder.reserve(m_sublayers.size());
+        for (const std::shared_ptr<Layer>& layer : m_sublayers)
+            m_drawingOrder.push_back(layer.get());
+        auto byZ = [](const Layer* a, const Layer* b) { return a->m_zPosition < b->m_zPosition; };
+        if (!std::is_sorted(m_drawingOrder.begin(), m_drawingOrder.end(), byZ))
+            std::stable_sort(m_drawingOrder.begin(), m_drawingOrder.end(), byZ);
+        m_drawingOrderValid = true;
+    }
+    return m_drawingOrder;
+}
+
+void Layer::invalidateDrawingOrder() const
+{
+    m_drawingOrderValid = false;
+    m_drawingOrder.clear();
+}
+
+Layer* Layer::rootLayer()
+{
+    Layer* layer = this;
+    while (layer->m_superlayer)
+        layer = layer->m_superlayer;
+    return layer;
+}
+
+// ---- Layout and drawing.
+
+void Layer::setNeedsLayout()
+{
+    if (m_needsLayout)
+        return;
+    m_needsLayout = true;
+    if (m_superlayer)
+        m_superlayer->markDescendantNeedsLayout();
+    Transaction::noteNeedsLayout(*this);
+}
+
+void Layer::markDescendantNeedsLayout()
+{
+    for (Layer* layer = this; layer && !layer->m_descendantNeedsLayout; layer = layer->m_superlayer)
+        layer->m_descendantNeedsLayout = true;
+}
+
+void Layer::layoutIfNeeded()
+{
+    if (m_needsLayout) {
+        m_needsLayout = false;
+        layoutSublayers();
+    }
+    // A layout may mark sublayers again; go on until nothing below is marked.
+    for (int round = 0; m_descendantNeedsLayout && round < 4; ++round) {
+        m_descendantNeedsLayout = false;
+        const std::vector<std::shared_ptr<Layer>> sublayers = m_sublayers;
+        for (const std::shared_ptr<Layer>& layer : sublayers) {
+            if (layer->m_needsLayout || layer->m_descendantNeedsLayout)
+                layer->layoutIfNeeded();
+        }
+    }
+}
+
+void Layer::applyAutoresizing(QSizeF oldSize)
+{
+    const double dw = m_bounds.width() - oldSize.width();
+    const double dh = m_bounds.height() - oldSize.height();
+    for (const std::shared_ptr<Layer>& layer : m_sublayers) {
+        const AutoresizingMask mask = layer->m_autoresizingMask;
+        if (!mask)
+            continue;
+        QRectF frame = layer->frame();
+        if (mask.testFlag(Autoresizing::widthSizable))
+            frame.setWidth(frame.width() + dw);
+        if (mask.testFlag(Autoresizing::heightSizable))
+            frame.setHeight(frame.height() + dh);
+        layer->setFrame(frame);
+    }
+}
+
+void Layer::setNeedsDisplay()
+{
+    m_needsDisplay = true;
+    changed(ChangeScope::appearance, false);
+}
+
+void Layer::drawInContext(QPainter& painter) const { Q_UNUSED(painter); }
+
+void Layer::drawContent(QPainter& painter, const LayerDrawContext& context) const
+{
+    Q_UNUSED(context);
+    drawInContext(painter);
+}
+
+// ---- Changes.
+
+void Layer::willChange(LayerKey key)
+{
+    if (!m_superlayer || Transaction::disableActions() || !Animator::isEnabled())
+        return;
+    std::optional<Animation> action = actionForKey(key);
+    if (!action)
+        return;
+    if (std::holds_alternative<std::monostate>(action->fromValue))
+        action->fromValue = presentedValue(key);
+    m_pendingAction = std::make_unique<Animation>(std::move(*action));
+}
+
+void Layer::didChange(LayerKey key)
+{
+    changed(isPlacementKey(key) ? ChangeScope::placement : ChangeScope::appearance, changesExtent(key));
+    if (m_pendingAction) {
+        const std::unique_ptr<Animation> action = std::move(m_pendingAction);
+        addAnimation(*action);
+    }
+}
+
+void Layer::changed(ChangeScope scope, bool extentChanged)
+{
+    const quint64 version = ++s_versionCounter;
+    if (scope == ChangeScope::appearance) {
+        m_appearanceVersion = version;
+        if (extentChanged)
+            m_extentValid = false;
+    }
+    Layer* root = this;
+    for (Layer* layer = m_superlayer; layer; layer = layer->m_superlayer) {
+        layer->m_appearanceVersion = version;
+        layer->m_extentValid = false;
+        root = layer;
+    }
+    root->markTreeChanged();
+    Transaction::noteChange();
+}
+
+void Layer::markTreeChanged()
+{
+    if (m_treeChangedHandler && !m_treeChangePending) {
+        m_treeChangePending = true;
+        Transaction::noteTreeChanged(*this);
+    }
+}
+
+void Layer::setTreeChangedHandler(std::function<void()> handler)
+{
+    m_treeChangedHandler = std::move(handler);
+}
+
+QRectF Layer::drawnExtent() const
+{
+    if (m_extentValid)
+        return m_extent;
+    QRectF extent = geometry::nullRect();
+    const QRectF bounds = presentedBounds();
+    const bool hasBackground = m_backgroundColor && m_backgroundColor->alpha() > 0.0;
+    const bool hasBorder = m_borderWidth > 0.0 && m_borderColor;
+    if (hasBackground || hasBorder || !m_contents.isNull())
+        extent = geometry::standardized(bounds);
+    if (drawsOwnContent()) {
+        const QRectF own = contentMayLeaveBounds() ? ownContentExtent()
+                                                   : geometry::intersection(ownContentExtent(), bounds);
+        extent = geometry::united(extent, own);
+    }
+    for (const std::shared_ptr<Layer>& layer : m_sublayers) {
+        if (layer->m_hidden)
+            continue;
+        const QRectF sub = layer->drawnExtent();
+        if (geometry::isNull(sub))
+            continue;
+        const QRectF frame = layer->presentedFrame();
+        const QPointF offset = frame.topLeft() - layer->presentedBounds().topLeft();
+        extent = geometry::united(extent, sub.translated(offset));
+    }
+    if (m_masksToBounds)
+        extent = geometry::intersection(extent, geometry::standardized(bounds));
+    if (m_shadowOpacity > 0.0 && m_shadowColor && !geometry::isNull(extent)) {
+        const double blur = 2.0 * std::abs(m_shadowRadius) + 1.0;
+        const QRectF shadow = extent.translated(m_shadowOffset.width(), -m_shadowOffset.height())
+                                  .adjusted(-blur, -blur, blur, blur);
+        extent = geometry::united(extent, shadow);
+    }
+    m_extent = extent;
+    m_extentValid = true;
+    return extent;
+}
+
+// ---- Actions and animations.
+
+std::optional<Animation> Layer::actionForKey(LayerKey key) const
+{
+    switch (key) {
+    case LayerKey::position:
+    case LayerKey::bounds:
+    case LayerKey::anchorPoint:
+    case LayerKey::zPosition:
+    case LayerKey::opacity:
+    case LayerKey::cornerRadius:
+    case LayerKey::backgroundColor:
+    case LayerKey::borderWidth:
+    case LayerKey::borderColor:
+    case LayerKey::shadowColor:
+    case LayerKey::shadowOpacity:
+    case LayerKey::shadowOffset:
+    case LayerKey::shadowRadius: {
+        Animation animation;
+        animation.key = key;
+        animation.duration = Transaction::animationDuration();
+        return animation;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void Layer::addAnimation(const Animation& animation)
+{
+    if (!Animator::isEnabled() || !(animation.duration > 0.0))
+        return;
+    Animator& animator = Animator::shared();
+    const bool wasAnimating = hasAnimations();
+    if (!m_animations)
+        m_animations = std::make_unique<LayerAnimationState>();
+    auto& running = m_animations->running;
+    AnimatedValue from = animation.fromValue;
+    if (std::holds_alternative<std::monostate>(from))
+        from = presentedValue(animation.key);
+    for (auto it = running.begin(); it != running.end(); ++it) {
+        if (it->animation.key == animation.key) {
+            if (it->group)
+                Transaction::animationEnded(it->group);
+            running.erase(it);
+            break;
+        }
+    }
+    Animation started = animation;
+    started.fromValue = std::move(from);
+    std::shared_ptr<Transaction::CompletionGroup> group = Transaction::joinCompletionGroup();
+    running.push_back({ std::move(started), animator.now(), group });
+    if (!wasAnimating) {
+        if (m_superlayer)
+            m_superlayer->adjustAnimatingCount(1);
+        animator.layerStartedAnimating(*this);
+    }
+    changed(ChangeScope::appearance, true);
+}
+
+void Layer::removeAllAnimations()
+{
+    if (!m_animations || m_animations->running.empty())
+        return;
+    for (const LayerAnimationState::Running& running : m_animations->running) {
+        if (running.group)
+            Transaction::animationEnded(running.group);
+    }
+    m_animations.reset();
+    if (m_superlayer)
+        m_superlayer->adjustAnimatingCount(-1);
+    Animator::shared().layerStoppedAnimating(*this);
+    changed(ChangeScope::appearance, true);
+}
+
+void Layer::pruneFinishedAnimations(double now)
+{
+    if (!m_animations)
+        return;
+    auto& running = m_animations->running;
+    std::vector<std::shared_ptr<Transaction::CompletionGroup>> ended;
+    running.erase(std::remove_if(running.begin(), running.end(),
+                      [&](const LayerAnimationState::Running& r) {
+                          const bool done = now - r.beginTime >= r.animation.duration;
+                          if (done && r.group)
+                              ended.push_back(r.group);
+                          return done;
+                      }),
+        running.end());
+    if (running.empty()) {
+        m_animations.reset();
+        if (m_superlayer)
+            m_superlayer->adjustAnimatingCount(-1);
+        Animator::shared().layerStoppedAnimating(*this);
+    }
+    changed(ChangeScope::appearance, true);
+    for (const auto& group : ended)
+        Transaction::animationEnded(group);
+}
+
+void Layer::adjustAnimatingCount(int delta)
+{
+    for (Layer* layer = this; layer; layer = layer->m_superlayer)
+        layer->m_animatingDescendants += delta;
+}
+
+bool Layer::isAnimating(LayerKey key) const
+{
+    if (!m_animations)
+        return false;
+    for (const LayerAnimationState::Running& running : m_animations->running) {
+        if (running.animation.key == key)
+            return true;
+    }
+    return false;
+}
+
+AnimatedValue Layer::modelValue(LayerKey key) const
+{
+    switch (key) {
+    case LayerKey::position: return m_position;
+    case LayerKey::bounds: return m_bounds;
+    case LayerKey::anchorPoint: return m_anchorPoint;
+    case LayerKey::zPosition: return m_zPosition;
+    case LayerKey::opacity: return m_opacity;
+    case LayerKey::cornerRadius: return m_cornerRadius;
+    case LayerKey::backgroundColor: return colorValue(m_backgroundColor);
+    case LayerKey::borderWidth: return m_borderWidth;
+    case LayerKey::borderColor: return colorValue(m_borderColor);
+    case LayerKey::shadowColor: return colorValue(m_shadowColor);
+    case LayerKey::shadowOpacity: return m_shadowOpacity;
+    case LayerKey::shadowOffset: return m_shadowOffset;
+    case LayerKey::shadowRadius: return m_shadowRadius;
+    default: return std::monostate {};
+    }
+}
+
+AnimatedValue Layer::presentedValue(LayerKey key) const
+{
+    if (m_animations) {
+        const auto& running = m_animations->running;
+        for (auto it = running.rbegin(); it != running.rend(); ++it) {
+            if (it->animation.key != key)
+                continue;
+            const Animation& animation = it->animation;
+            const double elapsed = Animator::shared().frameTime() - it->beginTime;
+            const double t = std::clamp(elapsed / animation.duration, 0.0, 1.0);
+            const AnimatedValue to
+                = std::holds_alternative<std::monostate>(animation.toValue) ? modelValue(key) : animation.toValue;
+            return interpolate(animation.fromValue, to, animation.timing.value(t));
+        }
+    }
+    return modelValue(key);
+}
+
+namespace {
+
+template <typename T>
+T presentedOr(const AnimatedValue& value, T fallback)
+{
+    if (auto* v = std::get_if<T>(&value))
+        return *v;
+    return fallback;
+}
+
+}
+
+QPointF Layer::presentedPosition() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::position), m_position) : m_position;
+}
+
+QRectF Layer::presentedBounds() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::bounds), m_bounds) : m_bounds;
+}
+
+QRectF Layer::presentedFrame() const
+{
+    if (!m_animations)
+        return frame();
+    const QPointF position = presentedPosition();
+    const QSizeF size = presentedBounds().size();
+    const QPointF anchor = presentedOr(presentedValue(LayerKey::anchorPoint), m_anchorPoint);
+    return QRectF(position.x() - anchor.x() * size.width(), position.y() - anchor.y() * size.height(), size.width(),
+        size.height());
+}
+
+double Layer::presentedOpacity() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::opacity), m_opacity) : m_opacity;
+}
+
+double Layer::presentedZPosition() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::zPosition), m_zPosition) : m_zPosition;
+}
+
+double Layer::presentedCornerRadius() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::cornerRadius), m_cornerRadius) : m_cornerRadius;
+}
+
+double Layer::presentedBorderWidth() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::borderWidth), m_borderWidth) : m_borderWidth;
+}
+
+double Layer::presentedShadowOpacity() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::shadowOpacity), m_shadowOpacity) : m_shadowOpacity;
+}
+
+double Layer::presentedShadowRadius() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::shadowRadius), m_shadowRadius) : m_shadowRadius;
+}
+
+QSizeF Layer::presentedShadowOffset() const
+{
+    return m_animations ? presentedOr(presentedValue(LayerKey::shadowOffset), m_shadowOffset) : m_shadowOffset;
+}
+
+std::optional<QColor> Layer::presentedColor(LayerKey key) const
+{
+    return asColor(presentedValue(key));
+}
+
+}

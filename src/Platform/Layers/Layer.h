@@ -1,0 +1,295 @@
+#pragma once
+
+#include "Platform/Layers/LayerAnimation.h"
+#include "Platform/Values/Color.h"
+
+#include <QFlags>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace kiteline {
+
+class LayerRenderer;
+struct LayerDrawContext;
+struct LayerAnimationState;
+
+// A node of the retained drawing tree: a rectangle with its own coordinates (`bounds`, whose origin
+// may be anywhere), placed in its superlayer's coordinates by `position` and `anchorPoint`, with a
+// background, a border drawn above its sublayers, a shadow, a picture (`contents`) and sublayers
+// drawn in `zPosition` order (equal z in the order they were added). The renderer draws it; nothing
+// here paints.
+//
+// Coordinates grow downwards. The frame is derived: origin = position - anchorPoint * size, and
+// setting it moves the position and resizes the bounds, keeping the bounds' origin.
+//
+// Property changes go through transactions (see Transaction): a change to a layer in a tree, with
+// actions enabled, asks `actionForKey` for an animation, and the renderer then draws the animated
+// (presented) values while hit tests and callers keep reading the model values. Layout
+// (`layoutSublayers`) runs for layers marked by `setNeedsLayout` when the outermost transaction
+// commits, or at the end of the event-loop turn for changes made outside any transaction.
+//
+// Layers are shared: create them with std::make_shared. A layer holds its sublayers; the
+// superlayer is a plain back pointer, cleared when the layer is removed. Main thread only.
+class Layer : public std::enable_shared_from_this<Layer>
+{
+public:
+    enum class ContentsGravity : quint8 { center, resize, resizeAspect, resizeAspectFill, top, bottom, left, right };
+    enum class Filter : quint8 { desaturate = 1 };
+    Q_DECLARE_FLAGS(Filters, Filter)
+    enum class Autoresizing : quint8 { widthSizable = 1, heightSizable = 2 };
+    Q_DECLARE_FLAGS(AutoresizingMask, Autoresizing)
+
+    Layer();
+    virtual ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    // A number no other layer of this run carries; caches key on it.
+    quint64 layerID() const { return m_id; }
+
+    // ---- Geometry.
+    QRectF bounds() const { return m_bounds; }
+    void setBounds(const QRectF& bounds);
+    QPointF position() const { return m_position; }
+    void setPosition(QPointF position);
+    QPointF anchorPoint() const { return m_anchorPoint; }
+    void setAnchorPoint(QPointF anchorPoint);
+    QRectF frame() const;
+    void setFrame(const QRectF& frame);
+    double zPosition() const { return m_zPosition; }
+    void setZPosition(double zPosition);
+    AutoresizingMask autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(AutoresizingMask mask) { m_autoresizingMask = mask; }
+
+    // ---- Look.
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
+    bool masksToBounds() const { return m_masksToBounds; }
+    void setMasksToBounds(bool masks);
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    const std::optional<Color>& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const std::optional<Color>& color);
+    // Drawn inside the bounds, above the sublayers.
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double width);
+    const std::optional<Color>& borderColor() const { return m_borderColor; }
+    void setBorderColor(const std::optional<Color>& color);
+
+    // The shadow of everything the layer and its sublayers draw. The offset is in the y-up sense of
+    // the stored documents' platform: a negative height casts the shadow downwards on screen.
+    const std::optional<Color>& shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const std::optional<Color>& color);
+    double shadowOpacity() const { return m_shadowOpacity; }
+    void setShadowOpacity(double opacity);
+    QSizeF shadowOffset() const { return m_shadowOffset; }
+    void setShadowOffset(QSizeF offset);
+    double shadowRadius() const { return m_shadowRadius; }
+    void setShadowRadius(double radius);
+
+    // A picture filling the bounds as `contentsGravity` says; a null image is no contents.
+    const QImage& contents() const { return m_contents; }
+    void setContents(const QImage& contents);
+    ContentsGravity contentsGravity() const { return m_contentsGravity; }
+    void setContentsGravity(ContentsGravity gravity);
+    // The pixel density the layer's drawing is kept at between changes (device pixels per point).
+    // Subclasses pass it on to the sublayers that draw.
+    double contentsScale() const { return m_contentsScale; }
+    virtual void setContentsScale(double scale);
+    Filters filters() const { return m_filters; }
+    void setFilters(Filters filters);
+
+    // Hints kept for callers that set them; they change nothing drawn.
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    bool drawsAsynchronously() const { return m_drawsAsynchronously; }
+    void setDrawsAsynchronously(bool value) { m_drawsAsynchronously = value; }
+    double rasterizationScale() const { return m_rasterizationScale; }
+    void setRasterizationScale(double scale) { m_rasterizationScale = scale; }
+    // The layer and its sublayers are drawn from one cached picture while nothing in them changes.
+    bool shouldRasterize() const { return m_shouldRasterize; }
+    void setShouldRasterize(bool value);
+
+    // ---- The tree.
+    Layer* superlayer() const { return m_superlayer; }
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return m_sublayers; }
+    // Moves the layer here from any other superlayer; it is drawn above its siblings of equal z.
+    void addSublayer(const std::shared_ptr<Layer>& layer);
+    void insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index);
+    void removeFromSuperlayer();
+    // Removes every sublayer the predicate picks in one pass, keeping the order of the others.
+    void removeSublayers(const std::function<bool(const Layer&)>& predicate);
+    // The sublayers by zPosition, equal values in the order they were added.
+    const std::vector<Layer*>& sublayersInDrawingOrder() const;
+
+    // ---- Layout and drawing.
+    void setNeedsLayout();
+    bool needsLayout() const { return m_needsLayout; }
+    // Lays out this layer when marked, then every marked layer below it.
+    void layoutIfNeeded();
+    // Positions the sublayers; the base does nothing.
+    virtual void layoutSublayers() { }
+
+    // Marks the layer's own drawing as changed.
+    void setNeedsDisplay();
+    bool needsDisplay() const { return m_needsDisplay; }
+    // Clears the mark, as drawing does.
+    void displayIfNeeded() { m_needsDisplay = false; }
+    // Own drawing, between the contents and the sublayers, in the layer's coordinates; the painter
+    // is clipped to the bounds and to the area being drawn (QPainter::clipBoundingRect). Subclasses
+    // that draw say so with `drawsOwnContent`.
+    virtual void drawInContext(QPainter& painter) const;
+
+    // ---- Actions.
+    // The animation a change of `key` starts, if any: by default the implicit animation of the
+    // animatable keys, with the current transaction's duration. Consulted only for layers in a
+    // tree, inside transactions whose actions are enabled, while the animator is enabled.
+    virtual std::optional<Animation> actionForKey(LayerKey key) const;
+    // Runs an animation on the layer now (an explicit animation); replaces one on the same key.
+    void addAnimation(const Animation& animation);
+    void removeAllAnimations();
+    bool hasAnimations() const { return m_animations != nullptr; }
+    bool isAnimating(LayerKey key) const;
+
+    // The values as drawn at this moment: the model values, or the running animations' values.
+    QPointF presentedPosition() const;
+    QRectF presentedBounds() const;
+    QRectF presentedFrame() const;
+    double presentedOpacity() const;
+    double presentedZPosition() const;
+    double presentedCornerRadius() const;
+    double presentedBorderWidth() const;
+    double presentedShadowOpacity() const;
+    double presentedShadowRadius() const;
+    QSizeF presentedShadowOffset() const;
+    std::optional<QColor> presentedColor(LayerKey key) const;
+
+    // ---- For the renderer and the hosts that show a tree.
+    // Called once after any change in this layer's tree, when the transaction that made it commits
+    // (or at the end of the turn); set it on the root layer a view shows.
+    void setTreeChangedHandler(std::function<void()> handler);
+    // A number that changes whenever anything this layer or its sublayers draw changes; moving the
+    // layer within its superlayer changes its superlayer's number, not its own.
+    quint64 appearanceVersion() const { return m_appearanceVersion; }
+    // The area the layer and its sublayers may draw on, in the layer's coordinates; null when
+    // nothing is drawn.
+    QRectF drawnExtent() const;
+    // Whether the layer or any sublayer runs an animation.
+    bool subtreeIsAnimating() const { return m_animatingDescendants > 0 || hasAnimations(); }
+
+protected:
+    // Whether the layer draws something of its own besides background, contents and border.
+    virtual bool drawsOwnContent() const { return false; }
+    // The area its own drawing covers, in layer coordinates (the bounds unless a subclass knows better).
+    virtual QRectF ownContentExtent() const { return m_bounds; }
+    // Draws the layer's own content; the base calls drawInContext.
+    virtual void drawContent(QPainter& painter, const LayerDrawContext& context) const;
+    // Whether the content drawing may spill outside the bounds (shapes do).
+    virtual bool contentMayLeaveBounds() const { return false; }
+    // Whether the renderer clips the own drawing to the bounds and to the area being drawn (it does
+    // for drawInContext); subclasses that keep inside by themselves say no.
+    virtual bool clipsOwnDrawing() const { return true; }
+
+    // Subclasses call this for every change of their own properties: it asks for the action of the
+    // key (with the value before the change), records the change for drawing and notifies the tree.
+    void willChange(LayerKey key);
+    void didChange(LayerKey key);
+    // The model value of an animatable key, for animations; subclasses add theirs.
+    virtual AnimatedValue modelValue(LayerKey key) const;
+    // The presented value of an animatable key: the running animation's, else the model value.
+    AnimatedValue presentedValue(LayerKey key) const;
+
+private:
+    friend class LayerRenderer;
+    friend class Animator;
+    friend class Transaction;
+
+    enum class ChangeScope { appearance, placement };
+
+    void changed(ChangeScope scope, bool extentChanged);
+    void markTreeChanged();
+    void markDescendantNeedsLayout();
+    void invalidateDrawingOrder() const;
+    void applyAutoresizing(QSizeF oldSize);
+    void attach(const std::shared_ptr<Layer>& layer, std::size_t index);
+    void detachedFromSuperlayer();
+    void adjustAnimatingCount(int delta);
+    Layer* rootLayer();
+    void pruneFinishedAnimations(double now);
+
+    quint64 m_id;
+    Layer* m_superlayer = nullptr;
+    std::vector<std::shared_ptr<Layer>> m_sublayers;
+    mutable std::vector<Layer*> m_drawingOrder;
+    mutable bool m_drawingOrderValid = true;
+
+    QRectF m_bounds;
+    QPointF m_position;
+    QPointF m_anchorPoint { 0.5, 0.5 };
+    double m_zPosition = 0.0;
+    AutoresizingMask m_autoresizingMask;
+    bool m_hidden = false;
+    double m_opacity = 1.0;
+    bool m_masksToBounds = false;
+    double m_cornerRadius = 0.0;
+    std::optional<Color> m_backgroundColor;
+    double m_borderWidth = 0.0;
+    std::optional<Color> m_borderColor = Color::sRGB(0, 0, 0, 1);
+    std::optional<Color> m_shadowColor = Color::sRGB(0, 0, 0, 1);
+    double m_shadowOpacity = 0.0;
+    QSizeF m_shadowOffset { 0.0, -3.0 };
+    double m_shadowRadius = 3.0;
+    QImage m_contents;
+    ContentsGravity m_contentsGravity = ContentsGravity::resize;
+    double m_contentsScale = 1.0;
+    Filters m_filters;
+    bool m_opaque = false;
+    bool m_drawsAsynchronously = false;
+    bool m_shouldRasterize = false;
+    double m_rasterizationScale = 1.0;
+
+    bool m_needsLayout = false;
+    bool m_descendantNeedsLayout = false;
+    mutable bool m_needsDisplay = false;
+
+    quint64 m_appearanceVersion = 0;
+    mutable QRectF m_extent;
+    mutable bool m_extentValid = false;
+
+    std::unique_ptr<LayerAnimationState> m_animations;
+    int m_animatingDescendants = 0;
+    // The action asked for by the change in progress (willChange), started by didChange.
+    std::unique_ptr<Animation> m_pendingAction;
+
+    std::function<void()> m_treeChangedHandler;
+    bool m_treeChangePending = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Layer::Filters)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Layer::AutoresizingMask)
+
+// What the renderer tells a layer's own drawing.
+struct LayerDrawContext {
+    // Device pixels per layer point of the target.
+    double deviceScale = 1.0;
+    // Colours are drawn as their grey (a desaturating filter on the layer or above it).
+    bool desaturate = false;
+};
+
+// The grey of a colour by its luma (0.299 R + 0.587 G + 0.114 B), alpha kept.
+QColor desaturated(const QColor& color);
+// The paint colour of a layer colour, greyed when the context asks for it.
+QColor paintColor(const Color& color, const LayerDrawContext& context);
+
+}

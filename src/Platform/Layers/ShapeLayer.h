@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Platform/Layers/Layer.h"
+
+#include <QList>
+#include <QPainterPath>
+
+namespace kiteline {
+
+// A layer that fills and strokes a path given in its own coordinates. The path may reach outside
+// the bounds and is not clipped to them. Defaults: black fill, no stroke, line width 1, butt caps,
+// miter joins with a limit of 10, the non-zero winding rule.
+//
+// Dash lengths are in points whatever the line width; a line width of 0 strokes nothing.
+class ShapeLayer : public Layer
+{
+public:
+    enum class LineCap : quint8 { butt, round, square };
+    enum class LineJoin : quint8 { miter, round, bevel };
+    enum class FillRule : quint8 { nonZero, evenOdd };
+
+    const QPainterPath& path() const { return m_path; }
+    void setPath(const QPainterPath& path);
+    const std::optional<Color>& fillColor() const { return m_fillColor; }
+    void setFillColor(const std::optional<Color>& color);
+    const std::optional<Color>& strokeColor() const { return m_strokeColor; }
+    void setStrokeColor(const std::optional<Color>& color);
+    double lineWidth() const { return m_lineWidth; }
+    void setLineWidth(double width);
+    // Alternating dash and gap lengths in points; empty for a continuous line.
+    const QList<double>& lineDashPattern() const { return m_lineDashPattern; }
+    void setLineDashPattern(const QList<double>& pattern);
+    double lineDashPhase() const { return m_lineDashPhase; }
+    void setLineDashPhase(double phase);
+    LineCap lineCap() const { return m_lineCap; }
+    void setLineCap(LineCap cap);
+    LineJoin lineJoin() const { return m_lineJoin; }
+    void setLineJoin(LineJoin join);
+    // The longest a miter may be, as a multiple of the line width, before the join is bevelled.
+    double miterLimit() const { return m_miterLimit; }
+    void setMiterLimit(double limit);
+    FillRule fillRule() const { return m_fillRule; }
+    void setFillRule(FillRule rule);
+
+    std::optional<Animation> actionForKey(LayerKey key) const override;
+
+protected:
+    bool drawsOwnContent() const override;
+    QRectF ownContentExtent() const override;
+    bool contentMayLeaveBounds() const override { return true; }
+    bool clipsOwnDrawing() const override { return false; }
+    void drawContent(QPainter& painter, const LayerDrawContext& context) const override;
+    AnimatedValue modelValue(LayerKey key) const override;
+
+private:
+    // The path to draw, the presented one while the path animates, with the fill rule applied.
+    QPainterPath drawnPath() const;
+
+    QPainterPath m_path;
+    std::optional<Color> m_fillColor = Color::sRGB(0, 0, 0, 1);
+    std::optional<Color> m_strokeColor;
+    double m_lineWidth = 1.0;
+    QList<double> m_lineDashPattern;
+    double m_lineDashPhase = 0.0;
+    LineCap m_lineCap = LineCap::butt;
+    LineJoin m_lineJoin = LineJoin::miter;
+    double m_miterLimit = 10.0;
+    FillRule m_fillRule = FillRule::nonZero;
+};
+
+}

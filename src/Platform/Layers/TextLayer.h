@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Platform/Layers/Layer.h"
+
+#include <QFont>
+#include <QString>
+#include <QTextOption>
+
+#include <memory>
+
+class QTextLayout;
+
+namespace kiteline {
+
+// A layer that draws a text from the top of its bounds, clipped to them. Lines break at line
+// separators (U+2028) and paragraph separators, and, while `isWrapped`, at the width of the bounds
+// as the text option's wrap mode says. The layout is made when the text is first drawn or asked
+// for and kept until the text, the font, the options or the width change.
+// Defaults: no text, a 36-pixel system font, opaque white, natural alignment, not wrapped.
+class TextLayer : public Layer
+{
+public:
+    enum class AlignmentMode : quint8 { natural, left, right, center, justified };
+
+    TextLayer();
+    ~TextLayer() override;
+
+    const QString& string() const { return m_string; }
+    void setString(const QString& string);
+    const QFont& font() const { return m_font; }
+    void setFont(const QFont& font);
+    const std::optional<Color>& foregroundColor() const { return m_foregroundColor; }
+    void setForegroundColor(const std::optional<Color>& color);
+    AlignmentMode alignmentMode() const { return m_alignmentMode; }
+    void setAlignmentMode(AlignmentMode mode);
+    bool isWrapped() const { return m_wrapped; }
+    void setWrapped(bool wrapped);
+    // Wrap mode and other text flags of the layout; alignment and wrapping come from this layer.
+    const QTextOption& textOption() const { return m_textOption; }
+    void setTextOption(const QTextOption& option);
+    // Kept for callers that set it; glyph positions are Qt's.
+    bool allowsFontSubpixelQuantization() const { return m_allowsFontSubpixelQuantization; }
+    void setAllowsFontSubpixelQuantization(bool value) { m_allowsFontSubpixelQuantization = value; }
+
+    // The height of all lines laid out at the width of the bounds.
+    double laidOutHeight() const;
+
+protected:
+    bool drawsOwnContent() const override { return !m_string.isEmpty(); }
+    bool clipsOwnDrawing() const override { return false; }
+    void drawContent(QPainter& painter, const LayerDrawContext& context) const override;
+    AnimatedValue modelValue(LayerKey key) const override;
+    std::optional<Animation> actionForKey(LayerKey key) const override;
+
+private:
+    const QTextLayout& layout() const;
+    void invalidateLayout();
+
+    QString m_string;
+    QFont m_font;
+    std::optional<Color> m_foregroundColor = Color::sRGB(1, 1, 1, 1);
+    AlignmentMode m_alignmentMode = AlignmentMode::natural;
+    bool m_wrapped = false;
+    QTextOption m_textOption;
+    bool m_allowsFontSubpixelQuantization = false;
+
+    mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable double m_layoutWidth = -1.0;
+    mutable QSizeF m_layoutSize;
+};
+
+}
