@@ -1,5 +1,7 @@
 #include "Views/OVView.h"
 
+#include <QEvent>
+
 #include <cmath>
 
 namespace kiteline {
@@ -46,5 +48,13 @@ QPointF OVView::toWidget(const QPointF& point) const
 }
 
 QPointF OVView::fromWidget(const QPointF& point) const { return toWidget(point); }
+
+bool OVView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        viewDidChangeEffectiveAppearance();
+    return handled;
+}
 
 }

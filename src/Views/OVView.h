@@ -29,6 +29,11 @@ public:
     QRectF toWidget(const QRectF& rect) const;
     QPointF toWidget(const QPointF& point) const;
     QPointF fromWidget(const QPointF& point) const;
+
+protected:
+    bool event(QEvent* event) override;
+    // The view's palette or window changed, so colours that follow the appearance may differ.
+    virtual void viewDidChangeEffectiveAppearance() { }
 };
 
 // The rectangle with every edge moved to the nearest multiple of 1 / scale.

@@ -19,4 +19,10 @@ WindowCommandRouter::WindowCommandRouter(QWidget* window)
         [this] { return m_textEditor.editor() ? QList<Responder*> { &m_textEditor } : QList<Responder*> {}; });
 }
 
+WindowCommandRouter* WindowCommandRouter::of(const QWidget* widget)
+{
+    const QWidget* window = widget ? widget->window() : nullptr;
+    return window ? window->findChild<WindowCommandRouter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 }

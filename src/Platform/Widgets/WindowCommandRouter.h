@@ -17,6 +17,9 @@ public:
 
     TextEditorResponder& textEditorResponder() { return m_textEditor; }
 
+    // The router of the widget's window; none when the window has none.
+    static WindowCommandRouter* of(const QWidget* widget);
+
 private:
     TextEditorResponder m_textEditor;
 };

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Platform/Commands/Sender.h"
+
+#include <QString>
+
+class QObject;
+
+namespace kiteline {
+
+// Sends a command the way a control's action goes out: to `target`'s responders when a target is
+// given, otherwise along the responder chain of the window of the sender's widget. True when
+// someone answered the selector.
+bool sendAction(const QString& selector, QObject* target, const Sender& sender);
+
+}
