@@ -11,6 +11,7 @@
 #include "Model/Foundation/Settings.h"
 #include "Platform/Document/DocumentController.h"
 #include "Platform/Document/RunLoop.h"
+#include "Platform/Document/UndoStack.h"
 #include "Platform/Widgets/WindowCommandRouter.h"
 #include "Platform/Widgets/WindowResponder.h"
 
@@ -21,6 +22,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyleFactory>
 
 #include <memory>
@@ -90,19 +92,42 @@ protected:
     }
 
 private:
-    // An edited untitled document has no file to save into: ask before its changes are lost.
+    // Closing saves an edited document into its file. When there is no file, or saving into it fails
+    // (a read-only file, a full disk), the user is asked before the changes are lost.
     bool mayClose(Document& document)
     {
-        if (document.fileUrl() || !document.isDocumentEdited())
+        document.finishEditing();
+        if (!document.isDocumentEdited())
             return true;
+        if (document.fileUrl()) {
+            DocumentError error;
+            if (document.autosaveIfNeeded(&error))
+                return true;
+            QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                QStringLiteral("The document “%1” could not be saved.").arg(document.displayName()),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window.get());
+            box.setInformativeText(error.description);
+            box.button(QMessageBox::Save)->setText(QStringLiteral("Save As…"));
+            box.setDefaultButton(QMessageBox::Save);
+            const int answer = box.exec();
+            if (answer == QMessageBox::Discard)
+                return discardChanges(document);
+            return answer == QMessageBox::Save && DocumentResponder::saveDocumentAs(document, m_window.get());
+        }
         const auto answer = QMessageBox::question(m_window.get(), QApplication::applicationName(),
             QStringLiteral("Do you want to save the changes made to the document “%1”?").arg(document.displayName()),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         if (answer == QMessageBox::Discard)
-            return true;
-        if (answer != QMessageBox::Save)
-            return false;
-        return DocumentResponder::saveDocumentAs(document, m_window.get());
+            return discardChanges(document);
+        return answer == QMessageBox::Save && DocumentResponder::saveDocumentAs(document, m_window.get());
+    }
+
+    // The document then closes without saving.
+    static bool discardChanges(Document& document)
+    {
+        if (UndoStack* undo = document.undoManager())
+            undo->setClean();
+        return true;
     }
 
     std::unique_ptr<QMainWindow> m_window;

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace kiteline {
 
@@ -53,30 +52,11 @@ QString chooseDatabase(const QString& folder)
     return QDir(folder).filePath(chosen);
 }
 
-// The file a save replaces: the document framework writes beside it under ".<name>.<uuid>.tmp".
-bool writesOver(const QString& documentPath, const QString& writtenPath)
+// Whether two paths name one file, links followed.
+bool isSameFile(const QString& a, const QString& b)
 {
-    const QFileInfo document(documentPath);
-    const QFileInfo written(writtenPath);
-    if (document.absoluteFilePath() == written.absoluteFilePath())
-        return true;
-    if (document.absolutePath() != written.absolutePath())
-        return false;
-    const QString name = written.fileName();
-    const QString prefix = QLatin1Char('.') + document.fileName() + QLatin1Char('.');
-    return name.startsWith(prefix) && name.endsWith(QStringLiteral(".tmp"));
-}
-
-// The target a save means when it writes a temporary file beside it.
-QString intendedTarget(const QString& writtenPath)
-{
-    static const QRegularExpression temporaryName(QStringLiteral(
-        "^\\.(.+)\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\.tmp$"));
-    const QFileInfo written(writtenPath);
-    const auto match = temporaryName.match(written.fileName());
-    if (!match.hasMatch())
-        return written.absoluteFilePath();
-    return QDir(written.absolutePath()).filePath(match.captured(1));
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 void logDroppedProblems(const QString& path, const QList<ProjectLoadingProblem>& problems)
@@ -262,9 +242,11 @@ void KLDocument::readDocument(const QString& path, const QString& typeName)
 
 void KLDocument::writeDocumentArchive(const QString& path)
 {
+    // The file this write will replace: during a save the framework writes a temporary file beside it.
+    const QString target = saveTarget().isEmpty() ? QFileInfo(path).absoluteFilePath() : saveTarget();
     // The first save over a file that read with problems keeps the file as it was beside it.
     const QString source = m_backupSource;
-    if (!source.isEmpty() && QFileInfo(source).isFile() && writesOver(source, path)) {
+    if (!source.isEmpty() && QFileInfo(source).isFile() && isSameFile(source, target)) {
         const QString backup = backupPath(source);
         if (!QFile::copy(source, backup))
             throw MessageError(QStringLiteral("The document could not be saved: a backup copy of “%1” could not "
@@ -284,7 +266,7 @@ void KLDocument::writeDocumentArchive(const QString& path)
     }
     QString reason;
     if (!zipFolder(folder.path(), path, 0, &reason))
-        throw MessageError(zipFailureText(intendedTarget(path), reason));
+        throw MessageError(zipFailureText(target, reason));
 }
 
 void KLDocument::didSaveToUrl(const QString& path)

@@ -434,6 +434,63 @@ TEST_F(DocumentArchiveTest, otherFilesBecomeUntitledNativeDocuments)
     EXPECT_EQ(legacy.project().title, fullProject().title);
 }
 
+TEST_F(DocumentArchiveTest, savingThroughALinkChangesTheFileItNames)
+{
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(QDir().mkpath(path("real")));
+    ASSERT_TRUE(document.saveToUrl(path("real/map.kiteline"), nativeType, Document::SaveOperation::saveAs, &error));
+    ASSERT_TRUE(QFile::link("real/map.kiteline", path("link.kiteline"))); // relative, as links often are
+    ASSERT_TRUE(QFile::link(path("link.kiteline"), path("link to link.kiteline")));
+
+    for (const char* name : { "link.kiteline", "link to link.kiteline" }) {
+        SCOPED_TRACE(name);
+        KLDocument opened;
+        ASSERT_TRUE(open(opened, path(name), nativeType, &error));
+        KLProject changed = opened.project();
+        changed.title = QString::fromLatin1(name);
+        opened.setProject(changed);
+        ASSERT_TRUE(opened.save(&error)) << error.description.toStdString();
+        EXPECT_TRUE(QFileInfo(path("link.kiteline")).isSymLink());
+        EXPECT_TRUE(QFileInfo(path("link to link.kiteline")).isSymLink());
+        EXPECT_EQ(opened.fileUrl(), path(name));
+
+        KLDocument reread;
+        ASSERT_TRUE(open(reread, path("real/map.kiteline"), nativeType, &error));
+        EXPECT_EQ(reread.project().title, QString::fromLatin1(name));
+        EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden), QStringList { "map.kiteline" });
+    }
+}
+
+TEST_F(DocumentArchiveTest, readOnlyFilesAreRefusedNotReplaced)
+{
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(document.saveToUrl(path("map.kiteline"), nativeType, Document::SaveOperation::saveAs, &error));
+    const QByteArray before = fileBytes(path("map.kiteline"));
+    ASSERT_TRUE(QFile::setPermissions(path("map.kiteline"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    KLProject changed = document.project();
+    changed.title = "changed";
+    document.setProject(changed);
+    for (const auto operation : { Document::SaveOperation::save, Document::SaveOperation::autosaveInPlace,
+             Document::SaveOperation::saveAs, Document::SaveOperation::saveTo }) {
+        EXPECT_FALSE(document.saveToUrl(path("map.kiteline"), nativeType, operation, &error));
+        EXPECT_EQ(error.description,
+            "The file “map.kiteline” is read-only, so the document was not saved there. "
+            "Save it under another name or in another folder.");
+        EXPECT_EQ(fileBytes(path("map.kiteline")), before);
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "map.kiteline" });
+
+    // Saving elsewhere works, and the copy can be written again.
+    ASSERT_TRUE(document.saveToUrl(path("mine.kiteline"), nativeType, Document::SaveOperation::saveAs, &error));
+    EXPECT_TRUE(document.save(&error)) << error.description.toStdString();
+    QFile::setPermissions(path("map.kiteline"), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
 {
     // A document whose node styles do not read: it opens with the placeholder style.
@@ -448,10 +505,13 @@ TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
     EXPECT_EQ(document.lastLoadingProblems().size(), 3);
     EXPECT_TRUE(document.needsBackupBeforeSave());
 
-    // Saving elsewhere leaves the original alone and needs no copy.
-    ASSERT_TRUE(document.saveToUrl(path("copy.kiteline"), nativeType, Document::SaveOperation::saveTo, &error));
-    EXPECT_FALSE(QFileInfo::exists(path("map (backup).kiteline")));
-    EXPECT_TRUE(document.needsBackupBeforeSave());
+    // Saving elsewhere leaves the original alone and needs no copy, whatever the other file is called.
+    for (const char* other : { "copy.kiteline", "map.kiteline.old.kiteline", ".map.kiteline.x.tmp" }) {
+        SCOPED_TRACE(other);
+        ASSERT_TRUE(document.saveToUrl(path(other), nativeType, Document::SaveOperation::saveTo, &error));
+        EXPECT_FALSE(QFileInfo::exists(path("map (backup).kiteline")));
+        EXPECT_TRUE(document.needsBackupBeforeSave());
+    }
 
     ASSERT_TRUE(document.save(&error)) << error.description.toStdString();
     EXPECT_EQ(fileBytes(path("map (backup).kiteline")), original);

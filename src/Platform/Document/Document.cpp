@@ -35,6 +35,32 @@ bool syncPath(const QString& path, bool isFolder)
 
 QString systemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// The file a save to `path` replaces: links are followed to the file they name (which need not exist
+// yet), so saving through a link changes the real file and keeps the link.
+QString resolvedSaveTarget(const QString& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            break;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            break;
+        current = QDir::cleanPath(next);
+    }
+    return current;
+}
+
+// A file the user may not write, or that no one may (mode 0444, which the superuser could otherwise
+// replace unasked).
+bool isReadOnlyFile(const QFileInfo& file)
+{
+    // The mode's own bits: Qt's "user" bits follow access(), which lets the superuser write anything.
+    constexpr QFileDevice::Permissions anyWrite
+        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return file.exists() && (!file.isWritable() || !(file.permissions() & anyWrite));
+}
 }
 
 DocumentError DocumentError::fromException(const std::exception& error)
@@ -132,17 +158,24 @@ bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOpera
         return false;
     };
 
-    const QFileInfo target(path);
-    const QString targetPath = target.absoluteFilePath();
+    const QString documentPath = QFileInfo(path).absoluteFilePath();
+    const QString targetPath = resolvedSaveTarget(path);
+    const QFileInfo target(targetPath);
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir())
         return fail(QStringLiteral("The folder “%1” does not exist.").arg(folder));
+    if (isReadOnlyFile(target))
+        return fail(QStringLiteral("The file “%1” is read-only, so the document was not saved there. Save it under "
+                                   "another name or in another folder.")
+                        .arg(target.fileName()));
 
     const QString temporaryPath = QDir(folder).filePath(
         QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
 
     DocumentError writeError;
+    m_saveTarget = targetPath;
     const bool written = writeToUrl(temporaryPath, typeName, &writeError);
+    m_saveTarget.clear();
     if (!written || !QFileInfo(temporaryPath).isFile()) {
         QFile::remove(temporaryPath);
         if (written)
@@ -163,11 +196,11 @@ bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOpera
         return fail(QStringLiteral("The document could not be saved as “%1”: %2").arg(targetPath, reason));
     }
     syncPath(folder, true);
-    didSaveToUrl(targetPath);
+    didSaveToUrl(documentPath);
 
     if (operation != SaveOperation::saveTo) {
         if (operation == SaveOperation::saveAs) {
-            setFileUrl(targetPath);
+            setFileUrl(documentPath);
             setFileType(typeName);
         }
         m_undoStack->setClean();

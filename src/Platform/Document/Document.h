@@ -121,7 +121,11 @@ public:
 
     // Writes the document to `path` with the safe steps above. save and saveAs make the document
     // clean and (saveAs) take the new file and type; saveTo writes a copy and changes nothing.
+    // A symbolic link is followed: the file it names gets the new content and the link stays. A file
+    // the user may not write (or that no one may, as with mode 0444) is refused, not replaced.
     bool saveToUrl(const QString& path, const QString& typeName, SaveOperation operation, DocumentError* error);
+    // While a save runs, the file it will replace, links followed; empty otherwise.
+    const QString& saveTarget() const { return m_saveTarget; }
     // Saves to the document's own file; fails for an untitled document.
     bool save(DocumentError* error);
 
@@ -153,6 +157,7 @@ private:
     void autosaveTimerFired();
 
     std::optional<QString> m_fileUrl;
+    QString m_saveTarget;
     QString m_fileType;
     int m_untitledNumber = 1;
     bool m_hasUndoManager = true;
