@@ -1,5 +1,7 @@
 #include "Views/OVView.h"
 
+#include "Platform/Widgets/Appearance.h"
+
 #include <QEvent>
 
 #include <cmath>
@@ -25,13 +27,7 @@ OVView::OVView(QWidget* parent)
 {
 }
 
-bool OVView::isDarkMode() const
-{
-    const QWidget* top = window();
-    if (!top || !top->isWindow() || top == this)
-        return false;
-    return top->palette().color(QPalette::Window).lightnessF() < 0.5;
-}
+bool OVView::isDarkMode() const { return kiteline::isDarkMode(this); }
 
 QRectF OVView::centerScanRect(const QRectF& rect) const { return kiteline::centerScanRect(rect, devicePixelRatioF()); }
 

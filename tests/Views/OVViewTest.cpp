@@ -1,6 +1,7 @@
 // test-label: app
 // test-widgets
 #include "Views/OVView.h"
+#include "Platform/Widgets/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -30,5 +31,15 @@ TEST(OVView, UnflippedCoordinatesStartAtTheBottomLeft)
     EXPECT_EQ(view.toWidget(QRectF(0, 0, 100, 1)), QRectF(0, 39, 100, 1));
     EXPECT_EQ(view.toWidget(QPointF(10, 30)), QPointF(10, 10));
     EXPECT_EQ(view.fromWidget(QPointF(10, 10)), QPointF(10, 30));
-    EXPECT_FALSE(view.isDarkMode()) << "a view without a window of its own counts as light";
+}
+
+TEST(OVView, FollowsItsWindowsAppearance)
+{
+    QWidget window;
+    auto* view = new OVView(&window);
+    EXPECT_FALSE(view->isDarkMode());
+    setWindowAppearance(&window, Appearance::dark);
+    EXPECT_TRUE(view->isDarkMode());
+    setWindowAppearance(&window, Appearance::light);
+    EXPECT_FALSE(view->isDarkMode());
 }
