@@ -36,32 +36,43 @@ bool clipboardHasText()
     return data && data->hasText();
 }
 
-EditorState stateOf(QWidget* editor)
+// Plain and rich text edits answer alike through their document and cursor.
+template <typename Edit> EditorState documentEditorState(Edit* edit)
 {
     EditorState state;
+    state.hasSelection = edit->textCursor().hasSelection();
+    state.readOnly = edit->isReadOnly();
+    state.isEmpty = edit->document()->isEmpty();
+    state.canPaste = !state.readOnly && edit->canPaste();
+    state.canUndo = !state.readOnly && edit->document()->isUndoAvailable();
+    state.canRedo = !state.readOnly && edit->document()->isRedoAvailable();
+    return state;
+}
+
+template <typename Edit> void removeSelectedText(Edit* edit)
+{
+    QTextCursor cursor = edit->textCursor();
+    cursor.removeSelectedText();
+    edit->setTextCursor(cursor);
+}
+
+EditorState stateOf(QWidget* editor)
+{
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        EditorState state;
         state.hasSelection = line->hasSelectedText();
         state.readOnly = line->isReadOnly();
         state.isEmpty = line->text().isEmpty();
         state.canPaste = !state.readOnly && clipboardHasText();
         state.canUndo = !state.readOnly && line->isUndoAvailable();
         state.canRedo = !state.readOnly && line->isRedoAvailable();
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
-        state.hasSelection = plain->textCursor().hasSelection();
-        state.readOnly = plain->isReadOnly();
-        state.isEmpty = plain->document()->isEmpty();
-        state.canPaste = !state.readOnly && plain->canPaste();
-        state.canUndo = !state.readOnly && plain->document()->isUndoAvailable();
-        state.canRedo = !state.readOnly && plain->document()->isRedoAvailable();
-    } else if (auto* rich = qobject_cast<QTextEdit*>(editor)) {
-        state.hasSelection = rich->textCursor().hasSelection();
-        state.readOnly = rich->isReadOnly();
-        state.isEmpty = rich->document()->isEmpty();
-        state.canPaste = !state.readOnly && rich->canPaste();
-        state.canUndo = !state.readOnly && rich->document()->isUndoAvailable();
-        state.canRedo = !state.readOnly && rich->document()->isRedoAvailable();
+        return state;
     }
-    return state;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        return documentEditorState(plain);
+    if (auto* rich = qobject_cast<QTextEdit*>(editor))
+        return documentEditorState(rich);
+    return {};
 }
 
 template <typename Editor> void performOn(Editor* editor, const QString& selector)
@@ -112,13 +123,9 @@ void TextEditorResponder::perform(const QString& selector, const Sender& sender)
             if (line->hasSelectedText())
                 line->del();
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
-            QTextCursor cursor = plain->textCursor();
-            cursor.removeSelectedText();
-            plain->setTextCursor(cursor);
+            removeSelectedText(plain);
         } else if (auto* rich = qobject_cast<QTextEdit*>(target)) {
-            QTextCursor cursor = rich->textCursor();
-            cursor.removeSelectedText();
-            rich->setTextCursor(cursor);
+            removeSelectedText(rich);
         }
         return;
     }

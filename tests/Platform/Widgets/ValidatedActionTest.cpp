@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -101,6 +102,31 @@ TEST_F(ValidatedActionTest, FocusedLineEditTakesPasteAndCopyBeforeTheCanvas)
     canvas->setFocus();
     EXPECT_TRUE(paste.perform());
     EXPECT_EQ(commands.performed, (QStringList { "newChildNode:4", "paste:0" }));
+}
+
+TEST_F(ValidatedActionTest, FocusedNoteEditorDeletesItsSelectionAndUndoesItsOwnTyping)
+{
+    auto* note = new QPlainTextEdit(window.centralWidget());
+    window.centralWidget()->layout()->addWidget(note);
+    note->show();
+    note->setFocus();
+    ValidatedAction remove(QStringLiteral("Delete"), QStringLiteral("delete:"), router, &window);
+    ValidatedAction undo(QStringLiteral("Undo Paste"), QStringLiteral("undo:"), router, &window);
+    EXPECT_FALSE(remove.validate()) << "nothing selected";
+    EXPECT_FALSE(undo.validate());
+    EXPECT_EQ(undo.title(), QStringLiteral("Undo"));
+
+    note->insertPlainText(QStringLiteral("a note"));
+    note->selectAll();
+    EXPECT_TRUE(remove.perform());
+    EXPECT_TRUE(note->toPlainText().isEmpty());
+    EXPECT_TRUE(undo.perform());
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("a note"));
+
+    note->setReadOnly(true);
+    note->selectAll();
+    EXPECT_FALSE(remove.validate());
+    EXPECT_TRUE(commands.performed.isEmpty()) << "the canvas behind heard nothing";
 }
 
 TEST_F(ValidatedActionTest, ItemWithoutTargetIsDisabledAndTitlesKeepAmpersands)
