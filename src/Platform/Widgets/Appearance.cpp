@@ -1,6 +1,7 @@
 #include "Platform/Widgets/Appearance.h"
 
 #include <QColor>
+#include <QMenu>
 #include <QVariant>
 #include <QWidget>
 
@@ -68,14 +69,14 @@ void setWindowAppearance(QWidget* window, std::optional<Appearance> appearance)
 {
     if (!window)
         return;
-    if (!appearance) {
-        window->setProperty(appearanceProperty, QVariant());
-        // A palette that sets no role gives every role back to the application's.
-        window->setPalette(QPalette());
-        return;
-    }
-    window->setProperty(appearanceProperty, static_cast<int>(*appearance));
-    window->setPalette(*appearance == Appearance::dark ? darkPalette() : lightPalette());
+    window->setProperty(appearanceProperty, appearance ? QVariant(static_cast<int>(*appearance)) : QVariant());
+    // A palette that sets no role gives every role back to the application's.
+    const QPalette palette
+        = !appearance ? QPalette() : (*appearance == Appearance::dark ? darkPalette() : lightPalette());
+    window->setPalette(palette);
+    // Menus are windows of their own and inherit nothing from the window they belong to.
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        menu->setPalette(palette);
 }
 
 std::optional<Appearance> windowAppearance(const QWidget* window)

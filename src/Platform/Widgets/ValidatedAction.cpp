@@ -88,10 +88,11 @@ QString escapedMnemonics(QString title) { return title.replace(QLatin1Char('&'),
 }
 
 ValidatedAction::ValidatedAction(
-    const QString& title, const QString& selector, CommandRouter* router, QObject* parent, int tag)
+    const QString& title, const QString& selector, CommandRouter* router, QObject* parent, int tag, Kind kind)
     : QAction(parent)
     , m_selector(selector)
     , m_tag(tag)
+    , m_kind(kind)
     , m_router(router)
 {
     setTitle(title);
@@ -119,6 +120,8 @@ bool ValidatedAction::validate()
 {
     const bool enabled = m_router && m_router->validate(*this);
     setEnabled(enabled);
+    if (m_kind == Kind::toolbarItem && m_router && isCheckable())
+        setState(m_router->validateToolbarItemState(*this));
     return enabled;
 }
 
@@ -130,7 +133,11 @@ bool ValidatedAction::perform()
     if (!m_router)
         return false;
     QPointer<ValidatedAction> self(this);
-    const bool sent = m_router->performItem(*this, Sender { Sender::Kind::menuItem, m_tag, m_title, this });
+    const bool isMenuItem = m_kind == Kind::menuItem;
+    // Only a menu item's title goes with it: commands that read a title read a menu item's.
+    const Sender sender { isMenuItem ? Sender::Kind::menuItem : Sender::Kind::toolbarItem, m_tag,
+        isMenuItem ? m_title : QString(), this };
+    const bool sent = m_router->performItem(*this, sender);
     if (!sent && self)
         setEnabled(false);
     ValidationScheduler::shared().setDirty();

@@ -10,19 +10,21 @@ class QMenu;
 
 namespace kiteline {
 
-// A menu item that sends a selector through its window's router. Its enabled state is the router's
-// validation, refreshed when its menu opens and whenever the event loop goes idle after input or a
-// deferred step (listener messages among them); triggering validates once more, so a stale enabled
-// state never runs a command. Without a router it is disabled.
+// A menu item (or, made as one, a toolbar item) that sends a selector through its window's router.
+// Its enabled state is the router's validation, refreshed when its menu opens and whenever the event
+// loop goes idle after input or a deferred step (listener messages among them); triggering validates
+// once more, so a stale enabled state never runs a command. Without a router it is disabled.
 class ValidatedAction : public QAction, public UserInterfaceItem
 {
     Q_OBJECT
 public:
     ValidatedAction(
-        const QString& title, const QString& selector, CommandRouter* router, QObject* parent = nullptr, int tag = 0);
+        const QString& title, const QString& selector, CommandRouter* router, QObject* parent = nullptr, int tag = 0,
+        Kind kind = Kind::menuItem);
     ~ValidatedAction() override;
 
-    Kind itemKind() const override { return Kind::menuItem; }
+    // A toolbar item asks its target's toolbar rules and shows the state the target gives its button.
+    Kind itemKind() const override { return m_kind; }
     QString selector() const override { return m_selector; }
     int tag() const override { return m_tag; }
     CommandRouter* router() const { return m_router; }
@@ -52,6 +54,7 @@ private:
     QString m_title;
     QString m_selector;
     int m_tag;
+    Kind m_kind;
     QPointer<CommandRouter> m_router;
     State m_state = State::off;
 };

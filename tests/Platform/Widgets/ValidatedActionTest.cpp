@@ -28,6 +28,7 @@ public:
         for (const char* selector : { "paste:", "copy:", "newChildNode:", "undo:" })
             addAction(QString::fromLatin1(selector), [this, selector](const Sender& sender) {
                 performed.append(QString::fromLatin1(selector) + QString::number(sender.tag));
+                senders.append(sender);
             });
     }
     bool validateMenuItem(UserInterfaceItem& item) override
@@ -37,9 +38,16 @@ public:
         return enabled;
     }
 
+    std::optional<UserInterfaceItem::State> validateToolbarItemState(const UserInterfaceItem& item) override
+    {
+        Q_UNUSED(item);
+        return UserInterfaceItem::State::on;
+    }
+
     bool enabled = true;
     QString layoutTitle;
     QStringList performed;
+    QList<Sender> senders;
 };
 
 void runLoopBriefly()
@@ -185,6 +193,35 @@ TEST_F(ValidatedActionTest, StatesShowAsCheckMarksAndTriggeringDoesNotFlipThem)
     bold.trigger();
     EXPECT_TRUE(bold.isChecked());
     EXPECT_EQ(commands.performed, QStringList { "newChildNode:0" });
+}
+
+}
+
+namespace {
+
+TEST_F(ValidatedActionTest, ToolbarItemsFollowTheToolbarRulesOfTheSameTarget)
+{
+    canvas->setFocus();
+    ValidatedAction menuItem(
+        QStringLiteral("Sort Children by Title"), QStringLiteral("newChildNode:"), router, &window);
+    ValidatedAction button(QStringLiteral("Sort Children"), QStringLiteral("newChildNode:"), router, &window, 0,
+        UserInterfaceItem::Kind::toolbarItem);
+    button.setCheckable(true);
+    // The menu rule says no (a session is open, say); the toolbar rule of the same target does not.
+    commands.enabled = false;
+    EXPECT_FALSE(menuItem.validate());
+    EXPECT_TRUE(button.validate());
+    EXPECT_EQ(button.state(), UserInterfaceItem::State::on);
+    EXPECT_TRUE(button.isChecked());
+    EXPECT_TRUE(button.perform());
+    ASSERT_EQ(commands.senders.size(), 1);
+    EXPECT_EQ(commands.senders.first().kind, Sender::Kind::toolbarItem);
+    EXPECT_TRUE(commands.senders.first().title.isEmpty());
+
+    commands.enabled = true;
+    EXPECT_TRUE(menuItem.perform());
+    EXPECT_EQ(commands.senders.last().kind, Sender::Kind::menuItem);
+    EXPECT_EQ(commands.senders.last().title, QStringLiteral("Sort Children by Title"));
 }
 
 }
