@@ -9,9 +9,11 @@
 #include "KLDocument/KLDocument.h"
 #include "KLDocument/KLEditorWindowController.h"
 #include "Model/Foundation/Settings.h"
+#include "Model/Storage/Database.h"
 #include "Platform/Document/DocumentController.h"
 #include "Platform/Document/RunLoop.h"
 #include "Platform/Document/UndoStack.h"
+#include "Platform/Storage/TemporaryFolder.h"
 #include "Platform/Widgets/WindowCommandRouter.h"
 #include "Platform/Widgets/WindowResponder.h"
 
@@ -180,6 +182,10 @@ int runApplication(int argc, char** argv)
 
     delegate.applicationWillFinishLaunching();
     setUpDocumentController();
+    // What saves and opens of an instance that was killed left behind (copies of users' documents
+    // among them) goes before anything new is made; pieces that a running instance holds stay.
+    TemporaryFolder::removeStaleFolders();
+    Database::removeStaleWorkingFolders();
 
     DocumentController& controller = DocumentController::shared();
     QObject::connect(&controller, &DocumentController::documentRemoved, &app, [&controller] {

@@ -3,6 +3,8 @@
 #include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject+Saving.h"
 #include "Model/Storage/StorageTestSupport.h"
+#include "Platform/Document/DocumentController.h"
+#include "Platform/Storage/FileLock.h"
 #include "Platform/Storage/FileSizeLimit.h"
 #include "Platform/Storage/TemporaryFolder.h"
 #include "Platform/Storage/Zip.h"
@@ -432,6 +434,32 @@ TEST_F(DocumentArchiveTest, otherFilesBecomeUntitledNativeDocuments)
     EXPECT_EQ(legacy.fileUrl(), path("old.revizera"));
     EXPECT_EQ(legacy.fileType(), "com.example.legacy");
     EXPECT_EQ(legacy.project().title, fullProject().title);
+}
+
+TEST_F(DocumentArchiveTest, openingADocumentRemovesWhatInterruptedSavesLeftBesideIt)
+{
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(document.saveToUrl(path("map.kiteline"), nativeType, Document::SaveOperation::saveAs, &error));
+    const QString stale = path(".map.kiteline.0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.tmp");
+    const QString held = path(".map.kiteline.11111111-2222-3333-4444-555555555555.tmp");
+    const QString otherDocument = path(".plan.kiteline.0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.tmp");
+    const QString notOurs = path(".map.kiteline.notes.tmp");
+    for (const QString& file : { stale, otherDocument, notOurs })
+        writeBytes(file, "the middle of a save");
+    const FileLock saving = FileLock::createFile(held); // a save under way in another instance
+    ASSERT_TRUE(saving.isLocked());
+
+    DocumentController controller;
+    controller.setDocumentFactories([] { return new KLDocument; }, [](const QString&) { return new KLDocument; });
+    controller.registerType(nativeType, { QStringLiteral("kiteline") });
+    ASSERT_TRUE(controller.openDocumentWithContentsOfUrl(path("map.kiteline"), false, &error))
+        << error.description.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo::exists(otherDocument));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
 }
 
 TEST_F(DocumentArchiveTest, savingThroughALinkChangesTheFileItNames)

@@ -55,6 +55,7 @@ Database::Database(const QString& path, const QString& schemaResource)
     if (QFileInfo::exists(workingFile) && !QFile::remove(workingFile))
         KL_THROW("init(path:)", QStringLiteral("Can not remove file at: %1").arg(workingFile));
     m_workingFolder = workingFolder;
+    m_workingFolderLock = FileLock(workingFolder);
     try {
         open(workingFile, schemaResource);
     } catch (...) {
@@ -95,6 +96,7 @@ Database::~Database()
 Database::Database(Database&& other) noexcept
     : m_connection(std::move(other.m_connection))
     , m_workingFolder(std::exchange(other.m_workingFolder, QString()))
+    , m_workingFolderLock(std::move(other.m_workingFolderLock))
 {
 }
 
@@ -105,6 +107,7 @@ Database& Database::operator=(Database&& other) noexcept
         removeWorkingFolder();
         m_connection = std::move(other.m_connection);
         m_workingFolder = std::exchange(other.m_workingFolder, QString());
+        m_workingFolderLock = std::move(other.m_workingFolderLock);
     }
     return *this;
 }
@@ -114,6 +117,16 @@ void Database::removeWorkingFolder() noexcept
     if (!m_workingFolder.isEmpty())
         QDir(m_workingFolder).removeRecursively();
     m_workingFolder.clear();
+    m_workingFolderLock.release();
+}
+
+int Database::removeStaleWorkingFolders()
+{
+    // Saves make their databases in temporary folders: their working folders lie side by side in
+    // the mirror of the caches folder, named as the temporary folders are.
+    const QString mirror
+        = QFileInfo(workingFilePath(TemporaryFolder::cachesFolder() + QStringLiteral("/x"))).absolutePath();
+    return FileLock::removeUnheldEntries(mirror, TemporaryFolder::folderNamePattern());
 }
 
 void Database::exportDatabaseFile(const QString& path)
@@ -132,8 +145,10 @@ void Database::exportDatabaseFile(const QString& path)
         KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not remove file at: %1").arg(workingFile));
     if (QFileInfo(workingFolder).isDir() && !QDir(workingFolder).removeRecursively())
         KL_THROW("exportDatabaseFile(to:)", QStringLiteral("Can not remove folder at: %1").arg(workingFolder));
-    if (workingFolder == m_workingFolder)
+    if (workingFolder == m_workingFolder) {
         m_workingFolder.clear();
+        m_workingFolderLock.release();
+    }
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Storage/FileLock.h"
 #include "Platform/Storage/Sql.h"
 
 #include <QString>
@@ -48,14 +49,18 @@ public:
     // The working file of `path`: the data location, the bundle identifier, then the whole of `path`
     // folder by folder. `path` must be absolute and free of "..", so the result stays in that folder.
     static QString workingFilePath(const QString& path);
+    // Removes the working folders of saves into temporary folders (named like them) that no running
+    // instance holds: those of saves that were interrupted. Returns how many went.
+    static int removeStaleWorkingFolders();
 
 private:
     void open(const QString& workingFile, const QString& schemaResource);
     void removeWorkingFolder() noexcept;
 
     std::shared_ptr<SqlConnection> m_connection;
-    // The working folder of a save until its export; empty otherwise.
+    // The working folder of a save until its export; empty otherwise. Locked while it is in use.
     QString m_workingFolder;
+    FileLock m_workingFolderLock;
 };
 
 }

@@ -1,13 +1,15 @@
 #include "Platform/Document/Document.h"
 
-#include "Platform/Runtime/Log.h"
 #include "Platform/Document/UndoStack.h"
+#include "Platform/Runtime/Log.h"
+#include "Platform/Storage/FileLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageSize>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
 
@@ -50,6 +52,19 @@ QString resolvedSaveTarget(const QString& path)
         current = QDir::cleanPath(next);
     }
     return current;
+}
+
+// The file a save writes beside its target and renames over it when complete.
+QString temporaryFileName(const QString& targetName)
+{
+    return QStringLiteral(".%1.%2.tmp").arg(targetName, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+QRegularExpression temporaryFileNamePattern(const QString& targetName)
+{
+    return QRegularExpression(
+        QStringLiteral("^\\.%1\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.tmp$")
+            .arg(QRegularExpression::escape(targetName)));
 }
 
 // A file the user may not write, or that no one may (mode 0444, which the superuser could otherwise
@@ -169,9 +184,11 @@ bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOpera
                                    "another name or in another folder.")
                         .arg(target.fileName()));
 
-    const QString temporaryPath = QDir(folder).filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const QString temporaryPath = QDir(folder).filePath(temporaryFileName(target.fileName()));
 
+    // Held until the file is in place, so that no other instance takes it for the leftover of a
+    // save that was killed. Where it cannot even be made, the write reports why.
+    const FileLock temporaryLock = FileLock::createFile(temporaryPath);
     DocumentError writeError;
     m_saveTarget = targetPath;
     const bool written = writeToUrl(temporaryPath, typeName, &writeError);
@@ -208,6 +225,12 @@ bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOpera
     }
     emit saved();
     return true;
+}
+
+int Document::removeStaleSaveFiles(const QString& path)
+{
+    const QFileInfo target(resolvedSaveTarget(path));
+    return FileLock::removeUnheldEntries(target.absolutePath(), temporaryFileNamePattern(target.fileName()));
 }
 
 bool Document::save(DocumentError* error)

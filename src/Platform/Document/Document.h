@@ -126,6 +126,9 @@ public:
     bool saveToUrl(const QString& path, const QString& typeName, SaveOperation operation, DocumentError* error);
     // While a save runs, the file it will replace, links followed; empty otherwise.
     const QString& saveTarget() const { return m_saveTarget; }
+    // Removes the files that saves to `path` write beside it (".<name>.<uuid>.tmp") which no running
+    // instance holds: those of saves that were interrupted. Returns how many went.
+    static int removeStaleSaveFiles(const QString& path);
     // Saves to the document's own file; fails for an untitled document.
     bool save(DocumentError* error);
 

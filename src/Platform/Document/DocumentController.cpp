@@ -112,7 +112,9 @@ Document* DocumentController::openDocumentWithContentsOfUrl(const QString& path,
         delete document;
         return fail(readError);
     }
-    if (!document->fileUrl())
+    if (document->fileUrl())
+        Document::removeStaleSaveFiles(*document->fileUrl());
+    else
         document->setUntitledNumber(++m_untitledCount);
     addDocument(document);
     if (display) {

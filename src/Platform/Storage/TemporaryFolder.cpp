@@ -47,14 +47,25 @@ QString TemporaryFolder::makeTemporaryFolder()
     return path;
 }
 
+const QRegularExpression& TemporaryFolder::folderNamePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    return pattern;
+}
+
+int TemporaryFolder::removeStaleFolders() { return FileLock::removeUnheldEntries(cachesFolder(), folderNamePattern()); }
+
 TemporaryFolder::TemporaryFolder()
     : m_path(makeTemporaryFolder())
+    , m_lock(m_path)
 {
 }
 
 TemporaryFolder::~TemporaryFolder()
 {
     QDir(m_path).removeRecursively();
+    m_lock.release();
 }
 
 QString TemporaryFolder::filePath(const QString& name) const

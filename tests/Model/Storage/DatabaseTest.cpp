@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace kiteline;
 using namespace kiteline::storagetest;
 
@@ -171,6 +174,50 @@ TEST_F(DatabaseTest, temporaryFoldersAreFreshUuidFoldersRemovedAfterUse)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     EXPECT_FALSE(QFileInfo::exists(first));
+}
+
+// The folders named like temporary folders in `folder`.
+QStringList uuidFolders(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(TemporaryFolder::folderNamePattern());
+}
+
+TEST_F(DatabaseTest, piecesOfInterruptedSavesGoAtTheNextStart)
+{
+    const QString caches = TemporaryFolder::cachesFolder();
+    const QString mirror = QFileInfo(Database::workingFilePath(caches + QStringLiteral("/x"))).absolutePath();
+    // A save in this process, still under way.
+    const TemporaryFolder running;
+    const Database runningDatabase(running.filePath("database.sqlite"));
+
+    // A save in another process that ends (is killed) in the middle: nothing of it is cleaned up.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* folder = new TemporaryFolder;
+        auto* database = new Database(folder->filePath("database.sqlite"));
+        QFile copy(folder->filePath("database.sqlite"));
+        copy.open(QIODevice::WriteOnly);
+        copy.write("a copy of the user's map");
+        copy.close();
+        (void)database;
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(uuidFolders(caches).size(), 2);
+    ASSERT_EQ(uuidFolders(mirror).size(), 2);
+    // Folders of other names are not ours to remove.
+    ASSERT_TRUE(QDir().mkpath(caches + QStringLiteral("/qtshadercache")));
+    ASSERT_TRUE(QDir().mkpath(caches + QStringLiteral("/0a0a0a0a-0000-0000-0000-000000000000")));
+
+    EXPECT_EQ(TemporaryFolder::removeStaleFolders(), 1);
+    EXPECT_EQ(Database::removeStaleWorkingFolders(), 1);
+    EXPECT_EQ(uuidFolders(caches), QStringList { QFileInfo(running.path()).fileName() });
+    EXPECT_EQ(uuidFolders(mirror), QStringList { QFileInfo(running.path()).fileName() });
+    EXPECT_TRUE(QFileInfo(caches + QStringLiteral("/qtshadercache")).isDir());
+    EXPECT_TRUE(QFileInfo(caches + QStringLiteral("/0a0a0a0a-0000-0000-0000-000000000000")).isDir());
 }
 
 TEST_F(DatabaseTest, errorDescriptions)
