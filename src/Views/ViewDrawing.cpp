@@ -3,7 +3,10 @@
 #include "Platform/Values/FontCatalog.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace kiteline {
 
@@ -34,6 +37,15 @@ QFont systemFontOfSize(qreal size)
     return catalog.qfont(catalog.systemFont(size));
 }
 
+QString firstLetter(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return text.left(end > 0 ? end : 1).toUpper();
+}
+
 qreal textHeight(const QString& text, const QFont& font, qreal width)
 {
     if (text.isEmpty())
@@ -53,6 +65,16 @@ void drawText(QPainter& painter, const QString& text, const QFont& font, const Q
     painter.setPen(color);
     layout.draw(&painter, rect.topLeft());
     painter.restore();
+}
+
+QList<QRectF> frameRects(const QRectF& rect, qreal width)
+{
+    if (!(width > 0.0) || rect.isEmpty())
+        return {};
+    const qreal band = std::min({ width, rect.width(), rect.height() });
+    const qreal side = std::max(0.0, rect.height() - 2 * band);
+    return { QRectF(rect.x(), rect.y(), rect.width(), band), QRectF(rect.x(), rect.bottom() - band, rect.width(), band),
+        QRectF(rect.x(), rect.y() + band, band, side), QRectF(rect.right() - band, rect.y() + band, band, side) };
 }
 
 QImage tinted(const QImage& image, const QColor& color)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -15,12 +16,19 @@ QFont systemFontOfSize(qreal size);
 // The size of the small system font.
 constexpr qreal smallSystemFontSize = 11.0;
 
+// The first character (a whole grapheme) of `text`, upper-cased; empty for an empty text.
+QString firstLetter(const QString& text);
+
 // The height of `text` broken into lines at `width`: the sum of its lines' heights. 0 for no text.
 qreal textHeight(const QString& text, const QFont& font, qreal width);
 // Draws `text` broken into lines at the rectangle's width, from its top edge down, in widget
 // coordinates; `alignment` places each line horizontally.
 void drawText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
     const QRectF& rect);
+
+// The strips of a frame `width` wide along the inside of `rect`: bottom, top, then the two sides
+// between them. None for a width of 0 or less or an empty rectangle.
+QList<QRectF> frameRects(const QRectF& rect, qreal width);
 
 // A copy of `image` whose opaque parts take `color` (filled over with source-atop); its alpha is
 // kept. A null image gives a null image.

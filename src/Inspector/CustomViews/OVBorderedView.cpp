@@ -1,8 +1,8 @@
 #include "Inspector/CustomViews/OVBorderedView.h"
 
-#include <QPainter>
+#include "Views/ViewDrawing.h"
 
-#include <algorithm>
+#include <QPainter>
 
 namespace kiteline {
 
@@ -33,16 +33,8 @@ QList<QRectF> OVBorderedView::strokeRects() const
 {
     const QString shape = m_shape.toLower();
     const qreal stroke = m_strokeWidth;
-    if (shape == QStringLiteral("rect")) {
-        const QRectF r = centerScanRect(bounds());
-        if (stroke <= 0.0 || r.isEmpty())
-            return {};
-        // A frame along the inside: bottom, top, then the two sides between them.
-        const qreal band = std::min({ stroke, r.width(), r.height() });
-        return { QRectF(r.x(), r.y(), r.width(), band), QRectF(r.x(), r.bottom() - band, r.width(), band),
-            QRectF(r.x(), r.y() + band, band, r.height() - 2 * band),
-            QRectF(r.right() - band, r.y() + band, band, r.height() - 2 * band) };
-    }
+    if (shape == QStringLiteral("rect"))
+        return frameRects(centerScanRect(bounds()), stroke);
     if (shape == QStringLiteral("line"))
         return { centerScanRect(QRectF(0, height() / 2.0 - stroke / 2.0, width(), stroke)) };
     return {};

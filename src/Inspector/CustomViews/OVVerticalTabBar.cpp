@@ -9,7 +9,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QToolTip>
 
 #include <algorithm>
@@ -84,14 +83,7 @@ QList<QRectF> OVVerticalTabBar::dividerRects() const
     return rects;
 }
 
-QString OVVerticalTabBar::letter(const QString& title)
-{
-    if (title.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, title);
-    const qsizetype end = finder.toNextBoundary();
-    return title.left(end > 0 ? end : 1).toUpper();
-}
+QString OVVerticalTabBar::letter(const QString& title) { return firstLetter(title); }
 
 std::optional<QString> OVVerticalTabBar::toolTip(const QPointF& point) const
 {
