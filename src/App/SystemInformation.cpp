@@ -35,15 +35,22 @@ std::optional<QString> readFirmwareString(const QString& path)
 
 }
 
-QString operatingSystemVersion() { return operatingSystemVersion(QSysInfo::productVersion()); }
+// "Running on: Linux" names the kernel, so its version is the kernel's ("6.1.0-18-amd64"), not
+// the distribution's release number.
+QString operatingSystemVersion() { return operatingSystemVersion(QSysInfo::kernelVersion()); }
 
-QString operatingSystemVersion(const QString& productVersion)
+QString operatingSystemVersion(const QString& version)
 {
-    const QStringList parts = productVersion.split(QLatin1Char('.'));
+    const QStringList parts = version.split(QLatin1Char('.'));
     QStringList numbers;
     for (int i = 0; i < 3; ++i) {
+        // Only the leading digits count, so a release suffix ("0-18-amd64") leaves its number.
+        const QString part = i < parts.size() ? parts.at(i).trimmed() : QString();
+        qsizetype digits = 0;
+        while (digits < part.size() && part.at(digits).isDigit() && part.at(digits).unicode() < 128)
+            ++digits;
         bool ok = false;
-        const qulonglong number = i < parts.size() ? parts.at(i).trimmed().toULongLong(&ok) : 0;
+        const qulonglong number = part.left(digits).toULongLong(&ok);
         numbers.append(QString::number(ok ? number : 0));
     }
     return numbers.join(QLatin1Char('.'));

@@ -6,10 +6,11 @@
 
 namespace kiteline {
 
-// The running system's version as three numbers joined by "." ("12" gives "12.0.0", "12.5" gives
-// "12.5.0"); extra parts are dropped and a part that is no number counts as 0.
+// The running kernel's version as three numbers joined by "." ("12" gives "12.0.0", "6.1.0-18-amd64"
+// gives "6.1.0"); extra parts are dropped, a part counts by its leading digits, and one without
+// any counts as 0.
 QString operatingSystemVersion();
-QString operatingSystemVersion(const QString& productVersion);
+QString operatingSystemVersion(const QString& version);
 
 // The system's name as it calls itself, for example "Debian GNU/Linux 12 (bookworm)".
 QString operatingSystemName();

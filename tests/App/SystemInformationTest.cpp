@@ -26,6 +26,9 @@ TEST(SystemInformationTest, SystemVersionsArePaddedToThreeNumbers)
         { "", "0.0.0" },
         { "unknown", "0.0.0" },
         { "rolling.7", "0.7.0" },
+        { "6.1.0-18-amd64", "6.1.0" },
+        { "6.5.13-fc-v793", "6.5.13" },
+        { "5.10-rc1", "5.10.0" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(operatingSystemVersion(QString::fromLatin1(c.productVersion)), QLatin1String(c.expected))
