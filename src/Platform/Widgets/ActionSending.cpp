@@ -20,8 +20,12 @@ bool sendAction(const QString& selector, QObject* target, const Sender& sender)
             }
         return false;
     }
-    const auto* widget = qobject_cast<const QWidget*>(sender.object.data());
-    CommandRouter* router = WindowCommandRouter::of(widget);
+    return sendActionInWindow(selector, qobject_cast<QWidget*>(sender.object.data()), sender);
+}
+
+bool sendActionInWindow(const QString& selector, QWidget* window, const Sender& sender)
+{
+    CommandRouter* router = WindowCommandRouter::of(window);
     return router && router->sendAction(selector, sender);
 }
 
