@@ -1,5 +1,6 @@
 #include "Views/ViewDrawing.h"
 
+#include "Graphics/Color+Brightness.h"
 #include "Platform/Values/FontCatalog.h"
 
 #include <QPainter>
@@ -65,6 +66,19 @@ void drawText(QPainter& painter, const QString& text, const QFont& font, const Q
     painter.setPen(color);
     layout.draw(&painter, rect.topLeft());
     painter.restore();
+}
+
+QColor deviceHSBColor(double hue, double saturation, double brightness, double alpha)
+{
+    return colorWithDeviceHue(hue, saturation, brightness, alpha).toQColor();
+}
+
+QLinearGradient upwardGradient(const QRectF& rect, const QColor& bottom, const QColor& top)
+{
+    QLinearGradient gradient(rect.bottomLeft(), rect.topLeft());
+    gradient.setColorAt(0.0, bottom);
+    gradient.setColorAt(1.0, top);
+    return gradient;
 }
 
 QList<QRectF> frameRects(const QRectF& rect, qreal width)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -25,6 +26,11 @@ qreal textHeight(const QString& text, const QFont& font, qreal width);
 // coordinates; `alignment` places each line horizontally.
 void drawText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
     const QRectF& rect);
+
+// A device RGB colour from hue, saturation and brightness, for painting.
+QColor deviceHSBColor(double hue, double saturation, double brightness, double alpha = 1.0);
+// A gradient from `bottom` at the rectangle's lower edge to `top` at its upper edge (widget coordinates).
+QLinearGradient upwardGradient(const QRectF& rect, const QColor& bottom, const QColor& top);
 
 // The strips of a frame `width` wide along the inside of `rect`: bottom, top, then the two sides
 // between them. None for a width of 0 or less or an empty rectangle.

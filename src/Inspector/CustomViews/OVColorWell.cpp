@@ -23,19 +23,6 @@ constexpr qreal cornerRadius = 4.0;
 constexpr qreal panelButtonWidth = 24.0;
 constexpr qreal panelIconSide = 16.0;
 
-QColor deviceHSB(double hue, double saturation, double brightness)
-{
-    return colorWithDeviceHue(hue, saturation, brightness).toQColor();
-}
-
-QLinearGradient upwardGradient(const QRectF& widgetRect, const QColor& bottom, const QColor& top)
-{
-    QLinearGradient gradient(widgetRect.bottomLeft(), widgetRect.topLeft());
-    gradient.setColorAt(0.0, bottom);
-    gradient.setColorAt(1.0, top);
-    return gradient;
-}
-
 }
 
 // The well's place in its window's responder chain: the colour panel's changes reach the well
@@ -101,9 +88,9 @@ void OVColorWell::setSelectedColor(const Color& color)
 OVColorWell::DrawingColors OVColorWell::drawingColors() const
 {
     if (isDarkMode())
-        return DrawingColors { deviceHSB(0.61, 0.06, 0.19), deviceHSB(0, 0, 0.29), deviceHSB(0, 0, 0.29),
-            deviceHSB(0, 0, 0.29) };
-    return DrawingColors { deviceHSB(0, 0, 1.0), deviceHSB(0, 0, 0.82), deviceHSB(0, 0, 0.70), deviceHSB(0, 0, 0.90) };
+        return DrawingColors { deviceHSBColor(0.61, 0.06, 0.19), deviceHSBColor(0, 0, 0.29), deviceHSBColor(0, 0, 0.29),
+            deviceHSBColor(0, 0, 0.29) };
+    return DrawingColors { deviceHSBColor(0, 0, 1.0), deviceHSBColor(0, 0, 0.82), deviceHSBColor(0, 0, 0.70), deviceHSBColor(0, 0, 0.90) };
 }
 
 QRectF OVColorWell::panelButtonRect() const
@@ -242,7 +229,7 @@ void OVColorWell::drawWell(QPainter& painter)
     else if (isDarkMode())
         painter.fillRect(button, colors.divider);
     else
-        painter.fillRect(button, upwardGradient(button, deviceHSB(0.59, 0.90, 0.99), deviceHSB(0.58, 0.56, 0.97)));
+        painter.fillRect(button, upwardGradient(button, deviceHSBColor(0.59, 0.90, 0.99), deviceHSBColor(0.58, 0.56, 0.97)));
     painter.restore();
 
     const QRectF p = panelButtonRect();

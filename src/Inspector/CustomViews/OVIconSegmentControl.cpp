@@ -21,11 +21,6 @@ namespace {
 constexpr qreal cornerRadius = 4.0;
 constexpr qreal letterFontSize = 12.0;
 
-QColor deviceHSB(double hue, double saturation, double brightness, double alpha = 1.0)
-{
-    return colorWithDeviceHue(hue, saturation, brightness, alpha).toQColor();
-}
-
 // Dashes of `length` every `period` points from the line's start, each drawn whole even where
 // it reaches past the line's end.
 QList<QRectF> dashes(const QRectF& line, qreal length, qreal period)
@@ -34,14 +29,6 @@ QList<QRectF> dashes(const QRectF& line, qreal length, qreal period)
     for (int k = 0; line.x() + period * k < line.x() + line.width(); ++k)
         rects.append(QRectF(line.x() + period * k, line.y(), length, 1.0));
     return rects;
-}
-
-QLinearGradient upwardGradient(const QRectF& widgetRect, const QColor& bottom, const QColor& top)
-{
-    QLinearGradient gradient(widgetRect.bottomLeft(), widgetRect.topLeft());
-    gradient.setColorAt(0.0, bottom);
-    gradient.setColorAt(1.0, top);
-    return gradient;
 }
 
 }
@@ -90,10 +77,10 @@ OVIconSegmentControl::SegmentColors OVIconSegmentControl::segmentColors() const
     const QColor accent = SystemColors::controlAccentColor(this);
     const QColor brighterAccent = withBrightness(accent, 1.2);
     if (isDarkMode())
-        return SegmentColors { deviceHSB(0.62, 0.04, 0.42), deviceHSB(0, 0, 0.29), deviceHSB(0, 0, 0.29),
-            deviceHSB(0, 0, 0.29, 0.4), SystemColors::whiteColor(), SystemColors::whiteColor(), accent,
+        return SegmentColors { deviceHSBColor(0.62, 0.04, 0.42), deviceHSBColor(0, 0, 0.29), deviceHSBColor(0, 0, 0.29),
+            deviceHSBColor(0, 0, 0.29, 0.4), SystemColors::whiteColor(), SystemColors::whiteColor(), accent,
             brighterAccent };
-    return SegmentColors { deviceHSB(0, 0, 1.0), deviceHSB(0, 0, 0.82), deviceHSB(0, 0, 0.70),
+    return SegmentColors { deviceHSBColor(0, 0, 1.0), deviceHSBColor(0, 0, 0.82), deviceHSBColor(0, 0, 0.70),
         SystemColors::gridColor(), SystemColors::whiteColor(), SystemColors::blackColor(), accent, brighterAccent };
 }
 

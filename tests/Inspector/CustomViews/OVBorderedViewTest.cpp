@@ -2,22 +2,11 @@
 // test-widgets
 #include "Inspector/CustomViews/OVBorderedView.h"
 
+#include "Views/ViewTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace kiteline;
-
-namespace {
-
-// The view's own drawing on a transparent image, without any window background.
-QImage drawingOf(QWidget& view)
-{
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-}
 
 TEST(OVBorderedView, ShapesByNameWhateverTheirCase)
 {
