@@ -1,11 +1,12 @@
 #include "KLDocument/KLDocument.h"
 #include "Platform/Document/Document.h"
 
+#include "FuzzApplication.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -13,8 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 // Any bytes opened as a document read into a map or give a DocumentError; a map that reads saves
@@ -140,23 +139,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc;
     (void)argv;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Temporary folders go under the caches location: keep them in a folder of this run.
     static QTemporaryDir caches(QDir::tempPath() + QStringLiteral("/kiteline-fuzz-XXXXXX"));
     setenv("XDG_CACHE_HOME", caches.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", caches.path().toLocal8Bit().constData(), 1);
-    // The reader logs its problems to standard output; libFuzzer reports on standard error.
-    if (!getenv("KITELINE_FUZZ_LOG")) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    static int appArgc = 1;
-    static char appName[] = "DocumentReadFuzz";
-    static char* appArgv[] = { appName, nullptr };
-    static QGuiApplication app(appArgc, appArgv);
+    startFuzzApplication("DocumentReadFuzz");
     workFolder = new QTemporaryDir(caches.path() + QStringLiteral("/inputs-XXXXXX"));
     return 0;
 }

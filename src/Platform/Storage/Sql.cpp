@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace kiteline {
@@ -32,24 +34,60 @@ SqlConnection::~SqlConnection()
     sqlite3_close_v2(m_db);
 }
 
-std::shared_ptr<SqlConnection> SqlConnection::open(const QString& path, Mode mode)
+namespace {
+
+// Opens `name` with `flags`, or throws; the handle is closed on failure.
+sqlite3* openHandle(const QByteArray& name, int flags)
 {
-    const int flags = mode == Mode::readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw SqlError(message, rc);
     }
     sqlite3_extended_result_codes(db, 1);
-    if (mode == Mode::readOnly) {
-        // Documents come from outside: no schema code with side effects, no writes through a
-        // corrupt schema, and no single value large enough to exhaust memory.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 256 * 1024 * 1024);
+    return db;
+}
+
+// Documents come from outside: no schema code with side effects, no writes through a corrupt
+// schema, and no single value large enough to exhaust memory.
+void guardOutsideDatabase(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 256 * 1024 * 1024);
+}
+
+}
+
+std::shared_ptr<SqlConnection> SqlConnection::open(const QString& path, Mode mode)
+{
+    const int flags = mode == Mode::readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = openHandle(path.toUtf8(), flags);
+    if (mode == Mode::readOnly)
+        guardOutsideDatabase(db);
+    return std::shared_ptr<SqlConnection>(new SqlConnection(db));
+}
+
+std::shared_ptr<SqlConnection> SqlConnection::openBytes(const QByteArray& bytes)
+{
+    sqlite3* db = openHandle(QByteArrayLiteral(":memory:"), SQLITE_OPEN_READWRITE);
+    // SQLite keeps a copy of its own, which it frees with the connection.
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(std::max<qsizetype>(bytes.size(), 1))));
+    if (!image) {
+        sqlite3_close_v2(db);
+        throw SqlError(QStringLiteral("out of memory"), SQLITE_NOMEM);
     }
+    std::memcpy(image, bytes.constData(), size_t(bytes.size()));
+    const int rc = sqlite3_deserialize(
+        db, "main", image, bytes.size(), bytes.size(), SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw SqlError(message, rc);
+    }
+    guardOutsideDatabase(db);
     return std::shared_ptr<SqlConnection>(new SqlConnection(db));
 }
 

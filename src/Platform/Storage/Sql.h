@@ -52,6 +52,9 @@ public:
     // Throws SqlError when the file cannot be opened (read-only needs an existing file). Read-only
     // connections are for files from outside and run defensively: untrusted schema, bounded values.
     static std::shared_ptr<SqlConnection> open(const QString& path, Mode mode);
+    // A read-only connection on the bytes of a database file, held in memory: no file is read or
+    // made. As defensive as a read-only file. Throws SqlError when the bytes cannot be taken.
+    static std::shared_ptr<SqlConnection> openBytes(const QByteArray& bytes);
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;

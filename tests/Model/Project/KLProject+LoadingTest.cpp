@@ -20,6 +20,20 @@ protected:
         return file;
     }
 
+    // The project written by the writers and read back by the loaders, which must report nothing.
+    KLProject savedAndLoaded(const KLProject& original)
+    {
+        const QString file = path(QStringLiteral("saved%1.sqlite").arg(++m_count));
+        {
+            Database database(file);
+            writeToDatabase(original, database);
+            database.exportDatabaseFile(file);
+        }
+        KLProject loaded;
+        EXPECT_TRUE(loadProject(loaded, openForReading(file)).isEmpty());
+        return loaded;
+    }
+
     int m_count = 0;
 };
 
@@ -36,15 +50,7 @@ using Kind = ProjectLoadingProblem::Kind;
 TEST_F(ProjectLoadingTest, savedProjectReadsBackFieldByField)
 {
     const KLProject original = fullProject();
-    const QString file = path("saved.sqlite");
-    {
-        Database database(file);
-        writeToDatabase(original, database);
-        database.exportDatabaseFile(file);
-    }
-    KLProject loaded;
-    EXPECT_TRUE(loadProject(loaded, openForReading(file)).isEmpty());
-    expectSameProject(loaded, original);
+    expectSameProject(savedAndLoaded(original), original);
 }
 
 TEST_F(ProjectLoadingTest, textsKeepALeadingByteOrderMark)
@@ -63,14 +69,7 @@ TEST_F(ProjectLoadingTest, textsKeepALeadingByteOrderMark)
     node.style.font = Font::named(mark + QStringLiteral("Helvetica-Bold"), 18);
     original.graph.insertNode(node);
 
-    const QString file = path("marked.sqlite");
-    {
-        Database database(file);
-        writeToDatabase(original, database);
-        database.exportDatabaseFile(file);
-    }
-    KLProject loaded;
-    EXPECT_TRUE(loadProject(loaded, openForReading(file)).isEmpty());
+    const KLProject loaded = savedAndLoaded(original);
     expectSameProject(loaded, original);
     EXPECT_EQ(loaded.graph.node(101)->style.font.name, mark + QStringLiteral("Helvetica-Bold"));
 }

@@ -1,6 +1,7 @@
 // test-label: storage
 #include "Platform/Storage/Sql.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,6 +133,25 @@ TEST_F(SqlTest, readOnlyConnectionRefusesWritesAndStatementKeepsItOpen)
     reader.reset();
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.row().integer("i"), 7);
+}
+
+TEST_F(SqlTest, bytesOfADatabaseReadWithoutAFile)
+{
+    m_connection.reset();
+    QFile file(m_dir.filePath("test.sqlite"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    auto reader = SqlConnection::openBytes(bytes);
+    SqlStatement query = reader->prepareSelectAll(QStringLiteral("t"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.row().text("s"), "seven");
+    EXPECT_THROW(reader->execute(QStringLiteral("INSERT INTO t VALUES (1, 1.0, 'a', NULL)")), SqlError);
+
+    // Bytes that are no database give a connection on which every query fails.
+    for (const QByteArray& junk : { QByteArray(), QByteArray(4096, 'j'), bytes.left(100) }) {
+        auto empty = SqlConnection::openBytes(junk);
+        EXPECT_THROW(empty->prepareSelectAll(QStringLiteral("t")), SqlError);
+    }
 }
 
 TEST_F(SqlTest, rollbackDropsTheTransaction)
