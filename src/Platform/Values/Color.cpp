@@ -73,6 +73,28 @@ Color Color::magenta() { return calibratedRGB(1.0, 0.0, 1.0, 1.0); }
 Color Color::clear() { return calibratedWhite(0.0, 0.0); }
 Color Color::systemPink() { return sRGB(1.0, 0.176, 0.333, 1.0); }
 
+std::optional<Color> Color::toDeviceRGB() const
+{
+    const std::optional<int> channels = channelCount(colorSpaceName);
+    if (!channels || components.size() < *channels)
+        return std::nullopt;
+    const double alpha = components.size() > *channels ? components[*channels] : 1.0;
+    switch (*channels) {
+    case 1:
+        return Color { deviceRGBSpace, { components[0], components[0], components[0], alpha } };
+    case 3:
+        return Color { deviceRGBSpace, { components[0], components[1], components[2], alpha } };
+    case 4: {
+        const double k = components[3];
+        return Color { deviceRGBSpace,
+            { (1.0 - components[0]) * (1.0 - k), (1.0 - components[1]) * (1.0 - k), (1.0 - components[2]) * (1.0 - k),
+                alpha } };
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 QColor Color::toQColor() const
 {
     auto clamp = [](double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); };

@@ -47,6 +47,10 @@ struct Color {
     static Color systemPink();  // fixed sRGB (1.0, 0.176, 0.333, 1.0), so themes can be stored
 
     bool isValid() const { return !colorSpaceName.isEmpty() && !components.isEmpty(); }
+    // The same colour in the device RGB space (colorUsingColorSpace: with the device RGB space): grey
+    // spaces repeat their white, RGB spaces keep their components as they are (no colour matching),
+    // CMYK is converted naively. None for a colour of an unknown space or with too few components.
+    std::optional<Color> toDeviceRGB() const;
     double alpha() const { return components.isEmpty() ? 1.0 : components.last(); }
     // Only for painting: QColor keeps 16 bits a channel.
     QColor toQColor() const;

@@ -36,3 +36,23 @@ TEST(ColorTest, NamedColoursUseTheirSpaces)
     // The same grey in two spaces is two colours.
     EXPECT_NE(Color::calibratedWhite(0.5), (Color { Color::deviceGraySpace, { 0.5, 1.0 } }));
 }
+
+TEST(ColorTest, DeviceRGBRepeatsGreysAndKeepsRGBComponents)
+{
+    struct Case {
+        Color color;
+        std::optional<Color> expected;
+    };
+    const auto device = [](double r, double g, double b, double a) { return Color { Color::deviceRGBSpace, { r, g, b, a } }; };
+    const Case cases[] = {
+        { Color::calibratedWhite(0.25, 0.5), device(0.25, 0.25, 0.25, 0.5) },
+        { Color::sRGB(1.0, 1.0, -0.1), device(1.0, 1.0, -0.1, 1.0) },
+        { Color { Color::genericCMYKSpace, { 0.0, 1.0, 1.0, 0.5, 1.0 } }, device(0.5, 0.0, 0.0, 1.0) },
+        // Alpha missing means opaque; too few components or an unknown space give nothing.
+        { Color { Color::genericRGBSpace, { 0.1, 0.2, 0.3 } }, device(0.1, 0.2, 0.3, 1.0) },
+        { Color { Color::genericRGBSpace, { 0.1, 0.2 } }, std::nullopt },
+        { Color { QStringLiteral("kCGColorSpaceACESCGLinear"), { 0.1, 0.2, 0.3, 1.0 } }, std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.color.toDeviceRGB(), c.expected) << c.color.colorSpaceName.toStdString();
+}

@@ -1,0 +1,256 @@
+#pragma once
+
+#include "EditorWindow/GraphView/GraphView/GraphViewDelegate.h"
+#include "Model/Graph/Graph.h"
+#include "Model/Graph/Grid.h"
+#include "Model/Layout/LayoutOptions.h"
+#include "Model/Project/ProjectStyles/ProjectStyle.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Layers/LayerRenderer.h"
+#include "Platform/Layers/TextLayer.h"
+#include "Platform/Widgets/InputEvent.h"
+#include "Platform/Widgets/ScrollView.h"
+#include "Views/OVView.h"
+
+#include <QByteArray>
+#include <QCursor>
+#include <QImage>
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QRectF>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kiteline {
+
+class GridLayer;
+
+// The mind-map canvas: a flipped view that mirrors the map it is given (graph, grid, theme, base
+// layout options, selection) into a tree of layers and turns pointer, wheel and key input into
+// requests to its delegate. It never changes its own copy of the map: the changed map comes back
+// through the setters, which refresh the layers unless the canvas is sync-locked.
+//
+// The canvas keeps its own frame (the area it covers in its scroll view's document coordinates)
+// and bounds (its own coordinates for that area, the map's coordinates, whose origin may be
+// anywhere); its widget only fills the scroll view's viewport. Offscreen canvases (image, PDF and
+// print output, theme previews) are made with a frame and drawn with `render`, `draw` or
+// `snapshotImage`.
+class GraphView : public OVView, public ScrollDocumentView
+{
+    Q_OBJECT
+public:
+    enum class GraphViewInputPhase : quint8 { idle, massSelecting, nodeResizing, nodeDragging, hoverButtonDrag, rightMouseDrag };
+
+    struct NodeDraggingContext {
+        Node mainDraggedNode;
+        QPointF dragOffsetFromCenter;
+    };
+
+    static constexpr double backgroundLayerZPosition = -100.0;
+    static constexpr double gridLayerZPosition = -99.0;
+    static constexpr double overlayLayerZPosition = -5.0;
+    static constexpr double nodeLayerZPosition = -10.0;
+    static constexpr double draggedNodeLayerZPosition = -5.0;
+    static constexpr double branchLayerZPosition = -11.0;
+
+    // The drop types the canvas registers, in this order: plain text, TIFF pictures, file URLs.
+    static QStringList registeredDraggedTypes();
+
+    // A canvas made in code (init(frame:)): no title editor and no hover tracking.
+    explicit GraphView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~GraphView() override;
+    // The editor window's canvas: adds hover tracking (and the title editor).
+    virtual void awakeFromNib();
+
+    bool isFlipped() const override { return true; }
+
+    // ---- Geometry.
+    QRectF frame() const { return m_frame; }
+    // Keeps the bounds' origin; the bounds' size follows the frame's in proportion.
+    void setFrame(const QRectF& frame);
+    QRectF bounds() const { return m_bounds; }
+    void setBounds(const QRectF& bounds);
+    // The part of the bounds shown in the scroll view; the bounds outside one.
+    QRectF visibleRect() const;
+    ScrollView* enclosingScrollView() const;
+    // A point of the window (an event's location) in canvas coordinates.
+    QPointF convertFromWindow(QPointF windowPoint) const;
+    QPointF location(const InputEvent& event) const { return convertFromWindow(event.locationInWindow); }
+
+    // ---- Layers.
+    const std::shared_ptr<Layer>& layer() const { return m_layer; }
+    const std::shared_ptr<Layer>& backgroundLayer() const { return m_backgroundLayer; }
+    const std::shared_ptr<GridLayer>& gridLayer() const { return m_gridLayer; }
+    const std::shared_ptr<Layer>& selectionLayer() const { return m_selectionLayer; }
+    const std::shared_ptr<TextLayer>& attachBadgeLayer() const { return m_attachBadgeLayer; }
+
+    // ---- The model copy. The writers of graph, grid and style refresh unless sync-locked.
+    const Graph& graph() const { return m_graph; }
+    void setGraph(const Graph& graph);
+    const Grid& grid() const { return m_grid; }
+    void setGrid(const Grid& grid);
+    // Changes the grid in place (its type alone, say), with the writer's refresh.
+    void modifyGrid(const std::function<void(Grid&)>& change);
+    const ProjectStyle& projectStyle() const { return m_projectStyle; }
+    void setProjectStyle(const ProjectStyle& style);
+    const LayoutOptions& baseLayoutOptions() const { return m_baseLayoutOptions; }
+    void setBaseLayoutOptions(const LayoutOptions& options) { m_baseLayoutOptions = options; }
+    const QList<NodeID>& selectedNodeUIDs() const { return m_selectedNodeUIDs; }
+    void setSelectedNodeUIDs(const QList<NodeID>& uids) { m_selectedNodeUIDs = uids; }
+    bool printingMode() const { return m_printingMode; }
+    void setPrintingMode(bool printing) { m_printingMode = printing; }
+
+    // While locked the writers only store; syncUnlock unlocks and refreshes once.
+    bool isSynclocked() const { return m_isSynclocked; }
+    void setSynclocked(bool locked) { m_isSynclocked = locked; }
+    void syncUnlock();
+    // The full refresh: background, grid, then branch and node layers; nothing while locked.
+    void updateLayers();
+
+    // ---- Gesture state.
+    QPointF mouseDownLocation() const { return m_mouseDownLocation; }
+    void setMouseDownLocation(QPointF point) { m_mouseDownLocation = point; }
+    QPointF mouseUpLocation() const { return m_mouseUpLocation; }
+    void setMouseUpLocation(QPointF point) { m_mouseUpLocation = point; }
+    QPointF mouseMoveLocation() const { return m_mouseMoveLocation; }
+    void setMouseMoveLocation(QPointF point) { m_mouseMoveLocation = point; }
+    QPointF rightMouseDownLocation() const { return m_rightMouseDownLocation; }
+    void setRightMouseDownLocation(QPointF point) { m_rightMouseDownLocation = point; }
+    QPointF rightMouseUpLocation() const { return m_rightMouseUpLocation; }
+    void setRightMouseUpLocation(QPointF point) { m_rightMouseUpLocation = point; }
+    GraphViewInputPhase inputPhase() const { return m_inputPhase; }
+    void setInputPhase(GraphViewInputPhase phase) { m_inputPhase = phase; }
+    const std::optional<NodeDraggingContext>& nodeDraggingContext() const { return m_nodeDraggingContext; }
+    void setNodeDraggingContext(std::optional<NodeDraggingContext> context) { m_nodeDraggingContext = std::move(context); }
+    QRectF selectionRect() const { return m_selectionRect; }
+    void setSelectionRect(const QRectF& rect) { m_selectionRect = rect; }
+    bool isNodeEditorActive() const { return m_isNodeEditorActive; }
+    void setNodeEditorActive(bool active) { m_isNodeEditorActive = active; }
+    QTimer* autoScrollTimer() const { return m_autoScrollTimer; }
+    void setAutoScrollTimer(QTimer* timer) { m_autoScrollTimer = timer; }
+
+    QMenu* nodeContextMenu() const { return m_nodeContextMenu; }
+    void setNodeContextMenu(QMenu* menu) { m_nodeContextMenu = menu; }
+    QMenu* documentContextMenu() const { return m_documentContextMenu; }
+    void setDocumentContextMenu(QMenu* menu) { m_documentContextMenu = menu; }
+    const QCursor& cursorNESW() const { return m_cursorNESW; }
+    const QCursor& cursorNWSE() const { return m_cursorNWSE; }
+
+    // The delegate is a QObject adopting GraphViewDelegate, held weakly; none drops every request.
+    GraphViewDelegate* delegate() const;
+    void setDelegate(QObject* delegate);
+
+    // ---- Pixel density.
+    // A notice that the backing scale or the magnification changed; see scheduleContentsScaleUpdate.
+    void viewDidChangeBackingProperties() override;
+    // Applies the new scale 0.1 seconds after the last of a burst of notices; during a pinch only at
+    // its end, then at once. Nothing without a window or without a current event.
+    void scheduleContentsScaleUpdate();
+    // Gives every layer the current effective scale.
+    virtual void updateContentsScale();
+    // The clip view's bounds changed: the grid shows only the visible part, so it is redrawn.
+    void didChangeBounds();
+
+    // ---- Drawing.
+    // Draws the layers in canvas coordinates through the painter's transform, for printing and PDF;
+    // a painter of a widget (the screen, where the layers show themselves) draws nothing.
+    void draw(QPainter& painter);
+    // The bounds mapped onto `target` of the painter.
+    using OVView::render;
+    void render(QPainter& painter, const QRectF& target);
+    // A PDF page of `rect`'s size (points) showing that rectangle of the canvas.
+    QByteArray dataWithPDFInsideRect(const QRectF& rect);
+    // A picture of the bounds' size, one pixel per point, of the canvas from (0, 0) (moved by
+    // `translation`), as it shows on screen; a null image for empty or enormous bounds.
+    QImage snapshotImage();
+    QImage snapshotImage(QPointF translation);
+
+    // ---- Input, as the event adapter delivers it.
+    virtual void mouseDown(const InputEvent& event);
+    virtual void mouseDragged(const InputEvent& event);
+    virtual void mouseUp(const InputEvent& event);
+    virtual void rightMouseDown(const InputEvent& event);
+    virtual void rightMouseDragged(const InputEvent& event);
+    virtual void rightMouseUp(const InputEvent& event);
+    virtual void mouseMoved(const InputEvent& event);
+    // Plain scrolling through the scroll view.
+    virtual void scrollWheel(const InputEvent& event);
+    virtual void keyDown(const InputEvent& event);
+
+    // ---- The document view of the scroll view.
+    QWidget* documentWidget() override { return this; }
+    QRectF documentFrame() const override { return m_frame; }
+    QRectF documentBounds() const override { return m_bounds; }
+    void documentVisibleRectDidChange() override;
+
+protected:
+    virtual void setup();
+    void setupBackgroundLayer();
+    void setupGridLayer();
+    void updateGridLayer();
+
+    // Node and branch layers.
+    void syncBranchLayers();
+    void syncNodeLayers();
+    void updateNodeLayerFrames(bool resetDragState);
+    void updateBranchLayerGeometry();
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
+
+private:
+    void observeScrollView();
+    // Canvas coordinates to the widget's pixels.
+    QTransform widgetFromCanvas() const;
+    void notifyScrollView();
+
+    std::shared_ptr<Layer> m_layer;
+    std::shared_ptr<Layer> m_backgroundLayer;
+    std::shared_ptr<GridLayer> m_gridLayer;
+    std::shared_ptr<Layer> m_selectionLayer;
+    std::shared_ptr<TextLayer> m_attachBadgeLayer;
+
+    QPointF m_mouseDownLocation;
+    QPointF m_mouseUpLocation;
+    QPointF m_mouseMoveLocation;
+    QPointF m_rightMouseDownLocation;
+    QPointF m_rightMouseUpLocation;
+    QPointer<QTimer> m_autoScrollTimer;
+    QTimer* m_backingScaleTimer = nullptr;
+    bool m_isSynclocked = false;
+    QPointer<QMenu> m_nodeContextMenu;
+    QPointer<QMenu> m_documentContextMenu;
+    bool m_printingMode = false;
+    bool m_isNodeEditorActive = false;
+    QRectF m_selectionRect;
+    QList<NodeID> m_selectedNodeUIDs;
+    GraphViewInputPhase m_inputPhase = GraphViewInputPhase::idle;
+    std::optional<NodeDraggingContext> m_nodeDraggingContext;
+    Graph m_graph;
+    Grid m_grid { GridType::noGrid, QSizeF(24, 24) };
+    ProjectStyle m_projectStyle;
+    LayoutOptions m_baseLayoutOptions;
+    QCursor m_cursorNESW;
+    QCursor m_cursorNWSE;
+    QPointer<QObject> m_delegate;
+
+    QRectF m_frame;
+    QRectF m_bounds;
+    QPointer<ScrollView> m_observedScrollView;
+    InputEventAdapter m_events;
+    LayerRenderer m_renderer;
+};
+
+}
