@@ -84,7 +84,7 @@ void horizontalBalanced(benchmark::State& state, Shape shape)
         const HorizontalGraphLayouter layouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
             HorizontalGraphLayouter::LayoutSubtype::balanced, false,
             horizontalLayoutSpacing.verticalDistanceBetweenNodes);
-        benchmark::DoNotOptimize(layouter.layoutTree(root));
+        benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
     }
     reportPerNode(state, count);
 }
@@ -97,7 +97,7 @@ void verticalTopDown(benchmark::State& state, Shape shape)
     for (auto _ : state) {
         const VerticalGraphLayouter layouter(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes,
             VerticalGraphLayouter::LayoutSubtype::topDown, false, verticalLayoutSpacing.verticalDistanceBetweenNodes);
-        benchmark::DoNotOptimize(layouter.layoutTree(root));
+        benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
     }
     reportPerNode(state, count);
 }

@@ -62,7 +62,8 @@ void KLDocument::autolayoutWholeNodeTree(const Node& node, bool forceLayout)
     if (!root)
         return;
     const auto treeLayouter = layouter(effectiveLayoutOptions(*root), forceLayout);
-    writeMoves(*this, treeLayouter->layoutTree(*root));
+    // Records only for the nodes that move: writing back the others would change nothing.
+    writeMoves(*this, treeLayouter->layoutTreePlacements(*root).changedRecords());
 }
 
 void KLDocument::autoLayoutWholeNodeTrees(const QList<Node>& nodes, bool forceLayout)
@@ -117,17 +118,10 @@ void KLDocument::autolayoutPartialNodeTreeStartingAt(const Node& start, bool for
         options.layoutDirection = parentCoordinate > startCoordinate ? Direction::descending : Direction::ascending;
     }
     const auto treeLayouter = layouter(options, forceLayout);
-    QList<Node> stored = updateNodes(treeLayouter->layoutTree(startRecord), ProjectUpdateOperation::nodeMove, false);
-
-    const auto moved = std::find_if(stored.cbegin(), stored.cend(), [&](const Node& node) { return node.uid == start.uid; });
-    if (moved == stored.cend())
-        return;
-    const QPointF delta = moved->center - start.center;
-    if (delta.x() == 0.0 && delta.y() == 0.0)
-        return;
-    for (Node& node : stored)
-        node.center -= delta;
-    writeMoves(*this, stored);
+    const LaidOutTree laidOut = treeLayouter->layoutTreePlacements(startRecord);
+    // The whole subtree moves back by the start's displacement, so that the start keeps its place.
+    const std::optional<QPointF> placed = laidOut.centerOf(start.uid);
+    writeMoves(*this, laidOut.changedRecords(placed ? *placed - start.center : QPointF()));
 }
 
 void KLDocument::balanceAllNodes()

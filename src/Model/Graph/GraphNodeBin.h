@@ -281,6 +281,12 @@ public:
     iterator begin();
     iterator end();
 
+    // Calls visit(key, record) once for every record, in no particular order: several buckets are
+    // walked at once, so reading one record need not wait for the one before it. For passes over a
+    // large store that do not care about the order.
+    template <typename Visit>
+    void forEachUnordered(Visit&& visit) const;
+
     // Same keys with equal records (Node's own equality looks at the uid alone).
     friend bool operator==(const GraphNodeBin& a, const GraphNodeBin& b);
     friend bool operator!=(const GraphNodeBin& a, const GraphNodeBin& b) { return !(a == b); }
@@ -306,5 +312,50 @@ private:
     Pages m_pages;
     qsizetype m_size = 0;
 };
+
+template <typename Visit>
+void GraphNodeBin::forEachUnordered(Visit&& visit) const
+{
+    // Each bucket is a tree of records, walked link by link. Eight of them are walked side by side,
+    // one step of each in a row before any record is visited, so eight reads from memory are under
+    // way at once.
+    constexpr int lanes = 8;
+    Bucket::const_iterator at[lanes];
+    Bucket::const_iterator end[lanes];
+    const Node* found[lanes];
+    NodeID keys[lanes];
+    int busy = 0;
+    auto runLanes = [&] {
+        while (busy > 0) {
+            for (int lane = 0; lane < busy; ++lane) {
+                keys[lane] = at[lane].key();
+                found[lane] = &at[lane].value();
+            }
+            const int visited = busy;
+            for (int lane = 0; lane < busy;) {
+                if (++at[lane] != end[lane]) {
+                    ++lane;
+                    continue;
+                }
+                --busy;
+                at[lane] = at[busy];
+                end[lane] = end[busy];
+            }
+            for (int i = 0; i < visited; ++i)
+                visit(keys[i], *found[i]);
+        }
+    };
+    for (const Page& page : m_pages) {
+        for (const Slot& slot : page.buckets) {
+            at[busy] = slot.bucket.cbegin();
+            end[busy] = slot.bucket.cend();
+            if (at[busy] == end[busy])
+                continue;
+            if (++busy == lanes)
+                runLanes();
+        }
+    }
+    runLanes();
+}
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Graph/Node.h"
+#include "Model/Layout/LaidOutTree.h"
 
 #include <QList>
 #include <QPointF>
@@ -17,6 +18,8 @@ public:
 
     // The start node and all its descendants with new centres (unchanged when manual).
     virtual QList<Node> layoutTree(const Node& start) const = 0;
+    // The same layout without copying the records, for callers that write back only what changes.
+    virtual LaidOutTree layoutTreePlacements(const Node& start) const = 0;
     // The node's children spread over its two sides, then the tree laid out on both sides.
     virtual QList<Node> balanceChildren(const Node& node) const = 0;
     // Where a new child of `parent` goes before any layout runs.

@@ -45,11 +45,18 @@ TreeGraphLayouter<Subtype, depthAlongX>::TreeGraphLayouter(const Graph& graph, d
 template <typename Subtype, bool depthAlongX>
 QList<Node> TreeGraphLayouter<Subtype, depthAlongX>::layoutTree(const Node& start) const
 {
+    return layoutTreePlacements(start).records();
+}
+
+template <typename Subtype, bool depthAlongX>
+LaidOutTree TreeGraphLayouter<Subtype, depthAlongX>::layoutTreePlacements(const Node& start) const
+{
+    const treelayout::Axes axes = axesOf(*this, depthAlongX);
     if (isManual)
         return treelayout::unchangedSubtree(start, graph);
     if (isBalanced(subtype))
-        return layoutBalanced(start, graph);
-    return layoutDirectional(start, graph, subtype);
+        return treelayout::layoutBalanced(start, treelayout::RecordSource(graph), axes);
+    return treelayout::layoutDirectional(start, treelayout::RecordSource(graph), directionOf(subtype), axes);
 }
 
 template <typename Subtype, bool depthAlongX>
@@ -70,7 +77,7 @@ QPointF TreeGraphLayouter<Subtype, depthAlongX>::positionForNewChild(const Node&
 template <typename Subtype, bool depthAlongX>
 QList<Node> TreeGraphLayouter<Subtype, depthAlongX>::layoutBalanced(const Node& start, const Graph& graph) const
 {
-    return treelayout::layoutBalanced(start, treelayout::RecordSource(graph), axesOf(*this, depthAlongX));
+    return treelayout::layoutBalanced(start, treelayout::RecordSource(graph), axesOf(*this, depthAlongX)).records();
 }
 
 template <typename Subtype, bool depthAlongX>
@@ -78,7 +85,8 @@ QList<Node> TreeGraphLayouter<Subtype, depthAlongX>::layoutDirectional(
     const Node& start, const Graph& graph, LayoutSubtype direction) const
 {
     return treelayout::layoutDirectional(
-        start, treelayout::RecordSource(graph), directionOf(direction), axesOf(*this, depthAlongX));
+        start, treelayout::RecordSource(graph), directionOf(direction), axesOf(*this, depthAlongX))
+        .records();
 }
 
 template class TreeGraphLayouter<HorizontalLayoutSubtype, true>;

@@ -25,6 +25,7 @@ public:
         double verticalDistanceBetweenNodes);
 
     QList<Node> layoutTree(const Node& start) const override;
+    LaidOutTree layoutTreePlacements(const Node& start) const override;
     QList<Node> balanceChildren(const Node& node) const override;
     QPointF positionForNewChild(const Node& parent, const Node& child) const override;
 

@@ -37,13 +37,32 @@ const Node* RecordSource::find(NodeID uid) const
     return m_graph.nodePointer(uid);
 }
 
-bool isDrawnAsUnderline(const Node& node)
-{
-    return node.shape == NodeShape::underline && node.style.borderWidth != StrokeThickness::invisible
-        && node.parentUID.has_value();
-}
-
 namespace {
+
+// A rectangle as the graph's geometry holds one: origin and size.
+struct Box
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    QRectF rect() const { return QRectF(x, y, width, height); }
+    bool isPlain() const
+    {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height) && width >= 0
+            && height >= 0;
+    }
+};
+
+// geometry::intersectsWithArea, with the sums it makes, for the boxes this pass builds.
+bool intersectsWithArea(const Box& a, const Box& b)
+{
+    if (!a.isPlain() || !b.isPlain())
+        return geometry::intersectsWithArea(a.rect(), b.rect());
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x + a.width > b.x && b.x + b.width > a.x
+        && a.y + a.height > b.y && b.y + b.height > a.y;
+}
 
 // The bounding box of a subtree's frames as the graph computes it (non-finite frames left out),
 // kept up to date as the subtree moves down.
@@ -52,10 +71,17 @@ class SubtreeBox
 public:
     void addFrame(QPointF center, QSizeF size)
     {
-        const QRectF frame = geometry::frameCentered(center, size);
-        if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
-            || !std::isfinite(frame.height()))
+        const double width = size.width();
+        const double height = size.height();
+        const double x = center.x() - width * 0.5;
+        const double y = center.y() - height * 0.5;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
             return;
+        if (width >= 0 && height >= 0) {
+            include(x, y, x + width, y + height);
+            return;
+        }
+        const QRectF frame(x, y, width, height);
         include(geometry::minX(frame), geometry::minY(frame), geometry::maxX(frame), geometry::maxY(frame));
     }
 
@@ -73,11 +99,11 @@ public:
         m_bottom += distance;
     }
 
-    QRectF rect() const
+    Box box() const
     {
         if (!m_any)
-            return QRectF(0, 0, 0, 0);
-        return QRectF(m_left, m_top, std::fabs(m_right - m_left), std::fabs(m_bottom - m_top));
+            return Box();
+        return Box { m_left, m_top, std::fabs(m_right - m_left), std::fabs(m_bottom - m_top) };
     }
 
 private:
@@ -121,12 +147,12 @@ double exactUnitSteps(double y)
 // that moving it one point at a time would reach, found without stepping. Once they intersect,
 // moving down keeps them overlapping along x and only lowers a's top edge, so `a` is clear as soon
 // as its top reaches b's bottom.
-double downwardPush(const QRectF& a, const QRectF& b)
+double downwardPush(const Box& a, const Box& b)
 {
-    if (!geometry::intersectsWithArea(a, b))
+    if (!intersectsWithArea(a, b))
         return 0.0;
-    const double bottom = geometry::maxY(b);
-    double top = geometry::minY(a);
+    const double bottom = b.isPlain() ? b.y + b.height : geometry::maxY(b.rect());
+    double top = a.isPlain() ? a.y : geometry::minY(a.rect());
     double push = 0.0;
     while (top < bottom) {
         const double exact = exactUnitSteps(top);
@@ -152,12 +178,12 @@ double downwardPush(const QRectF& a, const QRectF& b)
 // Pushes each later sibling subtree below the one before it plus `verticalDistance`, children's
 // levels before their parents'. The pushes are whole points and summed per node before they are
 // added to its centre.
-void separate(const FlatTree& tree, std::vector<QPointF>& centers, double verticalDistance)
+void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalDistance)
 {
     const int count = tree.size();
-    std::vector<SubtreeBox> boxes(static_cast<size_t>(count));
-    std::vector<double> push(static_cast<size_t>(count), 0.0);
-    std::vector<char> pushed(static_cast<size_t>(count), 0);
+    WorkList<SubtreeBox> boxes(static_cast<size_t>(count));
+    WorkList<double> push(static_cast<size_t>(count), 0.0);
+    WorkList<char> pushed(static_cast<size_t>(count), 0);
     // Reverse tree order settles every subtree before its parent's level.
     for (int index = count - 1; index >= 0; --index) {
         SubtreeBox box;
@@ -165,9 +191,9 @@ void separate(const FlatTree& tree, std::vector<QPointF>& centers, double vertic
         int previous = -1;
         for (int child = tree.firstChild(index); child >= 0; child = tree.nextSibling(child)) {
             if (previous >= 0) {
-                QRectF above = boxes[size_t(previous)].rect();
-                above.moveTop(above.y() + verticalDistance);
-                const double distance = downwardPush(boxes[size_t(child)].rect(), above);
+                Box above = boxes[size_t(previous)].box();
+                above.y = above.y + verticalDistance;
+                const double distance = downwardPush(boxes[size_t(child)].box(), above);
                 push[size_t(child)] = distance;
                 pushed[size_t(child)] = 1;
                 boxes[size_t(child)].moveDown(distance);
@@ -178,8 +204,8 @@ void separate(const FlatTree& tree, std::vector<QPointF>& centers, double vertic
         boxes[size_t(index)] = box;
     }
 
-    std::vector<double> total(static_cast<size_t>(count), 0.0);
-    std::vector<char> moved(static_cast<size_t>(count), 0);
+    WorkList<double> total(static_cast<size_t>(count), 0.0);
+    WorkList<char> moved(static_cast<size_t>(count), 0);
     for (int index = 1; index < count; ++index) {
         const int parent = tree.treeParent(index);
         total[size_t(index)] = total[size_t(parent)] + push[size_t(index)];
@@ -190,113 +216,108 @@ void separate(const FlatTree& tree, std::vector<QPointF>& centers, double vertic
 }
 
 // The centres of the directional layout of `tree`, in tree order.
-std::vector<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes)
+WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes)
 {
     const int count = tree.size();
-    std::vector<QPointF> centers(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        centers[size_t(i)] = tree.center(i);
-    const double rootCoordinate = axes.sibling(centers[0]);
+    const double rootCoordinate = axes.sibling(tree.center(0));
     const double depthDistance = axes.depthDistance();
     const double siblingDistance = axes.siblingDistance();
-
-    // Each child one depth distance beyond the box of the parent its parentUID names; parents come
-    // first in tree order. A node without such a parent stays, with its descendants.
-    std::vector<char> leftAlone(static_cast<size_t>(count), 0);
-    for (int i = 1; i < count; ++i) {
-        const int parent = leftAlone[size_t(tree.treeParent(i))] ? -1 : tree.parentByUID(i);
-        if (parent < 0) {
-            leftAlone[size_t(i)] = 1;
-            continue;
-        }
-        const double parentDepth = axes.depth(centers[size_t(parent)]);
-        const double parentHalf = axes.depthSize(tree.nodeSize(parent)) * 0.5;
-        const double half = axes.depthSize(tree.nodeSize(i)) * 0.5;
-        const double depth = direction == Direction::ascending ? ((parentDepth + parentHalf) + depthDistance) + half
-                                                               : ((parentDepth - parentHalf) - depthDistance) - half;
-        centers[size_t(i)] = axes.point(depth, axes.sibling(centers[size_t(i)]));
-    }
+    const double padding = siblingDistance + siblingDistance;
 
     // Extents along the sibling axis, each computed once, children before parents.
-    std::vector<double> padded(static_cast<size_t>(count));
-    std::vector<double> extent(static_cast<size_t>(count));
-    std::vector<double> childExtents(static_cast<size_t>(count), 0.0);
-    for (int i = 0; i < count; ++i)
-        padded[size_t(i)] = axes.siblingSize(tree.nodeSize(i)) + (siblingDistance + siblingDistance);
+    WorkList<double> extent(static_cast<size_t>(count));
+    WorkList<double> childExtents(static_cast<size_t>(count), 0.0);
     for (int i = count - 1; i >= 0; --i) {
+        const double padded = axes.siblingSize(tree.nodeSize(i)) + padding;
         if (!tree.listsChildren(i)) {
-            extent[size_t(i)] = padded[size_t(i)];
+            extent[size_t(i)] = padded;
             continue;
         }
         double sum = 0.0;
         for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child))
             sum = sum + extent[size_t(child)];
         childExtents[size_t(i)] = sum;
-        extent[size_t(i)] = padded[size_t(i)] <= sum ? sum : padded[size_t(i)];
+        extent[size_t(i)] = padded <= sum ? sum : padded;
     }
 
-    // Children side by side, the row centred on the parent; a node without a parentUID sits at the
-    // start's own sibling coordinate, every other start at 0.
-    std::vector<double> siblingCoordinate(static_cast<size_t>(count), 0.0);
+    // Parents come before their children, so one pass in tree order places every node. Depth: each
+    // child one depth distance beyond the box of the parent its parentUID names (whose depth is
+    // already final when it comes earlier; only the depth of a parent is read); a node without such
+    // a parent stays, with its descendants. Along the sibling axis: children side by side, the row
+    // centred on the parent; a node without a parentUID sits at the start's own sibling coordinate,
+    // every other start at 0.
+    WorkList<QPointF> centers(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        centers[size_t(i)] = tree.center(i);
+    WorkList<char> leftAlone(static_cast<size_t>(count), 0);
+    WorkList<double> siblingCoordinate(static_cast<size_t>(count), 0.0);
+    const bool underlinesApply = axes.depthAlongX;
+    const double underlineDistance = axes.verticalDistance;
     for (int i = 0; i < count; ++i) {
+        double depth = axes.depth(centers[size_t(i)]);
+        if (i > 0) {
+            const int parent = leftAlone[size_t(tree.treeParent(i))] ? -1 : tree.parentByUID(i);
+            if (parent < 0) {
+                leftAlone[size_t(i)] = 1;
+            } else {
+                const double parentDepth = axes.depth(centers[size_t(parent)]);
+                const double parentHalf = axes.depthSize(tree.nodeSize(parent)) * 0.5;
+                const double half = axes.depthSize(tree.nodeSize(i)) * 0.5;
+                depth = direction == Direction::ascending ? ((parentDepth + parentHalf) + depthDistance) + half
+                                                          : ((parentDepth - parentHalf) - depthDistance) - half;
+            }
+        }
         if (!tree.hasParentUID(i))
             siblingCoordinate[size_t(i)] = rootCoordinate;
+        const double own = siblingCoordinate[size_t(i)];
+        QPointF center = axes.point(depth, own);
+        // The underline sits where the middle of the node would: half the padded height up, one
+        // distance down, which leaves the node's own bottom edge on the line.
+        if (underlinesApply && tree.underlined(i)) {
+            const double padded = axes.siblingSize(tree.nodeSize(i)) + padding;
+            center.setY((center.y() - padded * 0.5) + underlineDistance);
+        }
+        centers[size_t(i)] = center;
         if (!tree.listsChildren(i))
             continue;
-        const double own = siblingCoordinate[size_t(i)];
         double position = childExtents[size_t(i)] * -0.5;
         for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child)) {
             siblingCoordinate[size_t(child)] = (extent[size_t(child)] * 0.5 + position) + own;
             position = position + extent[size_t(child)];
         }
     }
-    for (int i = 0; i < count; ++i)
-        centers[size_t(i)] = axes.point(axes.depth(centers[size_t(i)]), siblingCoordinate[size_t(i)]);
 
-    if (axes.depthAlongX) {
-        // The underline sits where the middle of the node would: half the padded height up, one
-        // distance down, which leaves the node's own bottom edge on the line.
-        const double distance = axes.verticalDistance;
-        for (int i = 0; i < count; ++i) {
-            if (tree.underlined(i))
-                centers[size_t(i)].setY((centers[size_t(i)].y() - padded[size_t(i)] * 0.5) + distance);
-        }
+    if (axes.depthAlongX)
         separate(tree, centers, axes.verticalDistance);
-    }
     return centers;
 }
 
-void appendLaidOut(QList<Node>& result, const FlatTree& tree, const std::vector<QPointF>& centers, int from, double now)
+// The placements of `tree` from `from` on.
+void appendPlacements(LaidOutTree& result, const FlatTree& tree, const WorkList<QPointF>& centers, int from)
 {
-    for (int i = from; i < tree.size(); ++i) {
-        tree.prefetchAhead(i);
-        result.append(tree.record(i));
-        Node& node = result.last();
-        node.center = centers[size_t(i)];
-        // The layout's graphs are filled by insertNodes, which stamps records that have no time yet.
-        if (node.createdTimestamp < 0.0)
-            node.createdTimestamp = now;
-    }
+    for (int i = from; i < tree.size(); ++i)
+        result.append(tree.recordPointer(i), centers[size_t(i)]);
 }
 
 }
 
-QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Direction direction, const Axes& axes)
+LaidOutTree layoutDirectional(const Node& start, const RecordSource& source, Direction direction, const Axes& axes)
 {
+    // The layout's graphs are filled by insertNodes, which stamps records that have no time yet.
+    LaidOutTree result(source.graph(), currentTimestamp());
     const Node* startRecord = source.find(start.uid);
     if (!startRecord)
-        return {};
+        return result;
     FlatTree tree;
     RecordIndex index(source);
     tree.appendSubtree(startRecord, -1, index);
-    const std::vector<QPointF> centers = placeDirectionally(tree, direction, axes);
-    QList<Node> result;
-    reserveLarge(result, tree.size());
-    appendLaidOut(result, tree, centers, 0, currentTimestamp());
+    const WorkList<QPointF> centers = placeDirectionally(tree, direction, axes);
+    result.reserve(tree.size());
+    appendPlacements(result, tree, centers, 0);
     return result;
 }
 
-QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const Axes& axes)
+LaidOutTree layoutBalanced(const Node& start, const RecordSource& source, const Axes& axes)
 {
     Node descendingStart = start;
     Node ascendingStart = start;
@@ -322,20 +343,20 @@ QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const 
     for (const auto& [child, descending] : children)
         (descending ? descendingSide : ascendingSide).appendSubtree(child, 0, index);
 
-    const double now = currentTimestamp();
-    QList<Node> result;
-    reserveLarge(result, descendingSide.size() + ascendingSide.size() - 1);
-    result.append(start);
-    appendLaidOut(result, descendingSide, placeDirectionally(descendingSide, Direction::descending, axes), 1, now);
-    appendLaidOut(result, ascendingSide, placeDirectionally(ascendingSide, Direction::ascending, axes), 1, now);
+    LaidOutTree result(source.graph(), currentTimestamp());
+    result.reserve(descendingSide.size() + ascendingSide.size() - 1);
+    result.append(result.hold(start), start.center);
+    appendPlacements(result, descendingSide, placeDirectionally(descendingSide, Direction::descending, axes), 1);
+    appendPlacements(result, ascendingSide, placeDirectionally(ascendingSide, Direction::ascending, axes), 1);
     return result;
 }
 
-QList<Node> unchangedSubtree(const Node& start, const Graph& graph)
+LaidOutTree unchangedSubtree(const Node& start, const Graph& graph)
 {
+    LaidOutTree result(graph, std::nullopt);
     const Node* stored = graph.nodePointer(start.uid);
     if (!stored)
-        return {};
+        return result;
     const RecordSource source(graph);
     FlatTree tree;
     tree.add(stored, -1);
@@ -345,12 +366,9 @@ QList<Node> unchangedSubtree(const Node& start, const Graph& graph)
         if (const Node* child = graph.nodePointer(uid))
             tree.appendSubtree(child, 0, index);
     }
-    QList<Node> result;
-    reserveLarge(result, tree.size());
-    for (int i = 0; i < tree.size(); ++i) {
-        tree.prefetchAhead(i);
-        result.append(tree.record(i));
-    }
+    result.reserve(tree.size());
+    for (int i = 0; i < tree.size(); ++i)
+        result.append(tree.recordPointer(i), tree.center(i));
     return result;
 }
 
@@ -378,7 +396,7 @@ QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& ax
     QHash<NodeID, Node> rewritten;
     for (qsizetype i = 0; i < ordered.size(); ++i)
         rewritten.insert(ordered[i]->uid, axes.withSide(*ordered[i], i < firstSide));
-    return layoutBalanced(node, RecordSource(graph, &rewritten), axes);
+    return layoutBalanced(node, RecordSource(graph, &rewritten), axes).records();
 }
 
 QPointF positionForNewChild(
@@ -472,7 +490,7 @@ void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDist
     FlatTree tree;
     RecordIndex index(source);
     tree.appendSubtree(stored, -1, index);
-    std::vector<QPointF> centers(size_t(tree.size()));
+    WorkList<QPointF> centers(size_t(tree.size()));
     for (int i = 0; i < tree.size(); ++i)
         centers[size_t(i)] = tree.center(i);
     separate(tree, centers, verticalDistance);

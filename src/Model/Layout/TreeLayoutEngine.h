@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/Graph/Graph.h"
+#include "Model/Layout/LaidOutTree.h"
 
 #include <QHash>
 #include <QList>
@@ -55,14 +56,18 @@ private:
 };
 
 // Shape underline with a visible border and a parent: the node is drawn as a line under its title.
-bool isDrawnAsUnderline(const Node& node);
+inline bool isDrawnAsUnderline(const Node& node)
+{
+    return node.shape == NodeShape::underline && node.style.borderWidth != StrokeThickness::invisible
+        && node.parentUID.has_value();
+}
 
 // The subtree of the record the source holds under start's uid, laid out to one side.
-QList<Node> layoutDirectional(const Node& start, const RecordSource& source, Direction direction, const Axes& axes);
+LaidOutTree layoutDirectional(const Node& start, const RecordSource& source, Direction direction, const Axes& axes);
 // The start node as passed, then both sides of its tree, each laid out directionally.
-QList<Node> layoutBalanced(const Node& start, const RecordSource& source, const Axes& axes);
+LaidOutTree layoutBalanced(const Node& start, const RecordSource& source, const Axes& axes);
 // The stored record of start, then the descendants through start's own children, unchanged.
-QList<Node> unchangedSubtree(const Node& start, const Graph& graph);
+LaidOutTree unchangedSubtree(const Node& start, const Graph& graph);
 QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& axes);
 // `direction` empty means the balanced rules.
 QPointF positionForNewChild(

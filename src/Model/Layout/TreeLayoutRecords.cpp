@@ -1,6 +1,9 @@
 #include "Model/Layout/TreeLayoutRecords.h"
 
 #include <algorithm>
+#include <limits>
+#include <cstddef>
+#include <memory>
 #include <cstdint>
 #include <utility>
 
@@ -31,21 +34,6 @@ void adviseLargePages(const void* data, size_t bytes)
 #endif
 }
 
-RecordFields RecordFields::of(const Node& record)
-{
-    RecordFields fields;
-    fields.record = &record;
-    fields.children = record.childrenUIDs.constData();
-    fields.childCount = record.childrenUIDs.size();
-    fields.uid = record.uid;
-    fields.parentUID = record.parentUID.value_or(0);
-    fields.center = record.center;
-    fields.size = record.size;
-    fields.hasParentUID = record.parentUID.has_value();
-    fields.underlined = isDrawnAsUnderline(record);
-    return fields;
-}
-
 RecordIndex::RecordIndex(const RecordSource& source)
     : m_source(source)
 {
@@ -61,19 +49,11 @@ RecordIndex::RecordIndex(const RecordSource& source)
     m_taken.assign(size_t(std::min(span, count * 64 + 4095) + 1), 0);
     // The table is worth its pass over the store only when it holds every record.
     if (span < count * 4 + 4096)
-        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 8);
+        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 32);
 }
 
-bool RecordIndex::find(NodeID uid, RecordFields& fields)
+bool RecordIndex::search(NodeID uid, RecordFields& fields) const
 {
-    if (inRange(uid)) {
-        if (m_table.empty() && m_lookupsBeforeTable > 0 && --m_lookupsBeforeTable == 0)
-            fillTable();
-        if (!m_table.empty()) {
-            fields = m_table[offset(uid)];
-            return fields.record != nullptr;
-        }
-    }
     const Node* record = m_source.find(uid);
     if (!record)
         return false;
@@ -81,15 +61,8 @@ bool RecordIndex::find(NodeID uid, RecordFields& fields)
     return true;
 }
 
-bool RecordIndex::take(NodeID uid)
+bool RecordIndex::takeOther(NodeID uid)
 {
-    if (inRange(uid)) {
-        char& taken = m_taken[offset(uid)];
-        if (taken)
-            return false;
-        taken = 1;
-        return true;
-    }
     const qsizetype before = m_others.size();
     m_others.insert(uid);
     return m_others.size() != before;
@@ -97,51 +70,171 @@ bool RecordIndex::take(NodeID uid)
 
 void RecordIndex::fillTable()
 {
-    reserveLarge(m_table, qsizetype(m_taken.size()));
-    m_table.assign(m_taken.size(), RecordFields());
-    for (const Node& record : m_source.graph().nodeBin()) {
-#if defined(__GNUC__)
-        // The walk reads every child list next; asking now lets those reads overlap.
-        __builtin_prefetch(record.childrenUIDs.constData());
-#endif
-        if (inRange(record.uid))
-            m_table[offset(record.uid)] = RecordFields::of(record);
+    m_lookupsBeforeTable = 0;
+    const size_t slotCount = m_taken.size();
+    m_table.resize(slotCount);
+    m_entryFlags.assign(slotCount, 0);
+    m_childRanges.resize(slotCount);
+    m_childIDs.reserve(size_t(mapSize()) + 1024);
+    // A record, then its child list and style, are each a wait on memory, and the walk later jumps
+    // between child lists all over the heap. The records pass through a short queue: their lines are
+    // asked for as they enter, what those lines point to half way along, and they are read as they
+    // leave, so the waits of many records overlap; the child lists are copied side by side.
+    struct Entry
+    {
+        NodeID key = 0;
+        const Node* record = nullptr;
+    };
+    constexpr int depth = 16;
+    Entry queue[depth];
+    int next = 0;
+    int queued = 0;
+    bool fits = true;
+    // Filed by the store's key, which is where a search finds the record too.
+    m_source.graph().nodeBin().forEachUnordered([&](NodeID key, const Node& record) {
+        if (!inRange(key))
+            return;
+        prefetchRecord(&record);
+        if (queued == depth)
+            fits = file(offset(queue[next].key), *queue[next].record) && fits;
+        else
+            ++queued;
+        queue[next] = { key, &record };
+        prefetchDependents(queue[(next + depth / 2) % depth].record);
+        next = (next + 1) % depth;
+    });
+    for (int i = 0; i < queued; ++i) {
+        const Entry& entry = queue[(next + depth - queued + i) % depth];
+        fits = file(offset(entry.key), *entry.record) && fits;
     }
     if (const QHash<NodeID, Node>* replacements = m_source.replacements()) {
         for (auto it = replacements->cbegin(); it != replacements->cend(); ++it) {
             if (inRange(it.key()))
-                m_table[offset(it.key())] = RecordFields::of(it.value());
+                fits = file(offset(it.key()), it.value()) && fits;
         }
     }
+    m_hasTable = fits;
+    if (!fits) {
+        m_table = {};
+        m_entryFlags = {};
+        m_childRanges = {};
+        m_childIDs = {};
+    }
+}
+
+bool RecordIndex::file(size_t slot, const Node& record)
+{
+    const qsizetype count = record.childrenUIDs.size();
+    const size_t first = m_childIDs.size();
+    // The table counts children in 32 bits; no map that fits in memory comes near that.
+    if (quint64(first) + quint64(count) > std::numeric_limits<quint32>::max())
+        return false;
+    m_childIDs.insert(m_childIDs.end(), record.childrenUIDs.cbegin(), record.childrenUIDs.cend());
+    TableEntry& entry = m_table[slot];
+    entry.record = &record;
+    entry.uid = record.uid;
+    entry.parentUID = record.parentUID.value_or(0);
+    entry.center = record.center;
+    entry.size = record.size;
+    m_childRanges[slot] = { quint32(first), quint32(count) };
+    if (record.uid != m_low + NodeID(slot))
+        m_keysAreUIDs = false;
+    std::uint8_t flags = filledEntry;
+    if (record.parentUID)
+        flags |= hasParentEntry;
+    if (isDrawnAsUnderline(record))
+        flags |= underlinedEntry;
+    m_entryFlags[slot] = flags;
+    return true;
+}
+
+void RecordIndex::prefetchRecord(const Node* record)
+{
+#if defined(__GNUC__)
+    // The lines of the fields RecordFields::of reads first.
+    __builtin_prefetch(record);
+    __builtin_prefetch(&record->size);
+    __builtin_prefetch(&record->shape);
+#else
+    Q_UNUSED(record);
+#endif
+}
+
+void RecordIndex::prefetchDependents(const Node* record)
+{
+#if defined(__GNUC__)
+    if (!record)
+        return;
+    if (!record->childrenUIDs.isEmpty())
+        __builtin_prefetch(record->childrenUIDs.constData());
+    // The style is read only for nodes drawn as an underline.
+    if (record->shape == NodeShape::underline)
+        __builtin_prefetch(&record->style.borderWidth);
+#else
+    Q_UNUSED(record);
+#endif
+}
+
+void FlatTree::reserve(qsizetype count)
+{
+    reserveLarge(m_records, count);
+    reserveLarge(m_uids, count);
+    reserveLarge(m_parentUIDs, count);
+    reserveLarge(m_centers, count);
+    reserveLarge(m_sizes, count);
+    reserveLarge(m_parents, count);
+    reserveLarge(m_firstChildren, count);
+    reserveLarge(m_lastChildren, count);
+    reserveLarge(m_nextSiblings, count);
+    reserveLarge(m_flags, count);
 }
 
 int FlatTree::add(const RecordFields& fields, int parent)
 {
     const int index = size();
-    Item item;
-    item.fields = fields;
-    item.parent = parent;
-    m_items.push_back(item);
+    std::uint8_t flags = 0;
+    if (fields.hasParentUID)
+        flags |= hasParentFlag;
+    if (fields.childCount > 0)
+        flags |= listsChildrenFlag;
+    if (fields.underlined)
+        flags |= underlinedFlag;
+    if (fields.hasParentUID && parent >= 0 && m_uids[size_t(parent)] == fields.parentUID)
+        flags |= parentIsTreeParentFlag;
+    m_records.push_back(fields.record);
+    m_uids.push_back(fields.uid);
+    m_parentUIDs.push_back(fields.parentUID);
+    m_centers.push_back(fields.center);
+    m_sizes.push_back(fields.size);
+    m_parents.push_back(parent);
+    m_firstChildren.push_back(-1);
+    m_lastChildren.push_back(-1);
+    m_nextSiblings.push_back(-1);
+    m_flags.push_back(flags);
     if (parent >= 0) {
-        Item& owner = m_items[size_t(parent)];
-        if (owner.lastChild < 0)
-            owner.firstChild = index;
+        int& last = m_lastChildren[size_t(parent)];
+        if (last < 0)
+            m_firstChildren[size_t(parent)] = index;
         else
-            m_items[size_t(owner.lastChild)].nextSibling = index;
-        owner.lastChild = index;
+            m_nextSiblings[size_t(last)] = index;
+        last = index;
     }
     return index;
 }
 
 void FlatTree::appendSubtree(const Node* top, int parent, RecordIndex& index)
 {
-    // Growing by doubling would copy the list and fault in fresh memory at every step; room for
+    // Growing by doubling would copy the lists and fault in fresh memory at every step; room for
     // the whole map costs only what is written.
-    if (m_items.capacity() < size_t(index.mapSize()))
-        reserveLarge(m_items, index.mapSize());
-    std::vector<std::pair<RecordFields, int>> pending { { RecordFields::of(*top), parent } };
+    if (m_uids.capacity() < size_t(index.mapSize()))
+        reserve(index.mapSize());
+    WorkList<std::pair<RecordFields, int>> pending { { RecordFields::of(*top), parent } };
     RecordFields child;
     while (!pending.empty()) {
+        if (index.walksSlots()) {
+            appendBySlots(pending, index);
+            return;
+        }
         const auto [fields, under] = pending.back();
         pending.pop_back();
         if (!index.take(fields.uid))
@@ -154,6 +247,38 @@ void FlatTree::appendSubtree(const Node* top, int parent, RecordIndex& index)
     }
 }
 
+void FlatTree::appendBySlots(const WorkList<std::pair<RecordFields, int>>& pending, RecordIndex& index)
+{
+    // The same walk as appendSubtree's, on slots: first the order and the parents, then the fields.
+    WorkList<std::pair<quint32, int>> waiting;
+    waiting.reserve(pending.size());
+    for (const auto& [fields, under] : pending)
+        waiting.emplace_back(index.slotOf(fields.uid), under);
+    WorkList<std::pair<quint32, int>> order;
+    order.reserve(size_t(index.mapSize()) - size_t(size()));
+    int next = size();
+    while (!waiting.empty()) {
+        const auto [slot, under] = waiting.back();
+        waiting.pop_back();
+        if (!index.takeSlot(slot))
+            continue;
+        const int added = next++;
+        order.emplace_back(slot, under);
+        const RecordIndex::ChildRange children = index.children(slot);
+        for (quint32 i = children.count; i-- > 0;) {
+            quint32 childSlot = 0;
+            if (index.slotFor(index.childID(children.first + i), childSlot))
+                waiting.emplace_back(childSlot, added);
+        }
+    }
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + ahead < order.size())
+            index.prefetchSlot(order[i + ahead].first);
+        add(index.fieldsAt(order[i].first), order[i].second);
+    }
+}
+
 int FlatTree::searchByUID(NodeID uid) const
 {
     if (m_indexByUID.isEmpty()) {
@@ -162,20 +287,6 @@ int FlatTree::searchByUID(NodeID uid) const
             m_indexByUID.insert(this->uid(i), i);
     }
     return m_indexByUID.value(uid, -1);
-}
-
-void FlatTree::prefetchAhead(int index) const
-{
-#if defined(__GNUC__)
-    constexpr int distance = 8;
-    if (index + distance >= size())
-        return;
-    const char* bytes = reinterpret_cast<const char*>(&record(index + distance));
-    for (size_t offset = 0; offset < sizeof(Node); offset += 64)
-        __builtin_prefetch(bytes + offset);
-#else
-    Q_UNUSED(index);
-#endif
 }
 
 }

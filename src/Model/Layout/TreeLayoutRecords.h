@@ -1,15 +1,20 @@
 #pragma once
 
+#include "Model/Layout/LayoutWorkMemory.h"
 #include "Model/Layout/TreeLayoutEngine.h"
 
 #include <QHash>
 #include <QSet>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // How the layout walks read a large map without waiting on memory: the fields they need copied out
 // of the records once, a table of those filled in store order once a walk is large, taken ids in a
-// flat array, and advice to the system about the large lists they fill. None of it changes a result.
+// flat array, the walked tree kept field by field so each pass reads only what it needs, and advice
+// to the system about the large lists they fill. None of it changes a result.
 namespace kiteline::treelayout {
 
 // Asks for large pages over the list's fresh memory; see TreeLayoutRecords.cpp.
@@ -23,29 +28,43 @@ void reserveLarge(List& list, qsizetype count)
 }
 
 // What the passes read of one record, taken out of it in one go. The children stay in the
-// record's own list, which lives as long as the graph or replacements the walk reads.
+// record's own list, which lives as long as the graph or replacements the walk reads, or in the
+// index's copy of it.
 struct RecordFields
 {
     const Node* record = nullptr;
     const NodeID* children = nullptr;
-    qsizetype childCount = 0;
     NodeID uid = 0;
     NodeID parentUID = 0;
     QPointF center;
     QSizeF size;
+    qsizetype childCount = 0;
     bool hasParentUID = false;
     bool underlined = false;
 
-    static RecordFields of(const Node& record);
+    static RecordFields of(const Node& record)
+    {
+        RecordFields fields;
+        fields.record = &record;
+        fields.children = record.childrenUIDs.constData();
+        fields.childCount = record.childrenUIDs.size();
+        fields.uid = record.uid;
+        fields.parentUID = record.parentUID.value_or(0);
+        fields.center = record.center;
+        fields.size = record.size;
+        fields.hasParentUID = record.parentUID.has_value();
+        fields.underlined = isDrawnAsUnderline(record);
+        return fields;
+    }
 };
 
 // Where the walks find records, and which ids they have taken. Ids are handed out from a counter,
 // so they lie close together: both live in flat arrays indexed from the lowest id, a few slots per
-// node, with the source and a set for ids beyond them. Each lookup in the store is a search, and each record read on the
-// way down a tree waits for the one above it; once a walk has made a good share of the map's
-// worth of lookups, one pass over the store in id order takes the fields of every record into a
-// table, so a walk over the whole map reads the store once, in order, while a walk over a small
-// subtree never pays for the map.
+// node, with the source and a set for ids beyond them. Each lookup in the store is a search, and
+// each record read on the way down a tree waits for the one above it; once a walk has made a good
+// share of the map's worth of lookups, one pass over the store in id order takes the fields of every
+// record into a table, so a walk over the whole map reads the store once, in order, while a walk
+// over a small subtree never pays for the map.
 class RecordIndex
 {
 public:
@@ -54,43 +73,158 @@ public:
     qsizetype mapSize() const { return m_source.graph().nodeBin().size(); }
 
     // False when no record goes by that id.
-    bool find(NodeID uid, RecordFields& fields);
+    bool find(NodeID uid, RecordFields& fields)
+    {
+        if (inRange(uid)) {
+            if (!m_hasTable && m_lookupsBeforeTable > 0 && --m_lookupsBeforeTable == 0)
+                fillTable();
+            if (m_hasTable)
+                return fromTable(offset(uid), fields);
+        }
+        return search(uid, fields);
+    }
+
     // False when the id was taken before.
-    bool take(NodeID uid);
+    bool take(NodeID uid)
+    {
+        if (inRange(uid)) {
+            char& taken = m_taken[offset(uid)];
+            if (taken)
+                return false;
+            taken = 1;
+            return true;
+        }
+        return takeOther(uid);
+    }
+
+    // Once the table is filled (and every record is filed under its own uid), a walk can run on
+    // its slots: the children and taken marks of every node lie in short lists of their own, so the
+    // walk reads little memory, and the fields of the nodes it reached are copied afterwards, in the
+    // walk's order, each asked for a few places ahead.
+    bool walksSlots() const { return m_hasTable && m_keysAreUIDs; }
+    quint32 slotOf(NodeID uid) const { return quint32(offset(uid)); }
+    // False when the slot's id was taken before.
+    bool takeSlot(quint32 slot)
+    {
+        char& taken = m_taken[slot];
+        if (taken)
+            return false;
+        taken = 1;
+        return true;
+    }
+    // The slot of a child, or false when no record goes by its id.
+    bool slotFor(NodeID uid, quint32& slot) const
+    {
+        if (!inRange(uid))
+            return false;
+        slot = quint32(offset(uid));
+        return (m_entryFlags[slot] & filledEntry) != 0;
+    }
+    struct ChildRange
+    {
+        quint32 first;
+        quint32 count;
+    };
+    ChildRange children(quint32 slot) const { return m_childRanges[slot]; }
+    NodeID childID(quint32 at) const { return m_childIDs[at]; }
+    void prefetchSlot(quint32 slot) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&m_table[slot]);
+#else
+        Q_UNUSED(slot);
+#endif
+    }
+    RecordFields fieldsAt(quint32 slot) const
+    {
+        RecordFields fields;
+        fromTable(slot, fields);
+        return fields;
+    }
 
 private:
+    // One record's fields in one line of memory; its child list is in m_childIDs.
+    struct alignas(64) TableEntry
+    {
+        // Left unwritten when made: only filled entries are read.
+        TableEntry() { }
+
+        const Node* record;
+        NodeID uid;
+        NodeID parentUID;
+        QPointF center;
+        QSizeF size;
+    };
+    enum EntryFlag : std::uint8_t {
+        filledEntry = 1,
+        hasParentEntry = 2,
+        underlinedEntry = 4,
+    };
+
     // Unsigned, as the distance between two ids can exceed the largest id.
     size_t offset(NodeID uid) const { return size_t(quint64(uid) - quint64(m_low)); }
     bool inRange(NodeID uid) const { return uid >= m_low && offset(uid) < m_taken.size(); }
+    bool fromTable(size_t slot, RecordFields& fields) const
+    {
+        const std::uint8_t flags = m_entryFlags[slot];
+        if (!(flags & filledEntry))
+            return false;
+        const TableEntry& entry = m_table[slot];
+        const ChildRange range = m_childRanges[slot];
+        fields.record = entry.record;
+        fields.children = m_childIDs.data() + range.first;
+        fields.childCount = range.count;
+        fields.uid = entry.uid;
+        fields.parentUID = entry.parentUID;
+        fields.center = entry.center;
+        fields.size = entry.size;
+        fields.hasParentUID = (flags & hasParentEntry) != 0;
+        fields.underlined = (flags & underlinedEntry) != 0;
+        return true;
+    }
+    bool search(NodeID uid, RecordFields& fields) const;
+    bool takeOther(NodeID uid);
     void fillTable();
+    // False when the child lists are too long for the table, which then stays unused.
+    bool file(size_t slot, const Node& record);
+    static void prefetchRecord(const Node* record);
+    static void prefetchDependents(const Node* record);
 
     const RecordSource& m_source;
     NodeID m_low = 0;
-    std::vector<char> m_taken;
+    WorkList<char> m_taken;
     QSet<NodeID> m_others;
-    std::vector<RecordFields> m_table;
+    bool m_hasTable = false;
+    bool m_keysAreUIDs = true;
+    WorkList<TableEntry> m_table;
+    WorkList<std::uint8_t> m_entryFlags;
+    WorkList<ChildRange> m_childRanges;
+    WorkList<NodeID> m_childIDs;
     qsizetype m_lookupsBeforeTable = 0;
 };
 
 // One tree in depth-first order, each parent before its children, each id once, the start at
 // index 0. Built without recursion and stopping at ids already taken, so deep trees and damaged
 // links (cycles, a node listed by two parents) are walked safely; for a sound tree it holds exactly
-// the nodes of the subtree. The fields the passes read are copied out of the records once.
+// the nodes of the subtree. The fields the passes read are copied out of the records once, each
+// into a list of its own.
 class FlatTree
 {
 public:
-    int size() const { return int(m_items.size()); }
-    const Node& record(int index) const { return *item(index).fields.record; }
-    NodeID uid(int index) const { return item(index).fields.uid; }
-    QPointF center(int index) const { return item(index).fields.center; }
-    QSizeF nodeSize(int index) const { return item(index).fields.size; }
-    bool hasParentUID(int index) const { return item(index).fields.hasParentUID; }
-    bool listsChildren(int index) const { return item(index).fields.childCount > 0; }
-    bool underlined(int index) const { return item(index).fields.underlined; }
-    int treeParent(int index) const { return item(index).parent; }
-    int firstChild(int index) const { return item(index).firstChild; }
-    int nextSibling(int index) const { return item(index).nextSibling; }
+    int size() const { return int(m_uids.size()); }
+    const Node& record(int index) const { return *m_records[size_t(index)]; }
+    const Node* recordPointer(int index) const { return m_records[size_t(index)]; }
+    NodeID uid(int index) const { return m_uids[size_t(index)]; }
+    QPointF center(int index) const { return m_centers[size_t(index)]; }
+    QSizeF nodeSize(int index) const { return m_sizes[size_t(index)]; }
+    bool hasParentUID(int index) const { return flag(index, hasParentFlag); }
+    bool listsChildren(int index) const { return flag(index, listsChildrenFlag); }
+    bool underlined(int index) const { return flag(index, underlinedFlag); }
+    int treeParent(int index) const { return m_parents[size_t(index)]; }
+    int firstChild(int index) const { return m_firstChildren[size_t(index)]; }
+    int nextSibling(int index) const { return m_nextSiblings[size_t(index)]; }
 
+    void reserve(qsizetype count);
     int add(const Node* record, int parent) { return add(RecordFields::of(*record), parent); }
     int add(const RecordFields& fields, int parent);
 
@@ -100,32 +234,35 @@ public:
     // The index of the record named by the node's parentUID, or -1 when this tree holds none.
     int parentByUID(int index) const
     {
-        const Item& node = item(index);
-        if (!node.fields.hasParentUID)
+        if (flag(index, parentIsTreeParentFlag))
+            return m_parents[size_t(index)];
+        if (!hasParentUID(index))
             return -1;
-        if (node.parent >= 0 && item(node.parent).fields.uid == node.fields.parentUID)
-            return node.parent;
-        return searchByUID(node.fields.parentUID);
+        return searchByUID(m_parentUIDs[size_t(index)]);
     }
 
-    // Whole records are copied out in tree order, which jumps about the store: asks for the record a
-    // few places ahead so that its lines are on their way while this one is copied.
-    void prefetchAhead(int index) const;
-
 private:
-    struct Item
-    {
-        RecordFields fields;
-        int parent = -1;
-        int firstChild = -1;
-        int lastChild = -1;
-        int nextSibling = -1;
+    enum Flag : std::uint8_t {
+        hasParentFlag = 1,
+        listsChildrenFlag = 2,
+        underlinedFlag = 4,
+        parentIsTreeParentFlag = 8,
     };
 
-    const Item& item(int index) const { return m_items[size_t(index)]; }
+    bool flag(int index, Flag which) const { return (m_flags[size_t(index)] & which) != 0; }
     int searchByUID(NodeID uid) const;
+    void appendBySlots(const WorkList<std::pair<RecordFields, int>>& pending, RecordIndex& index);
 
-    std::vector<Item> m_items;
+    WorkList<const Node*> m_records;
+    WorkList<NodeID> m_uids;
+    WorkList<NodeID> m_parentUIDs;
+    WorkList<QPointF> m_centers;
+    WorkList<QSizeF> m_sizes;
+    WorkList<int> m_parents;
+    WorkList<int> m_firstChildren;
+    WorkList<int> m_lastChildren;
+    WorkList<int> m_nextSiblings;
+    WorkList<std::uint8_t> m_flags;
     mutable QHash<NodeID, int> m_indexByUID;
 };
 

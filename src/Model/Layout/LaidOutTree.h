@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Model/Graph/Graph.h"
+#include "Model/Layout/LayoutWorkMemory.h"
+
+#include <QList>
+#include <QPointF>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kiteline {
+
+// Where one layout puts the nodes of a tree, kept compact: for each node, in the order the layout
+// walked the tree, the record it read and the centre it gives the node. Copying a whole record for
+// every node of a large map costs far more than the layout itself, so callers that write the result
+// back take records only for the nodes the layout changes. It shares the graph it read (and keeps
+// the records it was handed), so the records stay valid for as long as it lives.
+class LaidOutTree
+{
+public:
+    struct Placement
+    {
+        const Node* record = nullptr;
+        QPointF center;
+    };
+
+    LaidOutTree() = default;
+    // Over records of `graph`; `stampedAt` is the creation time given to records without one, as a
+    // layout's graph does, or none when the records keep theirs.
+    LaidOutTree(const Graph& graph, std::optional<double> stampedAt);
+
+    void reserve(qsizetype count);
+    void append(const Node* record, QPointF center) { m_placements.push_back({ record, center }); }
+    // A record the layout was handed rather than read from the graph; kept here, and always among
+    // the changed records, as it may differ from the stored one.
+    const Node* hold(const Node& record);
+
+    qsizetype size() const { return qsizetype(m_placements.size()); }
+    bool isEmpty() const { return m_placements.empty(); }
+    const Placement& at(qsizetype index) const { return m_placements[size_t(index)]; }
+    // The new centre of the first node with this uid, or none.
+    std::optional<QPointF> centerOf(NodeID uid) const;
+
+    // Every record with its new centre, in walk order.
+    QList<Node> records() const;
+    // The records whose new centre, moved back by `offset`, or creation time differs from the record
+    // read, and the records handed in: writing these back leaves a graph as writing back all records
+    // (each moved back by `offset`) would.
+    QList<Node> changedRecords(QPointF offset = QPointF()) const;
+
+private:
+    Node recordAt(const Placement& placement, QPointF offset) const;
+    bool isHeld(const Node* record) const;
+
+    Graph m_graph;
+    std::optional<double> m_stampedAt;
+    std::vector<std::shared_ptr<const Node>> m_held;
+    treelayout::WorkList<Placement> m_placements;
+};
+
+}
