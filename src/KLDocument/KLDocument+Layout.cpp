@@ -62,8 +62,8 @@ void KLDocument::autolayoutWholeNodeTree(const Node& node, bool forceLayout)
     if (!root)
         return;
     const auto treeLayouter = layouter(effectiveLayoutOptions(*root), forceLayout);
-    // Records only for the nodes that move: writing back the others would change nothing.
-    writeMoves(*this, treeLayouter->layoutTreePlacements(*root).changedRecords());
+    // Only what moves is written: storing the other records back would change nothing.
+    treeLayouter->layoutTreePlacements(*root).writeTo(m_project.graph);
 }
 
 void KLDocument::autoLayoutWholeNodeTrees(const QList<Node>& nodes, bool forceLayout)
@@ -121,7 +121,7 @@ void KLDocument::autolayoutPartialNodeTreeStartingAt(const Node& start, bool for
     const LaidOutTree laidOut = treeLayouter->layoutTreePlacements(startRecord);
     // The whole subtree moves back by the start's displacement, so that the start keeps its place.
     const std::optional<QPointF> placed = laidOut.centerOf(start.uid);
-    writeMoves(*this, laidOut.changedRecords(placed ? *placed - start.center : QPointF()));
+    laidOut.writeTo(m_project.graph, placed ? *placed - start.center : QPointF());
 }
 
 void KLDocument::balanceAllNodes()

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <bit>
 
 namespace kiteline {
@@ -115,6 +116,30 @@ QList<Node> Graph::updateNodes(const QList<Node>& nodes)
     for (const Node& node : nodes)
         stored.append(store(node));
     return stored;
+}
+
+void Graph::moveNodes(QList<NodeMove> moves, std::optional<double> createdTimestamp)
+{
+    std::sort(moves.begin(), moves.end(), [](const NodeMove& a, const NodeMove& b) { return a.uid < b.uid; });
+    // A layout moves whole subtrees, whose ids mostly follow one another: the next record is
+    // reached by stepping on from the last when it is near, and searched for otherwise (stepping over
+    // a far gap would copy buckets that nothing is written to).
+    constexpr NodeID nearby = 64;
+    const auto end = m_nodeBin.end();
+    auto stored = end;
+    for (const NodeMove& move : std::as_const(moves)) {
+        if (stored != end && stored.key() < move.uid && quint64(move.uid) - quint64(stored.key()) <= quint64(nearby)) {
+            while (stored != end && stored.key() < move.uid)
+                ++stored;
+        } else {
+            stored = m_nodeBin.find(move.uid);
+        }
+        if (stored == end || stored.key() != move.uid)
+            continue;
+        stored->center = move.center;
+        if (createdTimestamp && stored->createdTimestamp < 0.0)
+            stored->createdTimestamp = *createdTimestamp;
+    }
 }
 
 void Graph::removeNodes(const QList<Node>& nodes)

@@ -111,6 +111,16 @@ public:
     }
     // Stores each record unchanged; returns the records as stored, in the order given.
     QList<Node> updateNodes(const QList<Node>& nodes);
+    // A new centre for a stored node.
+    struct NodeMove
+    {
+        NodeID uid = 0;
+        QPointF center;
+    };
+    // Gives each stored node its new centre, and those without a creation time (below 0)
+    // `createdTimestamp` when one is given, as storing the moved records would; ids not stored are
+    // passed over. The moves are applied in id order, so each bucket is found and copied once.
+    void moveNodes(QList<NodeMove> moves, std::optional<double> createdTimestamp = std::nullopt);
     // Removes the nodes with all their descendants and unlists the removed tops from their
     // surviving parents. Records that are not stored are passed over.
     void removeNodes(const QList<Node>& nodes);

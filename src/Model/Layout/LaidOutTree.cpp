@@ -78,18 +78,23 @@ QList<Node> LaidOutTree::records() const
     return result;
 }
 
-QList<Node> LaidOutTree::changedRecords(QPointF offset) const
+void LaidOutTree::writeTo(Graph& graph, QPointF offset) const
 {
     const bool shifted = !offset.isNull();
-    QList<Node> result;
+    QList<Node> handed;
+    QList<Graph::NodeMove> moves;
     for (const Placement& placement : m_placements) {
-        const Node& record = *placement.record;
+        if (isHeld(placement.record)) {
+            handed.append(recordAt(placement, offset));
+            continue;
+        }
         const QPointF center = shifted ? placement.center - offset : placement.center;
-        const bool stamped = m_stampedAt && record.createdTimestamp < 0.0;
-        if (stamped || !sameBits(center, record.center) || isHeld(&record))
-            result.append(recordAt(placement, offset));
+        const bool stamped = m_stampedAt && placement.unstamped;
+        if (stamped || !sameBits(center, placement.was))
+            moves.append({ placement.uid, center });
     }
-    return result;
+    graph.updateNodes(handed);
+    graph.moveNodes(moves, m_stampedAt);
 }
 
 }

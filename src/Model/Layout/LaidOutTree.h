@@ -13,16 +13,20 @@ namespace kiteline {
 
 // Where one layout puts the nodes of a tree, kept compact: for each node, in the order the layout
 // walked the tree, the record it read and the centre it gives the node. Copying a whole record for
-// every node of a large map costs far more than the layout itself, so callers that write the result
-// back take records only for the nodes the layout changes. It shares the graph it read (and keeps
-// the records it was handed), so the records stay valid for as long as it lives.
+// every node of a large map costs far more than the layout itself, so the graph is written in
+// place, and only where the layout changes it. It shares the graph it read (and keeps the records
+// it was handed), so the records stay valid for as long as it lives.
 class LaidOutTree
 {
 public:
     struct Placement
     {
         const Node* record = nullptr;
+        NodeID uid = 0;
         QPointF center;
+        // The centre and creation time the record had.
+        QPointF was;
+        bool unstamped = false;
     };
 
     LaidOutTree() = default;
@@ -31,9 +35,9 @@ public:
     LaidOutTree(const Graph& graph, std::optional<double> stampedAt);
 
     void reserve(qsizetype count);
-    void append(const Node* record, QPointF center) { m_placements.push_back({ record, center }); }
-    // A record the layout was handed rather than read from the graph; kept here, and always among
-    // the changed records, as it may differ from the stored one.
+    void append(const Placement& placement) { m_placements.push_back(placement); }
+    // A record the layout was handed rather than read from the graph; kept here, and always written
+    // whole, as it may differ from the stored one.
     const Node* hold(const Node& record);
 
     qsizetype size() const { return qsizetype(m_placements.size()); }
@@ -44,10 +48,9 @@ public:
 
     // Every record with its new centre, in walk order.
     QList<Node> records() const;
-    // The records whose new centre, moved back by `offset`, or creation time differs from the record
-    // read, and the records handed in: writing these back leaves a graph as writing back all records
-    // (each moved back by `offset`) would.
-    QList<Node> changedRecords(QPointF offset = QPointF()) const;
+    // Leaves `graph` as storing records(), each moved back by `offset`, would: the records handed in
+    // are stored whole, the others only get the new centres and creation times that differ.
+    void writeTo(Graph& graph, QPointF offset = QPointF()) const;
 
 private:
     Node recordAt(const Placement& placement, QPointF offset) const;

@@ -296,7 +296,7 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
 void appendPlacements(LaidOutTree& result, const FlatTree& tree, const WorkList<QPointF>& centers, int from)
 {
     for (int i = from; i < tree.size(); ++i)
-        result.append(tree.recordPointer(i), centers[size_t(i)]);
+        result.append({ tree.recordPointer(i), tree.uid(i), centers[size_t(i)], tree.center(i), tree.unstamped(i) });
 }
 
 }
@@ -345,7 +345,7 @@ LaidOutTree layoutBalanced(const Node& start, const RecordSource& source, const 
 
     LaidOutTree result(source.graph(), currentTimestamp());
     result.reserve(descendingSide.size() + ascendingSide.size() - 1);
-    result.append(result.hold(start), start.center);
+    result.append({ result.hold(start), start.uid, start.center, start.center, start.createdTimestamp < 0.0 });
     appendPlacements(result, descendingSide, placeDirectionally(descendingSide, Direction::descending, axes), 1);
     appendPlacements(result, ascendingSide, placeDirectionally(ascendingSide, Direction::ascending, axes), 1);
     return result;
@@ -368,7 +368,7 @@ LaidOutTree unchangedSubtree(const Node& start, const Graph& graph)
     }
     result.reserve(tree.size());
     for (int i = 0; i < tree.size(); ++i)
-        result.append(tree.recordPointer(i), tree.center(i));
+        result.append({ tree.recordPointer(i), tree.uid(i), tree.center(i), tree.center(i), tree.unstamped(i) });
     return result;
 }
 

@@ -144,6 +144,8 @@ bool RecordIndex::file(size_t slot, const Node& record)
         flags |= hasParentEntry;
     if (isDrawnAsUnderline(record))
         flags |= underlinedEntry;
+    if (record.createdTimestamp < 0.0)
+        flags |= unstampedEntry;
     m_entryFlags[slot] = flags;
     return true;
 }
@@ -199,6 +201,8 @@ int FlatTree::add(const RecordFields& fields, int parent)
         flags |= listsChildrenFlag;
     if (fields.underlined)
         flags |= underlinedFlag;
+    if (fields.unstamped)
+        flags |= unstampedFlag;
     if (fields.hasParentUID && parent >= 0 && m_uids[size_t(parent)] == fields.parentUID)
         flags |= parentIsTreeParentFlag;
     m_records.push_back(fields.record);

@@ -41,6 +41,8 @@ struct RecordFields
     qsizetype childCount = 0;
     bool hasParentUID = false;
     bool underlined = false;
+    // No creation time yet: a layout gives it one.
+    bool unstamped = false;
 
     static RecordFields of(const Node& record)
     {
@@ -54,6 +56,7 @@ struct RecordFields
         fields.size = record.size;
         fields.hasParentUID = record.parentUID.has_value();
         fields.underlined = isDrawnAsUnderline(record);
+        fields.unstamped = record.createdTimestamp < 0.0;
         return fields;
     }
 };
@@ -159,6 +162,7 @@ private:
         filledEntry = 1,
         hasParentEntry = 2,
         underlinedEntry = 4,
+        unstampedEntry = 8,
     };
 
     // Unsigned, as the distance between two ids can exceed the largest id.
@@ -180,6 +184,7 @@ private:
         fields.size = entry.size;
         fields.hasParentUID = (flags & hasParentEntry) != 0;
         fields.underlined = (flags & underlinedEntry) != 0;
+        fields.unstamped = (flags & unstampedEntry) != 0;
         return true;
     }
     bool search(NodeID uid, RecordFields& fields) const;
@@ -220,6 +225,7 @@ public:
     bool hasParentUID(int index) const { return flag(index, hasParentFlag); }
     bool listsChildren(int index) const { return flag(index, listsChildrenFlag); }
     bool underlined(int index) const { return flag(index, underlinedFlag); }
+    bool unstamped(int index) const { return flag(index, unstampedFlag); }
     int treeParent(int index) const { return m_parents[size_t(index)]; }
     int firstChild(int index) const { return m_firstChildren[size_t(index)]; }
     int nextSibling(int index) const { return m_nextSiblings[size_t(index)]; }
@@ -247,6 +253,7 @@ private:
         listsChildrenFlag = 2,
         underlinedFlag = 4,
         parentIsTreeParentFlag = 8,
+        unstampedFlag = 16,
     };
 
     bool flag(int index, Flag which) const { return (m_flags[size_t(index)] & which) != 0; }

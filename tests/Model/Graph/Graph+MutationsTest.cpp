@@ -291,3 +291,53 @@ TEST(GraphMutations, UnchangedRecordsAreNotStoredAgain)
         }
     }
 }
+
+// Moves in any order, ids that are not stored passed over, and creation times given only where
+// missing and only when a time is passed; everything else of the records stays.
+TEST(GraphMutations, MoveNodesSetsCentresAndMissingCreationTimesOnly)
+{
+    const Graph original = family();
+    Node unstamped = *original.node(B);
+    unstamped.createdTimestamp = -1.0;
+    for (const std::optional<double> stamp : { std::optional<double>(), std::optional<double>(42.0) }) {
+        Graph graph = original;
+        graph.updateNodes({ unstamped });
+        const double createdA = graph.node(A)->createdTimestamp;
+        graph.moveNodes({ { G, QPointF(7, 7) }, { A, QPointF(-1, 2) }, { 99, QPointF(9, 9) }, { B, QPointF(4, 4) } },
+            stamp);
+        EXPECT_EQ(graph.node(A)->center, QPointF(-1, 2));
+        EXPECT_EQ(graph.node(G)->center, QPointF(7, 7));
+        EXPECT_EQ(graph.node(B)->center, QPointF(4, 4));
+        EXPECT_FALSE(graph.node(99));
+        EXPECT_EQ(graph.nodeBin().size(), 7);
+        EXPECT_EQ(graph.node(A)->createdTimestamp, createdA);
+        EXPECT_EQ(graph.node(B)->createdTimestamp, stamp.value_or(-1.0));
+        EXPECT_EQ(graph.node(A)->title, original.node(A)->title);
+        EXPECT_EQ(childrenOf(graph, N), childrenOf(original, N));
+        EXPECT_EQ(original.node(A)->center, QPointF()) << "earlier copies stay as they were";
+    }
+}
+
+// Ids that follow one another across buckets, a gap inside the stepping distance with ids missing
+// in it, and a far one: every move lands on its own record and no other record changes.
+TEST(GraphMutations, MoveNodesReachesEveryRecordAcrossBuckets)
+{
+    QList<Node> nodes;
+    for (NodeID uid = 1; uid <= 200; ++uid) {
+        if (uid % 7 != 0)
+            nodes.append(makeNode(uid, std::nullopt));
+    }
+    const Graph original(nodes);
+    const QList<NodeID> moved = { 2, 3, 31, 32, 33, 34, 63, 64, 99, 100, 150, 199 };
+    QList<Graph::NodeMove> moves;
+    for (const NodeID uid : moved)
+        moves.append({ uid, QPointF(double(uid), -double(uid)) });
+    moves.append({ 70, QPointF(1, 1) }); // not stored
+    Graph graph = original;
+    graph.moveNodes(moves);
+    for (const Node& node : graph.nodeBin()) {
+        const QPointF expected = moved.contains(node.uid) ? QPointF(double(node.uid), -double(node.uid)) : QPointF();
+        EXPECT_EQ(node.center, expected) << "node " << node.uid;
+    }
+    EXPECT_EQ(graph.nodeBin().size(), original.nodeBin().size());
+}

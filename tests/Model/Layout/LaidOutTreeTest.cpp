@@ -3,7 +3,6 @@
 #include "Model/Layout/HorizontalGraphLayouter.h"
 #include "Model/Layout/VerticalGraphLayouter.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace kiteline {
@@ -49,46 +48,44 @@ void expectSameRecords(const Graph& a, const Graph& b)
     }
 }
 
-// Writing back only the changed records leaves the graph as writing back all of them would, on a
-// fresh tree and on one already laid out (where little or nothing changes), with and without the
-// shift a partial layout makes, for every kind of layout.
-TEST(LaidOutTreeTest, ChangedRecordsLeaveTheGraphAsAllRecordsWould)
+// Writing the layout into the graph leaves it as storing every record would, on a fresh tree and on
+// one already laid out, with and without the shift a partial layout makes, for every kind of layout;
+// a layout that changes nothing writes nothing, and a creation time is still given where missing.
+TEST(LaidOutTreeTest, WritingInPlaceLeavesTheGraphAsStoringAllRecordsWould)
 {
     using Layout = std::function<LaidOutTree(const Graph&, const Node&)>;
     struct Case
     {
         const char* name;
         Layout layout;
-        // Changed records on a second run over the written-back result, without shift, once node 5
-        // has lost its creation time again.
-        qsizetype changedOnSecondRun;
+        bool stamps;
     };
     const Case cases[] = {
         { "horizontal balanced",
             [](const Graph& g, const Node& s) {
                 return HorizontalGraphLayouter(g, 60, HSubtype::balanced, false, 10).layoutTreePlacements(s);
             },
-            2 },
+            true },
         { "left to right",
             [](const Graph& g, const Node& s) {
                 return HorizontalGraphLayouter(g, 60, HSubtype::leftToRight, false, 10).layoutTreePlacements(s);
             },
-            1 },
+            true },
         { "vertical balanced",
             [](const Graph& g, const Node& s) {
                 return VerticalGraphLayouter(g, 10, VSubtype::balanced, false, 100).layoutTreePlacements(s);
             },
-            2 },
+            true },
         { "bottom up",
             [](const Graph& g, const Node& s) {
                 return VerticalGraphLayouter(g, 10, VSubtype::bottomUp, false, 100).layoutTreePlacements(s);
             },
-            1 },
+            true },
         { "manual",
             [](const Graph& g, const Node& s) {
                 return HorizontalGraphLayouter(g, 60, HSubtype::balanced, true, 10).layoutTreePlacements(s);
             },
-            0 },
+            false },
     };
     const QPointF offsets[] = { QPointF(), QPointF(12.5, -3) };
     for (const Case& test : cases) {
@@ -96,37 +93,39 @@ TEST(LaidOutTreeTest, ChangedRecordsLeaveTheGraphAsAllRecordsWould)
             SCOPED_TRACE(std::string(test.name) + (offset.isNull() ? "" : ", shifted"));
             const Graph fresh = smallTree();
             const LaidOutTree first = test.layout(fresh, *fresh.node(1));
-            Graph changed = fresh;
-            changed.updateNodes(first.changedRecords(offset));
-            expectSameRecords(changed, withAllRecords(fresh, first, offset));
-
-            if (!offset.isNull())
-                continue;
-            Node unstamped = *changed.node(5);
-            unstamped.createdTimestamp = -1.0;
-            changed.updateNodes({ unstamped });
-            const LaidOutTree second = test.layout(changed, *changed.node(1));
-            const QList<Node> again = second.changedRecords();
-            EXPECT_EQ(again.size(), test.changedOnSecondRun);
-            Graph twice = changed;
-            twice.updateNodes(again);
-            expectSameRecords(twice, withAllRecords(changed, second, QPointF()));
+            Graph laidOut = fresh;
+            first.writeTo(laidOut, offset);
+            expectSameRecords(laidOut, withAllRecords(fresh, first, offset));
         }
+
+        SCOPED_TRACE(test.name);
+        Graph settled = smallTree();
+        test.layout(settled, *settled.node(1)).writeTo(settled);
+        Graph again = settled;
+        test.layout(settled, *settled.node(1)).writeTo(again);
+        EXPECT_TRUE(again.nodeBin().isSharedWith(settled.nodeBin())) << "nothing was to be written";
+
+        Node unstamped = *settled.node(5);
+        unstamped.createdTimestamp = -1.0;
+        settled.updateNodes({ unstamped });
+        const LaidOutTree third = test.layout(settled, *settled.node(1));
+        Graph stamped = settled;
+        third.writeTo(stamped);
+        expectSameRecords(stamped, withAllRecords(settled, third, QPointF()));
+        EXPECT_EQ(stamped.node(5)->createdTimestamp >= 0.0, test.stamps);
     }
 }
 
 // The start of a balanced layout comes back as it was handed in, so a caller's record that differs
-// from the stored one is among the changed records.
-TEST(LaidOutTreeTest, TheHandedStartIsAlwaysAmongTheChangedRecords)
+// from the stored one is stored whole.
+TEST(LaidOutTreeTest, TheHandedStartIsStoredWhole)
 {
-    const Graph graph = smallTree();
+    Graph graph = smallTree();
     Node start = *graph.node(1);
     start.title = QStringLiteral("renamed");
     const LaidOutTree laidOut = HorizontalGraphLayouter(graph, 60, HSubtype::balanced, false, 10).layoutTreePlacements(start);
-    const QList<Node> changed = laidOut.changedRecords();
-    const auto found = std::find_if(changed.cbegin(), changed.cend(), [](const Node& n) { return n.uid == 1; });
-    ASSERT_NE(found, changed.cend());
-    EXPECT_EQ(found->title, QStringLiteral("renamed"));
+    laidOut.writeTo(graph);
+    EXPECT_EQ(graph.node(1)->title, QStringLiteral("renamed"));
     EXPECT_EQ(laidOut.centerOf(1), std::optional<QPointF>(start.center));
     EXPECT_EQ(laidOut.centerOf(99), std::nullopt);
 }
