@@ -2,6 +2,7 @@
 
 #include "KLDocument/KLDocumentEventListener.h"
 #include "KLDocument/KLEditorWindowController.h"
+#include "KLDocument/PasteboardContentKind.h"
 #include "KLDocument/ProjectUpdateOperation.h"
 #include "Model/Graph/Grid.h"
 #include "Model/Graph/Node.h"
@@ -11,6 +12,7 @@
 #include "Model/Project/ProjectStyles/ProjectStyle.h"
 #include "Model/Storage/ProjectLoadingProblem.h"
 #include "Platform/Document/Document.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Values/Color.h"
 
 #include <QList>
@@ -65,6 +67,8 @@ public:
     // Raised and lowered without a session by imports that build a project in one go.
     void setIsInEditingSession(bool open) { m_isInEditingSession = open; }
     const QUuid& uniqueHandle() const { return m_uniqueHandle; }
+    // The handle as UUID text: 36 characters, uppercase hexadecimal digits, no braces.
+    QString uniqueHandleString() const { return m_uniqueHandle.toString(QUuid::WithoutBraces).toUpper(); }
     QPointF mouseLocation() const { return m_mouseLocation; }
     void setMouseLocation(QPointF location) { m_mouseLocation = location; }
 
@@ -184,6 +188,46 @@ public:
 
     // Asks, one turn of the main loop later, that the window's canvas become its first responder.
     void focusGraphView();
+
+    // ---- The clipboard: copying, cutting, pasting and duplicating nodes and node styles. The
+    // operations that change the project do so inside the caller's editing session and commit
+    // nothing; of them only the cut, the duplication and the paste dispatcher log the session
+    // warning. None throws: failures are logged and answered with false or nothing.
+
+    // (KLDocument+Copying.cpp) Whether the board holds one of the kind's types; false for none,
+    // without asking the board.
+    static bool pasteboard(const Pasteboard& pasteboard, PasteboardContentKind hasContentOf);
+    // Whether the clipboard holds anything a paste takes: nodes, text, rich text, a link, OPML or
+    // a picture (a node style alone is not).
+    static bool canPasteFromPasteboard();
+    // Puts the style and shape on the clipboard in place of everything there; true when written.
+    static bool copyNodeStyleToPasteBoard(const NodeStyle& style, NodeShape shape);
+    // The style, or the shape, on the clipboard; each is read on its own.
+    static std::optional<NodeStyle> getNodeStyleFromPasteBoard();
+    static std::optional<NodeShape> getNodeShapeFromPasteBoard();
+    // Writes the nodes with their whole subtrees, in the given order and each once, to the board
+    // in place of everything there: the node list (a node whose parent is not copied is written as
+    // a root), this document's handle, and the top nodes' trees as RTF (when the settings ask for
+    // it), plain text and OPML. Nodes the project does not hold are passed over. True when the
+    // node list was written; false, with the board untouched, when there is nothing to copy.
+    bool copyNodesToPasteBoard(const QList<Node>& nodes, Pasteboard& pasteBoard);
+    // Copies the nodes to the clipboard and, when that succeeded, removes them with their
+    // subtrees from the graph, telling no one. The copy's answer.
+    bool cutNodesToPasteBoard(const QList<Node>& nodes);
+
+    // (KLDocument+Pasting.cpp) Inserts the board's node list as new nodes: fresh ids, the first
+    // node centred on `pasteLocation` and the others keeping their offsets to it, collisions
+    // resolved; unless they keep their own style (asked for, or copied from this very document)
+    // they take this document's style for their level and are fitted to their titles. Selects
+    // and tells nothing. The pasted nodes as stored, in list order; none when the board has no
+    // node list, an empty one or one that does not read (logged).
+    std::optional<QList<Node>> pasteNodesFromPasteBoard(
+        QPointF pasteLocation, bool keepOriginalStyle, Pasteboard& pasteBoard);
+    // Copies the selected nodes with their subtrees through the private board and pastes them
+    // back, keeping their style, with the copy of the first selected node half its width to the
+    // right and its height plus 20 below it; that copy becomes the selection. The clipboard is not
+    // touched. The duplicates as stored; none when nothing is selected or the copy failed.
+    std::optional<QList<Node>> duplicateSelectedNodes();
 
     // ---- Listeners.
     // Main thread only; elsewhere logs a warning and does nothing. `listener` must adopt

@@ -121,7 +121,7 @@ JsonValue encodeNode(const Node& node)
     return writer.take();
 }
 
-Node decodeNode(const JsonValue& value, const QStringList& codingPath)
+Node decodeNode(const JsonValue& value, const QStringList& codingPath, ImageDecodingBudget* pictureBudget)
 {
     const KeyedReader reader(value, codingPath);
     // The placeholder constructor leaves the id counter alone; the paste renumbers afterwards.
@@ -137,7 +137,8 @@ Node decodeNode(const JsonValue& value, const QStringList& codingPath)
     node.size = QSizeF(width, height);
     node.style = decodeNodeStyle(reader.decodeValue("style"), reader.pathFor("style"));
     if (auto bytes = reader.decodeDataIfPresent("image"))
-        node.setImage(decodeImage(*bytes, QSize(int(Node::maximumImageSide), int(Node::maximumImageSide))));
+        node.setImage(
+            decodeImage(*bytes, QSize(int(Node::maximumImageSide), int(Node::maximumImageSide)), {}, pictureBudget));
     node.childrenUIDs = reader.decodeInt64Array("children");
     node.shape = decodeNodeShape(reader.decodeValue("shape"), reader.pathFor("shape"));
     node.autoSize = reader.decodeBool("autoSize");
@@ -169,9 +170,10 @@ QList<Node> decodeNodes(const JsonValue& value, const QStringList& codingPath)
             codingPath, QStringLiteral("Expected to decode Array<Any> but found a different kind of value instead."));
     QList<Node> nodes;
     nodes.reserve(qsizetype(value.size()));
+    ImageDecodingBudget pictureBudget;
     qsizetype index = 0;
     for (const JsonValue& element : value)
-        nodes.append(decodeNode(element, withIndex(codingPath, index++)));
+        nodes.append(decodeNode(element, withIndex(codingPath, index++), &pictureBudget));
     return nodes;
 }
 

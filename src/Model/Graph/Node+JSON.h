@@ -9,6 +9,8 @@
 
 namespace kiteline {
 
+class ImageDecodingBudget;
+
 // The keyed form of one node, as the node pasteboard carries it. Keys: "UID", "parentUID" (null
 // for a root), "title", "url", "note", "center" [x, y], "size" [w, h], "style", "image" (TIFF with
 // LZW, only when there is one), "children", "shape", "autoSize", "isFolded", "layoutOptions" (null
@@ -17,11 +19,13 @@ namespace kiteline {
 JsonValue encodeNode(const Node& node);
 // Builds the node without touching the id counter. Throws DecodingError (or the style's
 // MessageError) for the first missing or mistyped key in reading order and for non-finite
-// geometry; unreadable picture bytes only leave the node without a picture.
-Node decodeNode(const JsonValue& value, const QStringList& codingPath = {});
+// geometry; unreadable picture bytes, and a picture the budget (when given) does not cover, only
+// leave the node without a picture.
+Node decodeNode(const JsonValue& value, const QStringList& codingPath = {}, ImageDecodingBudget* pictureBudget = nullptr);
 
 JsonValue encodeNodes(const QList<Node>& nodes);
-// One failing node fails the whole list.
+// One failing node fails the whole list. The pictures of the list share one decoding budget, so a
+// list of small, hugely unpacking pictures cannot hold the program up.
 QList<Node> decodeNodes(const JsonValue& value, const QStringList& codingPath = {});
 
 // The node pasteboard's rendition: a binary property list of the list of node containers.
