@@ -34,6 +34,23 @@ QString trimmingNewlines(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+// The value the clipboard holds in `type`: none without a message when it holds none, none with
+// the decoder's error logged when the data does not decode.
+template <typename Value>
+std::optional<Value> readFromClipboard(
+    QLatin1String type, Value (*decode)(const QByteArray&), int line, const QString& signature)
+{
+    const std::optional<QByteArray> data = Pasteboard::general().dataForType(type);
+    if (!data)
+        return std::nullopt;
+    try {
+        return decode(*data);
+    } catch (const std::exception& error) {
+        log(QStringLiteral(__FILE__), signature, line, localizedDescription(error));
+        return std::nullopt;
+    }
+}
+
 }
 
 QStringList pasteboardTypes(PasteboardContentKind kind)
@@ -100,28 +117,14 @@ bool KLDocument::copyNodeStyleToPasteBoard(const NodeStyle& style, NodeShape sha
 
 std::optional<NodeStyle> KLDocument::getNodeStyleFromPasteBoard()
 {
-    const std::optional<QByteArray> data = Pasteboard::general().dataForType(nodeStylePasteboardType);
-    if (!data)
-        return std::nullopt;
-    try {
-        return nodeStyleFromPropertyList(*data);
-    } catch (const std::exception& error) {
-        KL_LOG("getNodeStyleFromPasteBoard()", localizedDescription(error));
-        return std::nullopt;
-    }
+    return readFromClipboard(nodeStylePasteboardType, nodeStyleFromPropertyList, __LINE__,
+        QStringLiteral("getNodeStyleFromPasteBoard()"));
 }
 
 std::optional<NodeShape> KLDocument::getNodeShapeFromPasteBoard()
 {
-    const std::optional<QByteArray> data = Pasteboard::general().dataForType(nodeShapePasteboardType);
-    if (!data)
-        return std::nullopt;
-    try {
-        return nodeShapeFromPropertyList(*data);
-    } catch (const std::exception& error) {
-        KL_LOG("getNodeShapeFromPasteBoard()", localizedDescription(error));
-        return std::nullopt;
-    }
+    return readFromClipboard(nodeShapePasteboardType, nodeShapeFromPropertyList, __LINE__,
+        QStringLiteral("getNodeShapeFromPasteBoard()"));
 }
 
 bool KLDocument::copyNodesToPasteBoard(const QList<Node>& nodes, Pasteboard& pasteBoard)
