@@ -1,9 +1,13 @@
 #include "KLDocument/KLDocument+Loading.h"
 
 #include "KLDocument/KLDocument.h"
+#include "Model/ExportImport/Importer/OPMLImporter.h"
+#include "Model/ExportImport/Importer/PlainTextImporter.h"
 #include "Model/Project/KLProject+Loading.h"
 #include "Model/Project/KLProject+Saving.h"
 #include "Model/Storage/Database.h"
+#include "Platform/Coding/DocxReader.h"
+#include "Platform/Coding/RtfReader.h"
 #include "Platform/Runtime/Log.h"
 #include "Platform/Runtime/MessageError.h"
 #include "Platform/Storage/Sql.h"
@@ -13,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace kiteline {
 
@@ -58,6 +63,34 @@ bool isSameFile(const QString& a, const QString& b)
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw MessageError(QStringLiteral("The file “%1” cannot be read: %2.").arg(fileName(path), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw MessageError(QStringLiteral("The file “%1” cannot be read: %2.").arg(fileName(path), file.errorString()));
+    return bytes;
+}
+
+// The import raises the session flag, without a snapshot, so the operations it calls run as in a
+// session; it is lowered again whatever happens.
+class ImportSession {
+public:
+    explicit ImportSession(KLDocument& document)
+        : m_document(document)
+        , m_wasOpen(document.isInEditingSession())
+    {
+        m_document.setIsInEditingSession(true);
+    }
+    ~ImportSession() { m_document.setIsInEditingSession(m_wasOpen); }
+
+private:
+    KLDocument& m_document;
+    bool m_wasOpen;
+};
 
 void logDroppedProblems(const QString& path, const QList<ProjectLoadingProblem>& problems)
 {
@@ -219,15 +252,18 @@ void KLDocument::readDocument(const QString& path, const QString& typeName)
             readDocumentArchive(path);
             break;
         case DocumentReader::plainText:
-            throw MessageError(QStringLiteral("Opening plain text files is not supported yet."));
         case DocumentReader::markdown:
-            throw MessageError(QStringLiteral("Opening Markdown files is not supported yet."));
+            readPlainTextDocumentFormat(path);
+            break;
         case DocumentReader::rtf:
-            throw MessageError(QStringLiteral("Opening RTF files is not supported yet."));
+            readRTFTextDocumentFormat(path);
+            break;
         case DocumentReader::docx:
-            throw MessageError(QStringLiteral("Opening Word files is not supported yet."));
+            readDOCXTextDocumentFormat(path);
+            break;
         case DocumentReader::opml:
-            throw MessageError(QStringLiteral("Opening OPML files is not supported yet."));
+            readOPMLDocumentFormat(path);
+            break;
         case DocumentReader::none:
             break;
         }
@@ -273,6 +309,45 @@ void KLDocument::didSaveToUrl(const QString& path)
 {
     Q_UNUSED(path);
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidSave(); });
+}
+
+void KLDocument::importPlainText(const QString& text)
+{
+    const ImportSession session(*this);
+    insertImportedNodeTrees(PlainTextImporter().nodes(text), QPointF(0, 0));
+}
+
+void KLDocument::readPlainTextDocumentFormat(const QString& path)
+{
+    const QByteArray bytes = readFileBytes(path);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw MessageError(QStringLiteral("The file “%1” cannot be opened: it is not UTF-8 text.").arg(fileName(path)));
+    importPlainText(text);
+}
+
+void KLDocument::readRTFTextDocumentFormat(const QString& path)
+{
+    const std::optional<QString> text = rtfPlainText(readFileBytes(path));
+    if (!text)
+        KL_THROW("readRTFTextDocumentFormat(from:)", QStringLiteral("cant read attributed string"));
+    importPlainText(*text);
+}
+
+void KLDocument::readDOCXTextDocumentFormat(const QString& path)
+{
+    importPlainText(docxPlainText(readFileBytes(path)));
+}
+
+void KLDocument::readOPMLDocumentFormat(const QString& path)
+{
+    OPMLImporter importer;
+    importer.parseFile(path);
+    const ImportSession session(*this);
+    if (!importer.documentTitle().isEmpty())
+        setProjectTitle(importer.documentTitle());
+    insertImportedNodeTrees(importer.importedNodes(), QPointF(0, 0));
 }
 
 }

@@ -186,6 +186,21 @@ public:
     // Pushes overlapping nodes apart while "isCollisionDetectionEnabled" is on.
     void resolveCollisions();
 
+    // ---- Clipboard and import operations (KLDocument+CopyPaste.cpp). They change the project
+    // inside the caller's editing session (an import while reading raises the session flag
+    // instead), write with notify false and tell no listener anything.
+
+    // Recreates an imported forest as new nodes of the project: records without a parentUID are
+    // the roots, childrenUIDs names a record's children (created in forest order), and only uid,
+    // parentUID, childrenUIDs, title and note are read; a record no root reaches is left out,
+    // and one reached a second time (listed by two parents, or in a cycle) is created once. The
+    // nodes come from the creation operations, so they take fresh ids and the theme's style for
+    // their level, and are fitted to their titles; each tree is laid out, forced, with the base
+    // options (horizontally when those are manual) and the trees are set in a grid of 2 columns
+    // (3 from 6 trees on), 100 apart, centred on `location`. Returns each tree's root followed by
+    // the nodes its layout moved, each once, as stored at the end; empty without roots.
+    QList<Node> insertImportedNodeTrees(const QList<Node>& nodes, QPointF location);
+
     // Asks, one turn of the main loop later, that the window's canvas become its first responder.
     void focusGraphView();
 
@@ -272,6 +287,20 @@ public:
     // that cannot be extracted safely and entries that are not databases are refused with a clear
     // error before anything is read, so a damaged file is never mistaken for an empty map.
     void readDocumentArchive(const QString& path);
+    // The importers' readers (KLDocument+Importing.cpp): each adds the file's outline to the
+    // project at (0, 0) with the session flag raised meanwhile, no undo step and no message.
+    // Each throws on failure: a file that cannot be read, text that is not UTF-8, RTF or a Word
+    // document that cannot be read.
+    // Plain text and Markdown, read as UTF-8 and imported as an indented outline.
+    void readPlainTextDocumentFormat(const QString& path);
+    // The RTF's plain characters, one tab per list level, as an indented outline.
+    void readRTFTextDocumentFormat(const QString& path);
+    // The Word document's plain characters, one tab per list level, as an indented outline.
+    void readDOCXTextDocumentFormat(const QString& path);
+    // The OPML outline; its title, were one collected, would become the project title.
+    void readOPMLDocumentFormat(const QString& path);
+    // Imports the text's outline with the session flag raised.
+    void importPlainText(const QString& text);
     // Writes the native archive of the project; throws on failure.
     void writeDocumentArchive(const QString& path);
     // The problems of the last archive read (catastrophic ones excluded).
@@ -286,6 +315,14 @@ private:
     // calling source file and line, with the signature as the function name, when no session is
     // open; the caller carries on either way. Pass __FILE__ and __LINE__.
     void warnIfOutsideEditingSession(const char* file, int line, const QString& signature) const;
+
+    // The insertion of imported forests (KLDocument+CopyPaste.cpp).
+    class ImportedForest;
+    // One node for the record, below the project's node `parentUID` or as a root, with the
+    // record's note, fitted to its title; its id, or none when nothing was created.
+    std::optional<NodeID> insertImportedNode(const Node& record, std::optional<NodeID> parentUID);
+    // The record's node and its descendants; the current record of the node, or none.
+    std::optional<Node> insertImportedSubtree(qsizetype record, std::optional<NodeID> parentUID, ImportedForest& forest);
 
     KLProject m_project;
     QPointer<KLEditorWindowController> m_editorWindowController;

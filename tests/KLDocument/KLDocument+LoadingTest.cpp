@@ -414,8 +414,8 @@ TEST_F(DocumentArchiveTest, otherFilesBecomeUntitledNativeDocuments)
     writeBytes(path("outline.txt"), "one\n\ttwo\n");
     KLDocument text;
     DocumentError error;
-    EXPECT_FALSE(open(text, path("outline.txt"), "public.plain-text", &error));
-    EXPECT_EQ(error.description, "Opening plain text files is not supported yet.");
+    EXPECT_TRUE(open(text, path("outline.txt"), "public.plain-text", &error));
+    EXPECT_EQ(text.project().graph.nodeBin().count(), 2);
     EXPECT_EQ(text.fileUrl(), std::nullopt);
     EXPECT_EQ(text.fileType(), nativeType);
 

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <minizip/unzip.h>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <variant>
 
 namespace kiteline {
 
@@ -129,6 +131,41 @@ struct UnzipCloser {
     ~UnzipCloser() { unzClose(file); }
 };
 
+// One entry of an archive's directory that passed the checks every reader makes.
+struct CheckedEntry {
+    unz_file_info64 info;
+    QString relative; // the name's safe segments joined by "/"
+    bool isFolder;
+};
+
+// The directory's current entry, or why it is refused: a name that could leave the folder, a link,
+// device or pipe, an encrypted file.
+std::variant<CheckedEntry, QString> inspectCurrentEntry(unzFile archive)
+{
+    unz_file_info64 info {};
+    std::array<char, 1024> nameBuffer {};
+    if (unzGetCurrentFileInfo64(archive, &info, nameBuffer.data(), uLong(nameBuffer.size()), nullptr, 0, nullptr, 0)
+        != UNZ_OK)
+        return QStringLiteral("an entry of the archive cannot be read");
+    if (info.size_filename >= nameBuffer.size())
+        return QStringLiteral("an entry name is too long");
+    const QByteArray rawName(nameBuffer.data(), qsizetype(info.size_filename));
+    const auto segments = safeSegments(rawName, info.flag & utf8NameFlag);
+    if (!segments)
+        return QStringLiteral("the entry “%1” would be written outside the folder")
+            .arg(QString::fromUtf8(QByteArray(rawName).replace('\0', "\\0")));
+    const QString relative = segments->join(QLatin1Char('/'));
+
+    const bool fromUnix = (info.version >> 8) == unixHost;
+    const unsigned mode = unsigned(info.external_fa >> 16) & S_IFMT;
+    const bool isFolder = rawName.endsWith('/') || (fromUnix && mode == S_IFDIR);
+    if (fromUnix && mode != 0 && mode != S_IFREG && mode != S_IFDIR)
+        return QStringLiteral("the entry “%1” is a link, device or pipe").arg(relative);
+    if (!isFolder && (info.flag & encryptedFlag))
+        return QStringLiteral("the entry “%1” is encrypted").arg(relative);
+    return CheckedEntry { info, relative, isFolder };
+}
+
 }
 
 UnzipResult unzipFile(const QString& archivePath, const QString& folder, const UnzipLimits& limits)
@@ -160,35 +197,19 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
         if (++entries > limits.maximumEntries)
             return failure(QStringLiteral("the archive holds more than %1 entries").arg(limits.maximumEntries));
 
-        unz_file_info64 info {};
-        std::array<char, 1024> nameBuffer {};
-        if (unzGetCurrentFileInfo64(archive, &info, nameBuffer.data(), uLong(nameBuffer.size()), nullptr, 0, nullptr, 0)
-            != UNZ_OK)
-            return failure(QStringLiteral("an entry of the archive cannot be read"));
-        if (info.size_filename >= nameBuffer.size())
-            return failure(QStringLiteral("an entry name is too long"));
-        const QByteArray rawName(nameBuffer.data(), qsizetype(info.size_filename));
-        const auto segments = safeSegments(rawName, info.flag & utf8NameFlag);
-        if (!segments)
-            return failure(QStringLiteral("the entry “%1” would be written outside the folder")
-                               .arg(QString::fromUtf8(QByteArray(rawName).replace('\0', "\\0"))));
-        const QString relative = segments->join(QLatin1Char('/'));
-
-        const bool fromUnix = (info.version >> 8) == unixHost;
-        const unsigned mode = unsigned(info.external_fa >> 16) & S_IFMT;
-        const bool isFolder = rawName.endsWith('/') || (fromUnix && mode == S_IFDIR);
-        if (fromUnix && mode != 0 && mode != S_IFREG && mode != S_IFDIR)
-            return failure(QStringLiteral("the entry “%1” is a link, device or pipe").arg(relative));
+        const auto inspected = inspectCurrentEntry(archive);
+        if (const QString* refusal = std::get_if<QString>(&inspected))
+            return failure(*refusal);
+        const auto& [info, relative, isFolder] = std::get<CheckedEntry>(inspected);
         if (isFolder)
             continue;
-        if (info.flag & encryptedFlag)
-            return failure(QStringLiteral("the entry “%1” is encrypted").arg(relative));
+        const QStringList segments = relative.split(QLatin1Char('/'));
         if (written.contains(relative))
             return failure(QStringLiteral("the entry “%1” appears twice").arg(relative));
         if (info.uncompressed_size > ZPOS64_T(limits.maximumTotalSize - total))
             return failure(QStringLiteral("the archive holds more than %1 bytes").arg(limits.maximumTotalSize));
 
-        if (segments->size() > 1 && !target.mkpath(QStringList(segments->mid(0, segments->size() - 1)).join('/')))
+        if (segments.size() > 1 && !target.mkpath(QStringList(segments.mid(0, segments.size() - 1)).join('/')))
             return cannotWrite(QStringLiteral("the folder for “%1” cannot be made").arg(relative));
         // Unbuffered, so a failed write carries the system's reason ("No space left on device").
         QFile out(target.filePath(relative));
@@ -214,6 +235,210 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
             return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(out)));
     }
     return UnzipResult { UnzipResult::Status::extracted, {} };
+}
+
+namespace {
+
+// The library's file functions over bytes in memory: the archive is read where it lies.
+struct MemoryStream {
+    const QByteArray* bytes;
+    qint64 position = 0;
+};
+
+voidpf ZCALLBACK openMemory(voidpf opaque, const void*, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    return opaque;
+}
+
+uLong ZCALLBACK readMemory(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* memory = static_cast<MemoryStream*>(stream);
+    const qint64 left = std::max<qint64>(0, memory->bytes->size() - memory->position);
+    const qint64 count = std::min<qint64>(left, qint64(size));
+    if (count > 0)
+        std::memcpy(buffer, memory->bytes->constData() + memory->position, size_t(count));
+    memory->position += count;
+    return uLong(count);
+}
+
+uLong ZCALLBACK writeMemory(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK tellMemory(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<MemoryStream*>(stream)->position);
+}
+
+long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* memory = static_cast<MemoryStream*>(stream);
+    qint64 base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = memory->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = memory->bytes->size();
+        break;
+    default:
+        return -1;
+    }
+    if (offset > ZPOS64_T(memory->bytes->size()) || base + qint64(offset) > memory->bytes->size())
+        return -1;
+    memory->position = base + qint64(offset);
+    return 0;
+}
+
+int ZCALLBACK closeMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK errorMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
+}
+
+struct ZipArchiveReader::Entries {
+    QByteArray bytes;
+    MemoryStream stream { &bytes };
+    unzFile archive = nullptr;
+    QHash<QString, unz64_file_pos> positions;
+    QStringList names;
+    qint64 readSoFar = 0;
+    UnzipLimits limits;
+
+    ~Entries()
+    {
+        if (archive)
+            unzClose(archive);
+    }
+};
+
+ZipArchiveReader::ZipArchiveReader(std::unique_ptr<Entries> entries)
+    : m_entries(std::move(entries))
+{
+}
+
+ZipArchiveReader::~ZipArchiveReader() = default;
+
+std::unique_ptr<ZipArchiveReader> ZipArchiveReader::open(QByteArray archive, const UnzipLimits& limits, QString* reason)
+{
+    auto refuse = [&](const QString& why) -> std::unique_ptr<ZipArchiveReader> {
+        if (reason)
+            *reason = why;
+        return nullptr;
+    };
+
+    auto entries = std::make_unique<Entries>();
+    entries->bytes = std::move(archive);
+    entries->limits = limits;
+    zlib_filefunc64_def functions {};
+    functions.zopen64_file = openMemory;
+    functions.zread_file = readMemory;
+    functions.zwrite_file = writeMemory;
+    functions.ztell64_file = tellMemory;
+    functions.zseek64_file = seekMemory;
+    functions.zclose_file = closeMemory;
+    functions.zerror_file = errorMemory;
+    functions.opaque = &entries->stream;
+    entries->archive = unzOpen2_64("memory", &functions);
+    if (!entries->archive)
+        return refuse(QStringLiteral("the file is not a zip archive or is cut short"));
+
+    unz_global_info64 global {};
+    if (unzGetGlobalInfo64(entries->archive, &global) != UNZ_OK)
+        return refuse(QStringLiteral("the archive's directory cannot be read"));
+    if (global.number_entry > ZPOS64_T(limits.maximumEntries))
+        return refuse(QStringLiteral("the archive holds more than %1 entries").arg(limits.maximumEntries));
+
+    int count = 0;
+    for (int rc = unzGoToFirstFile(entries->archive); rc != UNZ_END_OF_LIST_OF_FILE;
+         rc = unzGoToNextFile(entries->archive)) {
+        if (rc != UNZ_OK)
+            return refuse(QStringLiteral("the archive's directory is damaged"));
+        if (++count > limits.maximumEntries)
+            return refuse(QStringLiteral("the archive holds more than %1 entries").arg(limits.maximumEntries));
+        const auto inspected = inspectCurrentEntry(entries->archive);
+        if (const QString* refusal = std::get_if<QString>(&inspected))
+            return refuse(*refusal);
+        const CheckedEntry& entry = std::get<CheckedEntry>(inspected);
+        if (entry.isFolder)
+            continue;
+        if (entries->positions.contains(entry.relative))
+            return refuse(QStringLiteral("the entry “%1” appears twice").arg(entry.relative));
+        unz64_file_pos position {};
+        if (unzGetFilePos64(entries->archive, &position) != UNZ_OK)
+            return refuse(QStringLiteral("the archive's directory is damaged"));
+        entries->positions.insert(entry.relative, position);
+        entries->names.append(entry.relative);
+    }
+    return std::unique_ptr<ZipArchiveReader>(new ZipArchiveReader(std::move(entries)));
+}
+
+const QStringList& ZipArchiveReader::entryNames() const
+{
+    return m_entries->names;
+}
+
+bool ZipArchiveReader::contains(const QString& name) const
+{
+    return m_entries->positions.contains(name);
+}
+
+std::optional<QByteArray> ZipArchiveReader::read(const QString& name, QString* reason)
+{
+    auto refuse = [&](const QString& why) -> std::optional<QByteArray> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    const auto found = m_entries->positions.constFind(name);
+    if (found == m_entries->positions.cend())
+        return refuse(QStringLiteral("the archive has no entry “%1”").arg(name));
+    unzFile archive = m_entries->archive;
+    unz64_file_pos position = found.value();
+    unz_file_info64 info {};
+    if (unzGoToFilePos64(archive, &position) != UNZ_OK
+        || unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return refuse(QStringLiteral("the entry “%1” cannot be read").arg(name));
+    const qint64 budget = m_entries->limits.maximumTotalSize - m_entries->readSoFar;
+    if (info.uncompressed_size > ZPOS64_T(std::max<qint64>(0, budget)))
+        return refuse(QStringLiteral("the archive holds more than %1 bytes").arg(m_entries->limits.maximumTotalSize));
+
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return refuse(QStringLiteral("the entry “%1” cannot be opened").arg(name));
+    QByteArray bytes(qsizetype(info.uncompressed_size), Qt::Uninitialized);
+    qint64 filled = 0;
+    bool ok = true;
+    for (;;) {
+        // One byte of room beyond the claim catches an entry larger than it says.
+        char spare = 0;
+        char* into = filled < bytes.size() ? bytes.data() + filled : &spare;
+        const unsigned room = filled < bytes.size() ? unsigned(std::min<qint64>(bytes.size() - filled, chunkSize)) : 1;
+        const int count = unzReadCurrentFile(archive, into, room);
+        if (count < 0 || (count > 0 && into == &spare)) {
+            ok = false;
+            break;
+        }
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    // The CRC is checked on closing an entry read to its end.
+    const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
+    if (!ok || !closed || filled != bytes.size())
+        return refuse(QStringLiteral("the entry “%1” is damaged, cut short or larger than it claims").arg(name));
+    m_entries->readSoFar += filled;
+    return bytes;
 }
 
 namespace {

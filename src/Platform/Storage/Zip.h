@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <memory>
+#include <optional>
 
 namespace kiteline {
 
@@ -39,6 +44,31 @@ struct UnzipResult {
 // damaged entry (bad CRC, cut short) fails the whole extraction. Folder entries are passed over;
 // missing folders of nested names are made.
 UnzipResult unzipFile(const QString& archivePath, const QString& folder, const UnzipLimits& limits = {});
+
+// An archive held in memory whose entries are read into memory one by one and never written to
+// disk: for files that are read rather than extracted (a Word document's parts). Opening checks
+// the whole directory as unzipFile does (entry count, names that could leave a folder, links,
+// encrypted entries, names given twice) and refuses the archive on any of them. Reading an entry
+// checks its CRC and never inflates past the size it claims, and the entries read together stay
+// within `maximumTotalSize`, so no archive can make a reader hold more than that.
+class ZipArchiveReader {
+public:
+    // None, with `reason` set, when the bytes are no zip archive or its directory is refused.
+    static std::unique_ptr<ZipArchiveReader> open(QByteArray archive, const UnzipLimits& limits, QString* reason);
+    ~ZipArchiveReader();
+
+    // The file entries' names ("word/document.xml"), in directory order.
+    const QStringList& entryNames() const;
+    bool contains(const QString& name) const;
+    // The entry's bytes; none, with `reason` set, when it is missing, damaged, cut short, larger
+    // than it claims or beyond the limit.
+    std::optional<QByteArray> read(const QString& name, QString* reason);
+
+private:
+    struct Entries;
+    explicit ZipArchiveReader(std::unique_ptr<Entries> entries);
+    std::unique_ptr<Entries> m_entries;
+};
 
 // Writes a new archive at `archivePath` from every plain file below `folder`, named relative to it with
 // "/" (no entry for the folder itself or any subfolder), UTF-8 names marked as such, no password.
