@@ -1,6 +1,7 @@
 #include "KLDocument/KLDocument+Loading.h"
 
 #include "KLDocument/KLDocument.h"
+#include "Model/ExportImport/Importer/MarkdownOutline.h"
 #include "Model/ExportImport/Importer/OPMLImporter.h"
 #include "Model/ExportImport/Importer/PlainTextImporter.h"
 #include "Model/Project/KLProject+Loading.h"
@@ -73,6 +74,16 @@ QByteArray readFileBytes(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw MessageError(QStringLiteral("The file “%1” cannot be read: %2.").arg(fileName(path), file.errorString()));
     return bytes;
+}
+
+QString readUtf8Text(const QString& path)
+{
+    const QByteArray bytes = readFileBytes(path);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw MessageError(QStringLiteral("The file “%1” cannot be opened: it is not UTF-8 text.").arg(fileName(path)));
+    return text;
 }
 
 // The import raises the session flag, without a snapshot, so the operations it calls run as in a
@@ -252,8 +263,10 @@ void KLDocument::readDocument(const QString& path, const QString& typeName)
             readDocumentArchive(path);
             break;
         case DocumentReader::plainText:
-        case DocumentReader::markdown:
             readPlainTextDocumentFormat(path);
+            break;
+        case DocumentReader::markdown:
+            readMarkdownDocumentFormat(path);
             break;
         case DocumentReader::rtf:
             readRTFTextDocumentFormat(path);
@@ -319,12 +332,12 @@ void KLDocument::importPlainText(const QString& text)
 
 void KLDocument::readPlainTextDocumentFormat(const QString& path)
 {
-    const QByteArray bytes = readFileBytes(path);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw MessageError(QStringLiteral("The file “%1” cannot be opened: it is not UTF-8 text.").arg(fileName(path)));
-    importPlainText(text);
+    importPlainText(readUtf8Text(path));
+}
+
+void KLDocument::readMarkdownDocumentFormat(const QString& path)
+{
+    importPlainText(markdownOutlineText(readUtf8Text(path)));
 }
 
 void KLDocument::readRTFTextDocumentFormat(const QString& path)

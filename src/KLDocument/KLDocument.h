@@ -291,8 +291,10 @@ public:
     // project at (0, 0) with the session flag raised meanwhile, no undo step and no message.
     // Each throws on failure: a file that cannot be read, text that is not UTF-8, RTF or a Word
     // document that cannot be read.
-    // Plain text and Markdown, read as UTF-8 and imported as an indented outline.
+    // Plain text, read as UTF-8 and imported as an indented outline.
     void readPlainTextDocumentFormat(const QString& path);
+    // Markdown, read as UTF-8: headings nest by their level, other lines by their indentation.
+    void readMarkdownDocumentFormat(const QString& path);
     // The RTF's plain characters, one tab per list level, as an indented outline.
     void readRTFTextDocumentFormat(const QString& path);
     // The Word document's plain characters, one tab per list level, as an indented outline.

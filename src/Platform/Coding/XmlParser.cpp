@@ -34,7 +34,6 @@ std::optional<XmlParser> XmlParser::fromFile(const QString& path)
 
 bool XmlParser::parse()
 {
-    m_aborted = false;
     m_errorString.clear();
 
     QXmlStreamReader reader(m_data);
@@ -54,7 +53,7 @@ bool XmlParser::parse()
     };
 
     XmlParserDelegate::Attributes attributes;
-    while (!reader.atEnd() && !m_aborted) {
+    while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             if (m_refusesDtd) {
@@ -102,10 +101,6 @@ bool XmlParser::parse()
         default:
             break;
         }
-    }
-    if (m_aborted) {
-        m_errorString = QStringLiteral("The parse was stopped.");
-        return false;
     }
     if (reader.hasError()) {
         m_errorString = QStringLiteral("%1 (line %2, column %3)")

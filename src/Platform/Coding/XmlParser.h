@@ -67,8 +67,6 @@ public:
 
     // Runs the parse to the end, calling the delegate; true when the document was read whole.
     bool parse();
-    // Called from a delegate: the parse ends after the current event, as failed.
-    void abortParsing() { m_aborted = true; }
     // Why the last parse failed; empty after a whole one.
     const QString& errorString() const { return m_errorString; }
 
@@ -77,7 +75,6 @@ private:
     XmlParserDelegate* m_delegate = nullptr;
     bool m_processNamespaces = false;
     bool m_refusesDtd = false;
-    bool m_aborted = false;
     QString m_errorString;
 };
 

@@ -264,4 +264,85 @@ TEST_F(ZipTest, tellsOtherFilesFromDamagedArchives)
     EXPECT_EQ(unzipFile(archive(), out()).status, UnzipResult::Status::failed);
 }
 
+TEST_F(ZipTest, archiveReaderReadsEntriesInMemory)
+{
+    writeArchive(archive(), { { "word/", "", S_IFDIR | 0755 },
+                                { "word/document.xml", QByteArray("<w/>").repeated(500), S_IFREG | 0644, Z_DEFLATED },
+                                { "[Content_Types].xml", "types" } });
+    QString reason;
+    const auto reader = ZipArchiveReader::open(readAll(archive()), {}, &reason);
+    ASSERT_TRUE(reader) << reason.toStdString();
+    EXPECT_EQ(reader->entryNames(), (QStringList { "word/document.xml", "[Content_Types].xml" }));
+    EXPECT_TRUE(reader->contains("[Content_Types].xml"));
+    EXPECT_FALSE(reader->contains("word/"));
+    EXPECT_EQ(reader->read("word/document.xml", &reason), QByteArray("<w/>").repeated(500));
+    EXPECT_EQ(reader->read("[Content_Types].xml", &reason), QByteArray("types"));
+    EXPECT_FALSE(reader->read("missing.xml", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    // Nothing was written anywhere.
+    EXPECT_TRUE(filesBelow(out()).isEmpty());
+}
+
+TEST_F(ZipTest, archiveReaderRefusesWhatExtractionRefuses)
+{
+    struct Case {
+        const char* what;
+        QList<Entry> entries;
+        UnzipLimits limits;
+    };
+    const QList<Case> cases {
+        { "parent segment", { { "ok.xml", "1" }, { "../evil.xml", "2" } }, {} },
+        { "absolute name", { { "/etc/evil.xml", "2" } }, {} },
+        { "backslash", { { "a\\..\\evil", "2" } }, {} },
+        { "symbolic link", { { "word/document.xml", "/etc/passwd", S_IFLNK | 0777 } }, {} },
+        { "name given twice", { { "a.xml", "1" }, { "a.xml", "2" } }, {} },
+        { "too many entries", { { "a", "1" }, { "b", "2" }, { "c", "3" } }, { 2, 1000 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(archive());
+        writeArchive(archive(), c.entries);
+        QString reason;
+        EXPECT_FALSE(ZipArchiveReader::open(readAll(archive()), c.limits, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    QString reason;
+    EXPECT_FALSE(ZipArchiveReader::open("not a zip at all", {}, &reason));
+    EXPECT_FALSE(ZipArchiveReader::open(QByteArray(), {}, &reason));
+}
+
+TEST_F(ZipTest, archiveReaderBoundsWhatItInflates)
+{
+    // The entries read together stay within the limit.
+    writeArchive(archive(), { { "a.xml", QByteArray(600, 'a') }, { "b.xml", QByteArray(600, 'b') } });
+    QString reason;
+    auto reader = ZipArchiveReader::open(readAll(archive()), { 10, 1000 }, &reason);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->read("a.xml", &reason));
+    EXPECT_FALSE(reader->read("b.xml", &reason));
+
+    // A bomb that claims a small size is cut off at the claim and fails its CRC.
+    QFile::remove(archive());
+    writeArchive(archive(), { { "bomb.xml", QByteArray(4 << 20, '\0'), S_IFREG | 0644, Z_DEFLATED } });
+    QByteArray bytes = readAll(archive());
+    for (const QByteArray& signature : { QByteArray("PK\x01\x02", 4), QByteArray("PK\x03\x04", 4) }) {
+        const qsizetype at = bytes.indexOf(signature);
+        ASSERT_GE(at, 0);
+        const qsizetype sizeField = at + (signature[2] == 1 ? 24 : 22);
+        bytes.replace(sizeField, 4, QByteArray("\x00\x04\x00\x00", 4)); // 1 KiB
+    }
+    reader = ZipArchiveReader::open(bytes, {}, &reason);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->read("bomb.xml", &reason));
+
+    // A changed byte of a stored entry fails its CRC.
+    QFile::remove(archive());
+    writeArchive(archive(), { { "doc.xml", QByteArray("payload-").repeated(100) } });
+    bytes = readAll(archive());
+    bytes[bytes.indexOf("payload-") + 50] = '#';
+    reader = ZipArchiveReader::open(bytes, {}, &reason);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->read("doc.xml", &reason));
+}
+
 }

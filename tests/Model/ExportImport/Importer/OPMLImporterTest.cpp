@@ -103,7 +103,7 @@ TEST(OPMLImporter, OtherElementsAndStrayEndsChangeNothing)
                                              "<outline text=\"B\"/></div></outline><x:outline xmlns:x=\"urn:x\"/>"));
     EXPECT_EQ(outline(other.graph()), "A\n\tB");
 
-    // An end without a start pops nothing; the parse stops there as malformed, keeping A.
+    // An end without a start is malformed: the parse stops there, before A.
     const OPMLImporter stray = imported("<opml><body></outline><outline text=\"A\"/></body></opml>");
     EXPECT_TRUE(stray.graph().nodeBin().isEmpty());
 
@@ -113,8 +113,7 @@ TEST(OPMLImporter, OtherElementsAndStrayEndsChangeNothing)
         EXPECT_TRUE(empty.documentTitle().isEmpty());
     });
     EXPECT_EQ(log.count(u'\n'), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "OPMLImporter.cpp:")));
+    EXPECT_TRUE(log.contains(QStringLiteral("OPMLImporter.cpp:")));
     EXPECT_TRUE(log.trimmed().endsWith(
         QStringLiteral("parser(_:didStartElement:namespaceURI:qualifiedName:attributes:) - Title")))
         << log.toStdString();
