@@ -186,9 +186,10 @@ public:
     // Pushes overlapping nodes apart while "isCollisionDetectionEnabled" is on.
     void resolveCollisions();
 
-    // ---- Clipboard and import operations (KLDocument+CopyPaste.cpp). They change the project
-    // inside the caller's editing session (an import while reading raises the session flag
-    // instead), write with notify false and tell no listener anything.
+    // ---- Imported trees (KLDocument+ImportedTrees.cpp), for opening outline files and pasting
+    // outlines. The insertion changes the project inside the caller's editing session (an import
+    // while reading raises the session flag instead), writes with notify false and tells no
+    // listener anything.
 
     // Recreates an imported forest as new nodes of the project: records without a parentUID are
     // the roots, childrenUIDs names a record's children (created in forest order), and only uid,
@@ -318,7 +319,7 @@ private:
     // open; the caller carries on either way. Pass __FILE__ and __LINE__.
     void warnIfOutsideEditingSession(const char* file, int line, const QString& signature) const;
 
-    // The insertion of imported forests (KLDocument+CopyPaste.cpp).
+    // The insertion of imported forests (KLDocument+ImportedTrees.cpp).
     class ImportedForest;
     // One node for the record, below the project's node `parentUID` or as a root, with the
     // record's note, fitted to its title; its id, or none when nothing was created.

@@ -1,38 +1,15 @@
-#include "KLDocument/KLDocument+CopyPaste.h"
-
 #include "KLDocument/KLDocument.h"
 #include "Model/Foundation/TextMeasuring.h"
 #include "Model/Layout/GraphLayouterFactory.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
 namespace kiteline {
 
-QList<Node> refreshedNodes(const QList<Node>& nodes, const Graph& graph)
-{
-    QList<Node> refreshed;
-    refreshed.reserve(nodes.size());
-    for (const Node& node : nodes)
-        if (const Node* stored = graph.nodePointer(node.uid))
-            refreshed.append(*stored);
-    return refreshed;
-}
-
-QList<Node> filteredNodes(const QList<Node>& nodes, const QList<NodeID>& uids)
-{
-    const QSet<NodeID> wanted(uids.cbegin(), uids.cend());
-    QList<Node> filtered;
-    for (const Node& node : nodes)
-        if (wanted.contains(node.uid))
-            filtered.append(node);
-    return filtered;
-}
-
 // The children of every record of an imported forest, found once: for each record, the records
-// its childrenUIDs name, in forest order (what filteredNodes gives), each record at most once.
+// its childrenUIDs name, in forest order, each record at most once.
 class KLDocument::ImportedForest {
 public:
     explicit ImportedForest(const QList<Node>& records)
@@ -187,7 +164,10 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     for (const Node& root : std::as_const(roots))
         moveTree(root, centring);
 
-    return refreshedNodes(uniqued(result), m_project.graph);
+    QList<NodeID> inserted;
+    for (const Node& node : uniqued(result))
+        inserted.append(node.uid);
+    return m_project.graph.nodes(inserted);
 }
 
 }

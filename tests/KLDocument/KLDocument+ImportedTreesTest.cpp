@@ -1,5 +1,5 @@
 // test-label: exchange
-#include "KLDocument/KLDocument+CopyPaste.h"
+#include "KLDocument/KLDocument.h"
 
 #include "KLDocument/DocumentTestSupport.h"
 #include "Model/ExportImport/Importer/PlainTextImporter.h"
@@ -202,26 +202,4 @@ TEST_F(InsertImportedTrees, ARaisedSessionFlagSilencesTheSessionWarnings)
     document.setIsInEditingSession(true);
     EXPECT_EQ(captured([&] { document.insertImportedNodeTrees(forest, QPointF(0, 0)); }), QString());
     document.setIsInEditingSession(false);
-}
-
-TEST(CopyPasteHelpers, RefreshedAndFilteredNodesKeepTheGivenOrder)
-{
-    Graph graph;
-    Node a(1, std::nullopt, NodeStyle());
-    a.title = QStringLiteral("a");
-    Node b(2, std::nullopt, NodeStyle());
-    b.title = QStringLiteral("b");
-    graph.insertNodes({ a, b });
-    Node staleB = b;
-    staleB.title = QStringLiteral("old");
-    Node gone(3, std::nullopt, NodeStyle());
-    const QList<Node> refreshed = refreshedNodes({ staleB, gone, a }, graph);
-    ASSERT_EQ(refreshed.size(), 2);
-    EXPECT_EQ(refreshed.at(0).title, "b");
-    EXPECT_EQ(refreshed.at(1).title, "a");
-
-    const QList<Node> filtered = filteredNodes({ b, gone, a }, { 1, 2, 1 });
-    ASSERT_EQ(filtered.size(), 2);
-    EXPECT_EQ(filtered.at(0).uid, 2);
-    EXPECT_EQ(filtered.at(1).uid, 1);
 }
