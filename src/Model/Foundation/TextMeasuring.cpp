@@ -299,6 +299,13 @@ double attributedStringLineHeight(const NodeAttributedText& text, double width)
     return Typesetter(text).lineHeight(text.string, width);
 }
 
+double attributedStringLinesHeight(const NodeAttributedText& text, double width)
+{
+    if (text.string.isEmpty())
+        return 0.0;
+    return Typesetter(text).heightSum(text.string, width);
+}
+
 namespace {
 
     QSizeF minimumSize(const Node& node, const Typesetter& typesetter)

@@ -28,6 +28,8 @@ double attributedStringWidth(const NodeAttributedText& text, double maxWidth);
 double attributedStringHeight(const NodeAttributedText& text, double width);
 // The tallest line's height, rounded up.
 double attributedStringLineHeight(const NodeAttributedText& text, double width);
+// The lines' heights summed as they are, unrounded: the height a label of that width draws.
+double attributedStringLinesHeight(const NodeAttributedText& text, double width);
 
 // The node with its size fitted to its title (and picture); the centre's x moves so that the
 // left edge stays for anchor right, the right edge for anchor left, and the centre stays for

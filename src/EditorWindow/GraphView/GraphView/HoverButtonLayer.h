@@ -1,0 +1,61 @@
+#pragma once
+
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "Platform/Layers/GradientLayer.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Values/Color.h"
+
+#include <memory>
+
+namespace kiteline {
+
+class PlusCircleSymbolLayer;
+
+// The "+" button beside a hovered node: the plus-in-a-circle symbol in the node's border colour
+// and a short bar on the edge that faces the node. The node layer gives it its 32 x 32 frame
+// beside the node and the side to face; repositioning never animates.
+class HoverButtonLayer : public Layer
+{
+public:
+    using DockPointLocation = NodeLayer::DockPointLocation;
+
+    HoverButtonLayer();
+
+    // Built like the rest but never part of the drawn tree.
+    const std::shared_ptr<GradientLayer>& fillLayer() const { return m_fillLayer; }
+    const std::shared_ptr<PlusCircleSymbolLayer>& plusLayer() const { return m_plusLayer; }
+    const std::shared_ptr<Layer>& connectionLayer() const { return m_connectionLayer; }
+
+    const Color& tintColor() const { return m_tintColor; }
+    void setTintColor(const Color& color) { m_tintColor = color; }
+    // The symbol's second colour, the plus; the canvas gives it the document's background colour.
+    const Color& documentColor() const { return m_documentColor; }
+    void setDocumentColor(const Color& color) { m_documentColor = color; }
+    DockPointLocation whereToDrawConnectionLayer() const { return m_whereToDrawConnectionLayer; }
+    void setWhereToDrawConnectionLayer(DockPointLocation side) { m_whereToDrawConnectionLayer = side; }
+    // The pointer is over the button.
+    bool isActive() const { return m_isActive; }
+    void setActive(bool active) { m_isActive = active; }
+
+    // Shapes the bar for the side in whereToDrawConnectionLayer and asks for a layout.
+    void updateConnectionLayerGeometry();
+    // The symbol's and the bar's colours from the tint, the document colour and isActive.
+    void updateAppearance();
+
+    void layoutSublayers() override;
+    void setContentsScale(double scale) override;
+
+protected:
+    void setupSublayers();
+
+private:
+    std::shared_ptr<GradientLayer> m_fillLayer;
+    std::shared_ptr<PlusCircleSymbolLayer> m_plusLayer;
+    std::shared_ptr<Layer> m_connectionLayer;
+    Color m_tintColor = Color::black();
+    Color m_documentColor = Color::white();
+    DockPointLocation m_whereToDrawConnectionLayer = DockPointLocation::left;
+    bool m_isActive = false;
+};
+
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Model/Foundation/TextMeasuring.h"
+#include "Model/Graph/Node.h"
+#include "Model/Graph/NodeType.h"
+#include "Model/Layout/LayoutOptions.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Layers/ShapeLayer.h"
+#include "Platform/Values/Font.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kiteline {
+
+class HoverButtonLayer;
+class NodeHandleLayer;
+class NonAnimatingTextLayer;
+
+// The layer of one node on the canvas: its bounds start at (0, 0) with the node's size and its
+// position is the node's centre. It owns, for its whole life, the title label, the outline, the
+// selection halo behind it, the picture, the resize handles, the underline of underline nodes and
+// the "+" hover button. It shows a copy of the model node that the canvas gives it; refreshing
+// the content (`updateContent`) happens only when that copy changed.
+//
+// Coordinates grow downwards. Content refreshes and layouts change the sublayers without
+// animation; the node layer itself animates its position and other properties implicitly, never
+// its bounds, and nothing while the "disableAnimations" setting is on.
+class NodeLayer : public Layer
+{
+public:
+    enum class DockPointLocation : quint8 { top, bottom, left, right };
+
+    NodeLayer();
+    ~NodeLayer() override;
+
+    const std::shared_ptr<NonAnimatingTextLayer>& labelLayer() const { return m_labelLayer; }
+    const std::shared_ptr<ShapeLayer>& shapeLayer() const { return m_shapeLayer; }
+    const std::shared_ptr<ShapeLayer>& focusRingLayer() const { return m_focusRingLayer; }
+    const std::shared_ptr<Layer>& imageLayer() const { return m_imageLayer; }
+    const std::shared_ptr<NodeHandleLayer>& handleLayer() const { return m_handleLayer; }
+    const std::shared_ptr<ShapeLayer>& underlineLayer() const { return m_underlineLayer; }
+    const std::shared_ptr<HoverButtonLayer>& hoverButtonLayer() const { return m_hoverButtonLayer; }
+
+    // ---- State the canvas sets.
+    const Node& node() const { return m_node; }
+    void setNode(const Node& node) { m_node = node; }
+    NodeType nodeType() const { return m_nodeType; }
+    void setNodeType(NodeType type) { m_nodeType = type; }
+    // The effective layout options of the node's tree.
+    const LayoutOptions& layoutOptions() const { return m_layoutOptions; }
+    void setLayoutOptions(const LayoutOptions& options) { m_layoutOptions = options; }
+    // The title editor is open over the node.
+    bool isBeingEdited() const { return m_isBeingEdited; }
+    void setBeingEdited(bool edited) { m_isBeingEdited = edited; }
+    DockPointLocation hoverButtonDockPoint() const { return m_hoverButtonDockPoint; }
+    void setHoverButtonDockPoint(DockPointLocation side) { m_hoverButtonDockPoint = side; }
+    QPointF mouseLocation() const { return m_mouseLocation; }
+    bool isSelected() const { return m_isSelected; }
+    // Shows handles and halo exactly when selected, unless the title editor is open.
+    void setSelected(bool selected);
+    // The drop target of a drag from outside.
+    bool isFocused() const { return m_isFocused; }
+    void setFocused(bool focused) { m_isFocused = focused; }
+    // Outside the focussed tree; updateFadedAppearance shows it.
+    bool isFaded() const { return m_isFaded; }
+    void setFaded(bool faded) { m_isFaded = faded; }
+    // Being dragged: content refreshes wait until the drag ends.
+    bool isDragged() const { return m_isDragged; }
+    void setDragged(bool dragged) { m_isDragged = dragged; }
+    bool isHovered() const { return m_isHovered; }
+    void setHovered(bool hovered) { m_isHovered = hovered; }
+    // The prospective attach target of a drag, shown through the shadow.
+    bool isHighlighted() const { return m_isHighlighted; }
+    void setHighlighted(bool highlighted) { m_isHighlighted = highlighted; }
+
+    // The height of the title's lines laid out at the width the layer had at the last content
+    // refresh; 0 for an empty title. Measured when first asked for.
+    double lineHeight() const;
+
+    // ---- Refreshes.
+    // Label, picture, fill, outline and border from the node copy; nothing while dragged.
+    void updateContent();
+    // Outline and halo paths for the shape, and the underline of underline nodes.
+    void updateShapePath(NodeShape shape);
+    // Border colour, width and dash, and the hover button's tint.
+    void updateBorder(const NodeStyle& style);
+    // The greyed, translucent look of a node outside the focussed tree, or the normal look.
+    void updateFadedAppearance();
+    // Hides label, halo and handles while the title editor is open, shows them otherwise.
+    void updateEditingState();
+    // Chooses the hover button's side for the pointer (canvas coordinates) and its active look;
+    // lays out again only when the side changes. Never shows or hides the button.
+    void updateHoverButton(QPointF mouseLocation);
+
+    void layoutSublayers() override;
+    void setContentsScale(double scale) override;
+    std::optional<Animation> actionForKey(LayerKey key) const override;
+
+protected:
+    void setupSublayers();
+
+private:
+    // The title and picture frames for the node copy, kept while nothing they depend on changes.
+    const ContentFrames& contentFrames();
+
+    struct FramesKey {
+        QString title;
+        Font font;
+        bool wrapsByWord = true;
+        QSizeF size;
+        NodeShape shape = NodeShape::underline;
+        bool hasImage = false;
+        friend bool operator==(const FramesKey&, const FramesKey&) = default;
+    };
+    struct LineHeightKey {
+        QString title;
+        Font font;
+        double width = 0.0;
+        friend bool operator==(const LineHeightKey&, const LineHeightKey&) = default;
+    };
+
+    std::shared_ptr<NonAnimatingTextLayer> m_labelLayer;
+    std::shared_ptr<ShapeLayer> m_shapeLayer;
+    std::shared_ptr<ShapeLayer> m_focusRingLayer;
+    std::shared_ptr<Layer> m_imageLayer;
+    std::shared_ptr<NodeHandleLayer> m_handleLayer;
+    std::shared_ptr<ShapeLayer> m_underlineLayer;
+    std::shared_ptr<HoverButtonLayer> m_hoverButtonLayer;
+
+    bool m_isBeingEdited = false;
+    DockPointLocation m_hoverButtonDockPoint = DockPointLocation::left;
+    Node m_node;
+    NodeType m_nodeType = NodeType::root;
+    QPointF m_mouseLocation;
+    bool m_isSelected = false;
+    bool m_isFocused = false;
+    LayoutOptions m_layoutOptions;
+    bool m_isFaded = false;
+    bool m_isDragged = false;
+    bool m_isHovered = false;
+    bool m_isHighlighted = false;
+
+    LineHeightKey m_lineHeightKey;
+    mutable std::optional<LineHeightKey> m_measuredLineHeightKey;
+    mutable double m_lineHeight = 0.0;
+    std::optional<FramesKey> m_framesKey;
+    ContentFrames m_frames;
+};
+
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "Model/Project/KLProject.h"
+#include "Platform/Layers/LayerRenderer.h"
+#include "Platform/Layers/Transaction.h"
+#include "Platform/Values/Color.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace kiteline::testing {
+
+inline ::testing::AssertionResult hasColor(const QImage& image, QPointF point, QColor expected, int tolerance = 3)
+{
+    const QColor actual = image.pixelColor(point.toPoint());
+    const int difference = std::max({ std::abs(actual.red() - expected.red()),
+        std::abs(actual.green() - expected.green()), std::abs(actual.blue() - expected.blue()),
+        std::abs(actual.alpha() - expected.alpha()) });
+    if (difference <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << point.x() << ", " << point.y() << ") is "
+                                         << actual.name(QColor::HexArgb).toStdString() << ", expected "
+                                         << expected.name(QColor::HexArgb).toStdString();
+}
+
+inline ::testing::AssertionResult hasColor(const QImage& image, QPointF point, const Color& expected, int tolerance = 3)
+{
+    return hasColor(image, point, expected.toQColor(), tolerance);
+}
+
+// A node layer showing `node`, as the canvas builds one: placed on the node's centre with its
+// size, its content refreshed and laid out.
+inline std::shared_ptr<NodeLayer> nodeLayerFor(const Node& node, const LayoutOptions& options = {},
+    NodeType type = NodeType::root)
+{
+    auto layer = std::make_shared<NodeLayer>();
+    {
+        TransactionScope scope(true);
+        layer->setAnchorPoint(QPointF(0.5, 0.5));
+        layer->setPosition(node.center);
+        layer->setBounds(QRectF(QPointF(0, 0), node.size));
+        layer->setNodeType(type);
+        layer->setLayoutOptions(options);
+        layer->setNode(node);
+        layer->updateContent();
+    }
+    return layer;
+}
+
+// The layer drawn into a picture of `area` (layer coordinates of the root), over `background`.
+inline QImage picture(const Layer& root, const QRectF& area, const Color& background)
+{
+    Transaction::flush();
+    QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(background.toQColor());
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    LayerRenderer renderer;
+    renderer.setUsesRasterCache(false);
+    renderer.render(root, painter, area);
+    return image;
+}
+
+// A root layer spanning `area`, as a canvas's own layer.
+inline std::shared_ptr<Layer> rootLayer(const QRectF& area)
+{
+    auto root = std::make_shared<Layer>();
+    TransactionScope scope(true);
+    root->setAnchorPoint(QPointF(0, 0));
+    root->setBounds(area);
+    return root;
+}
+
+}
