@@ -1,9 +1,14 @@
 #pragma once
 
+#include "KLDocument/ImageExportOptions.h"
 #include "KLDocument/KLDocumentEventListener.h"
 #include "KLDocument/KLEditorWindowController.h"
+#include "KLDocument/MapRenderer.h"
 #include "KLDocument/PasteboardContentKind.h"
 #include "KLDocument/ProjectUpdateOperation.h"
+#include "Model/ExportImport/MarkdownExporter.h"
+#include "Model/ExportImport/PlainTextExporter.h"
+#include "Model/ExportImport/RichTextExporter.h"
 #include "Model/Graph/Grid.h"
 #include "Model/Graph/Node.h"
 #include "Model/Layout/GraphLayouter.h"
@@ -15,6 +20,8 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Values/Color.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -244,6 +251,22 @@ public:
     // right and its height plus 20 below it; that copy becomes the selection. The clipboard is not
     // touched. The duplicates as stored; none when nothing is selected or the copy failed.
     std::optional<QList<Node>> duplicateSelectedNodes();
+
+    // ---- Export (KLDocument+Export.cpp). Each makes a new exporter over the project's graph as it
+    // is now and changes nothing in the document. The file exports throw their exporter's errors.
+    void exportPlainText(const QString& path, const PlainTextExporter::Options& options) const;
+    void exportOPML(const QString& path) const;
+    void exportMarkdown(const QString& path, const MarkdownExporter::Options& options) const;
+    // The OPML document's title: the project's title when it is not empty, else the title of the
+    // map's first root, else empty.
+    QString opmlDocumentTitle() const;
+    // The whole map drawn offscreen by the renderer the application set: a picture one pixel a
+    // point (null for an empty map or one too large to hold), a one-page PDF. Without a renderer,
+    // a null picture and no data.
+    QImage renderImage(const ImageExportOptions& options) const;
+    QByteArray renderPDF(const ImageExportOptions& options) const;
+    static void setMapRenderer(std::shared_ptr<MapRenderer> renderer);
+    static std::shared_ptr<MapRenderer> mapRenderer();
 
     // ---- Listeners.
     // Main thread only; elsewhere logs a warning and does nothing. `listener` must adopt

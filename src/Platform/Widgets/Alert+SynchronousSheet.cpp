@@ -55,6 +55,28 @@ void Alert::BE_beginSheetModalForWindow(QWidget* window)
     m_box->show();
 }
 
+void Alert::beginSheetModalForWindow(QWidget* window, std::function<void(int response)> completionHandler)
+{
+    if (m_buttons.isEmpty())
+        addButton(QStringLiteral("OK"));
+    if (!m_box)
+        return;
+    auto handler = std::make_shared<std::function<void(int)>>(std::move(completionHandler));
+    auto finish = [handler](int response) {
+        if (!*handler)
+            return;
+        const std::function<void(int)> call = std::move(*handler);
+        *handler = nullptr;
+        call(response);
+    };
+    connect(m_box, &QMessageBox::buttonClicked, this, [this, finish](QAbstractButton* button) {
+        const qsizetype position = buttons().indexOf(button);
+        finish(position >= 0 ? firstButtonReturn + int(position) : abortResponse);
+    });
+    connect(m_box, &QDialog::finished, this, [finish] { finish(abortResponse); });
+    BE_beginSheetModalForWindow(window);
+}
+
 void Alert::BE_stopSynchronousSheet(QAbstractButton* sender)
 {
     const qsizetype position = buttons().indexOf(sender);

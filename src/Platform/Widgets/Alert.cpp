@@ -1,5 +1,6 @@
 #include "Platform/Widgets/Alert.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -57,6 +58,19 @@ QList<QAbstractButton*> Alert::buttons() const
         if (button)
             list.append(button);
     return list;
+}
+
+void Alert::setShowsSuppressionButton(bool shows)
+{
+    if (!m_box || shows == showsSuppressionButton())
+        return;
+    if (shows) {
+        m_suppressionButton = new QCheckBox(QStringLiteral("Do not show this message again"));
+        m_box->setCheckBox(m_suppressionButton);
+    } else {
+        m_box->setCheckBox(nullptr);
+        delete m_suppressionButton.data();
+    }
 }
 
 }

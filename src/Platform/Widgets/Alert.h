@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QAbstractButton;
 class QEventLoop;
@@ -36,6 +39,12 @@ public:
     QAbstractButton* addButton(const QString& title);
     QList<QAbstractButton*> buttons() const;
 
+    // A check box under the message ("Do not show this message again"), off when first shown.
+    void setShowsSuppressionButton(bool shows);
+    bool showsSuppressionButton() const { return m_suppressionButton != nullptr; }
+    // None unless the alert shows one.
+    QCheckBox* suppressionButton() const { return m_suppressionButton; }
+
     // The alert's own window; none once the window it was shown on took it along.
     QMessageBox* window() const { return m_box; }
 
@@ -48,6 +57,9 @@ public:
 
     // Shows the alert as a sheet on `window` without waiting and without a completion.
     void BE_beginSheetModalForWindow(QWidget* window);
+    // Shows the alert as a sheet on `window` without waiting; the handler gets the answer of the
+    // button that dismissed it, or abortResponse when the sheet went away without one. Called once.
+    void beginSheetModalForWindow(QWidget* window, std::function<void(int response)> completionHandler);
     // What every button does while the sheet is waiting: ends the wait with its answer.
     void BE_stopSynchronousSheet(QAbstractButton* sender);
 
@@ -56,6 +68,7 @@ private:
 
     QPointer<QMessageBox> m_box;
     QList<QPointer<QAbstractButton>> m_buttons;
+    QPointer<QCheckBox> m_suppressionButton;
     QEventLoop* m_modalLoop = nullptr;
     bool m_stopped = false;
     int m_stopCode = abortResponse;
