@@ -1,6 +1,8 @@
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
 
+#include "EditorWindow/GraphView/GraphView/BranchLayer.h"
 #include "EditorWindow/GraphView/GraphView/GridLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Runtime/Log.h"
 #include "Platform/Values/Geometry.h"
@@ -92,6 +94,8 @@ void GraphView::setup()
 {
     setupBackgroundLayer();
     setupGridLayer();
+    setupSelectionLayer();
+    setupAttachBadgeLayer();
     observeScrollView();
     setAcceptDrops(true);
 }
@@ -316,6 +320,10 @@ void GraphView::updateContentsScale()
     TransactionScope scope(true);
     for (Layer* layer : { m_layer.get(), m_backgroundLayer.get(), static_cast<Layer*>(m_gridLayer.get()),
              m_selectionLayer.get(), static_cast<Layer*>(m_attachBadgeLayer.get()) })
+        layer->setContentsScale(scale);
+    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers)
+        layer->setContentsScale(scale);
+    for (const std::shared_ptr<BranchLayer>& layer : m_branchLayers)
         layer->setContentsScale(scale);
 }
 

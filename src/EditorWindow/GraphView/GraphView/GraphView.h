@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorWindow/GraphView/GraphView/GraphViewDelegate.h"
+#include "Model/Graph/NodeID.h"
 #include "Model/Graph/Graph.h"
 #include "Model/Graph/Grid.h"
 #include "Model/Layout/LayoutOptions.h"
@@ -13,6 +14,8 @@
 #include "Views/OVView.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QCursor>
 #include <QImage>
 #include <QList>
@@ -25,10 +28,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kiteline {
 
+class BranchLayer;
 class GridLayer;
+class NodeLayer;
 
 // The mind-map canvas: a flipped view that mirrors the map it is given (graph, grid, theme, base
 // layout options, selection) into a tree of layers and turns pointer, wheel and key input into
@@ -88,6 +94,47 @@ public:
     const std::shared_ptr<GridLayer>& gridLayer() const { return m_gridLayer; }
     const std::shared_ptr<Layer>& selectionLayer() const { return m_selectionLayer; }
     const std::shared_ptr<TextLayer>& attachBadgeLayer() const { return m_attachBadgeLayer; }
+    // One layer per shown node: surviving layers keep their order, new ones come last in the order
+    // the graph lists their nodes.
+    const std::vector<std::shared_ptr<NodeLayer>>& nodeLayers() const { return m_nodeLayers; }
+    // Node uid to its layer, as the last node sync left it.
+    const QHash<NodeID, std::shared_ptr<NodeLayer>>& nodeLayerUIDCache() const { return m_nodeLayerUIDCache; }
+    // One layer per parent-child pair, ordered like the node layers.
+    const std::vector<std::shared_ptr<BranchLayer>>& branchLayers() const { return m_branchLayers; }
+
+    // ---- Node and branch layers, kept in step with the model copy. Each pass is linear in the map.
+    // Removes the layers of nodes that are gone, refreshes those that stay (their content only when
+    // their record changed) and makes layers for new nodes.
+    void syncNodeLayers();
+    // A new layer showing the node (a node of the graph, or a copy carrying a graph node's uid),
+    // not added anywhere.
+    std::shared_ptr<NodeLayer> makeNodeLayer(const Node& node);
+    // With true clears the drag look and makes the bounds integral; with false places every layer
+    // where its own node copy says (the drag moves the copies).
+    void updateNodeLayerFrames(bool resetDragState);
+    // Removes branches of pairs that are gone, refreshes the others' look and makes missing ones.
+    void syncBranchLayers();
+    // A new branch from the parent to the child, not added anywhere; its points come later.
+    std::shared_ptr<BranchLayer> makeBranchLayer(const Node& parent, const Node& child);
+    // Where each branch leaves its parent and meets its child, by its tree's layout, then every
+    // branch redraws.
+    void updateBranchLayerGeometry();
+    // The dock point rules of the two layout types: both node centres and both docks of `branch`.
+    void setHorizontalDockPoints(BranchLayer& branch, const NodeLayer& parent, const NodeLayer& child,
+        LayoutOptions::BranchType branchType) const;
+    void setVerticalDockPoints(BranchLayer& branch, const NodeLayer& parent, const NodeLayer& child,
+        LayoutOptions::BranchType branchType) const;
+
+    // ---- Selection display and the rubber band.
+    // Shows handles and halo on exactly the given nodes' layers and keeps their uids, in order.
+    void updateSelectionIndicators(const QList<Node>& nodes);
+    // A press on empty canvas starts a band there; each drag marks the nodes it overlaps; the
+    // release hands those nodes to the delegate as the new selection (none when it overlaps none).
+    void beginMassSelection(const InputEvent& event);
+    void updateMassSelection(const InputEvent& event);
+    void endMassSelection(const InputEvent& event);
+    // Each coordinate rounded half up (-1.7 gives -1), as the badge is placed.
+    static QPointF roundedPoint(QPointF point);
 
     // ---- The model copy. The writers of graph, grid and style refresh unless sync-locked.
     const Graph& graph() const { return m_graph; }
@@ -194,11 +241,8 @@ protected:
     void setupGridLayer();
     void updateGridLayer();
 
-    // Node and branch layers.
-    void syncBranchLayers();
-    void syncNodeLayers();
-    void updateNodeLayerFrames(bool resetDragState);
-    void updateBranchLayerGeometry();
+    void setupSelectionLayer();
+    void setupAttachBadgeLayer();
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -211,6 +255,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    std::shared_ptr<NodeLayer> makeNodeLayer(
+        const Node& node, const QSet<NodeID>& selected, const LayoutOptions& options, double scale);
+    // The band's layer follows selectionRect, shown only while a band is live.
+    void refreshSelectionBand();
+    // The layers whose frames meet selectionRect, in nodeLayers order.
+    std::vector<NodeLayer*> massSelectionHits() const;
     void observeScrollView();
     // Canvas coordinates to the widget's pixels.
     QTransform widgetFromCanvas() const;
@@ -221,6 +271,11 @@ private:
     std::shared_ptr<GridLayer> m_gridLayer;
     std::shared_ptr<Layer> m_selectionLayer;
     std::shared_ptr<TextLayer> m_attachBadgeLayer;
+    std::vector<std::shared_ptr<NodeLayer>> m_nodeLayers;
+    QHash<NodeID, std::shared_ptr<NodeLayer>> m_nodeLayerUIDCache;
+    std::vector<std::shared_ptr<BranchLayer>> m_branchLayers;
+    // Branch layers made by the last branch sync whose first geometry must not animate.
+    std::vector<BranchLayer*> m_newBranchLayers;
 
     QPointF m_mouseDownLocation;
     QPointF m_mouseUpLocation;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "EditorWindow/GraphView/GraphView/GraphView.h"
 #include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject.h"
+#include "Platform/Document/RunLoop.h"
 #include "Platform/Layers/LayerRenderer.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Values/Color.h"
@@ -65,6 +68,53 @@ inline QImage picture(const Layer& root, const QRectF& area, const Color& backgr
     renderer.setUsesRasterCache(false);
     renderer.render(root, painter, area);
     return image;
+}
+
+// A small map made by the document's own operations in `theme`: a root with two main nodes (one
+// of them with two children) and a second, vertical tree, laid out by the layouters.
+inline KLProject fixtureMap(const ProjectStyle& theme)
+{
+    KLDocument document;
+    document.beginEditingSession(QStringLiteral("Fixture"));
+    document.applyStyleToDocument(theme, true, true, true);
+    const Node root = document.createRootNode(QStringLiteral("Central topic"), QPointF(0, 0), false);
+    const Node first
+        = document.createChildNode(root, QStringLiteral("First idea"), std::nullopt, true, false).value();
+    document.createChildNode(document.project().graph.node(root.uid).value(), QStringLiteral("Second idea"),
+        std::nullopt, true, false);
+    document.createChildNode(document.project().graph.node(first.uid).value(), QStringLiteral("Detail one"),
+        std::nullopt, true, false);
+    document.createChildNode(document.project().graph.node(first.uid).value(), QStringLiteral("Detail two"),
+        std::nullopt, true, false);
+    Node vertical = document.createRootNode(QStringLiteral("Plan"), QPointF(0, 260), false);
+    vertical.layoutOptions = LayoutOptions(LayoutOptions::LayoutType::vertical, LayoutOptions::LayoutDirection::balanced,
+        LayoutOptions::BranchType::angular, false);
+    document.updateNodes({ vertical }, ProjectUpdateOperation::nodeSetStyle, false);
+    document.createChildNode(document.project().graph.node(vertical.uid).value(), QStringLiteral("Step"),
+        std::nullopt, true, false);
+    document.autoLayoutGraph(true);
+    document.commitEditingSession();
+    KLProject project = document.project();
+    RunLoop::drain();
+    return project;
+}
+
+// An offscreen canvas showing the project over the bounding box of its nodes grown by `margin`,
+// pushed as the canvas controller pushes a model.
+inline std::unique_ptr<GraphView> canvasShowing(const KLProject& project, double margin = 40.0)
+{
+    const QRectF box = project.graph.boundingBox().adjusted(-margin, -margin, margin, margin);
+    auto canvas = std::make_unique<GraphView>(QRectF(QPointF(0, 0), box.size()));
+    canvas->setBounds(box);
+    canvas->setSynclocked(true);
+    canvas->setGraph(project.graph);
+    canvas->setProjectStyle(project.projectStyle);
+    canvas->setGrid(project.grid);
+    canvas->setBaseLayoutOptions(project.baseLayoutOptions);
+    canvas->updateSelectionIndicators(project.graph.nodes(project.selectedNodeUIDs));
+    canvas->syncUnlock();
+    Transaction::flush();
+    return canvas;
 }
 
 // A root layer spanning `area`, as a canvas's own layer.

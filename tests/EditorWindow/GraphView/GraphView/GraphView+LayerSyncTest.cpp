@@ -1,0 +1,599 @@
+// test-label: canvas
+// test-widgets
+#include "CanvasTestSupport.h"
+
+#include "EditorWindow/GraphView/GraphView/BranchLayer.h"
+#include "EditorWindow/GraphView/GraphView/GraphView.h"
+#include "EditorWindow/GraphView/GraphView/HoverButtonLayer.h"
+#include "EditorWindow/GraphView/GraphView/LayerStyling.h"
+#include "EditorWindow/GraphView/GraphView/NodeHandleLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "EditorWindow/GraphView/GraphView/NonAnimatingTextLayer.h"
+#include "KLDocument/KLDocument.h"
+#include "Model/Foundation/Settings.h"
+#include "Platform/Document/RunLoop.h"
+#include "Platform/Layers/Animator.h"
+#include "Platform/Values/Geometry.h"
+#include "Themes/BuiltInThemes.h"
+#include "Views/ViewHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace kiteline {
+namespace {
+
+using testing::canvasShowing;
+using testing::fixtureMap;
+using testing::hasColor;
+
+using Type = LayoutOptions::LayoutType;
+using Direction = LayoutOptions::LayoutDirection;
+using Branch = LayoutOptions::BranchType;
+
+std::map<NodeID, const NodeLayer*> layersByUID(const GraphView& canvas)
+{
+    std::map<NodeID, const NodeLayer*> layers;
+    for (const std::shared_ptr<NodeLayer>& layer : canvas.nodeLayers())
+        layers.emplace(layer->node().uid, layer.get());
+    return layers;
+}
+
+const BranchLayer* branchTo(const GraphView& canvas, NodeID child)
+{
+    for (const std::shared_ptr<BranchLayer>& branch : canvas.branchLayers()) {
+        if (branch->childNodeUID() == child)
+            return branch.get();
+    }
+    return nullptr;
+}
+
+Node byTitle(const KLProject& project, const QString& title)
+{
+    for (const Node& node : project.graph.nodeBin()) {
+        if (node.title == title)
+            return node;
+    }
+    ADD_FAILURE() << "no node " << title.toStdString();
+    return Node();
+}
+
+// The pixel near `point` (canvas coordinates) whose colour is closest to `expected`, within a
+// pixel each way: antialiased edges never land exactly on a sample point.
+::testing::AssertionResult showsNear(
+    const QImage& image, const GraphView& canvas, QPointF point, const Color& expected, int tolerance = 6)
+{
+    const QPointF at = point - canvas.bounds().topLeft();
+    const QColor want = expected.toQColor();
+    int best = 1 << 30;
+    QColor bestColor;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = image.pixelColor(int(std::floor(at.x())) + dx, int(std::floor(at.y())) + dy);
+            const int difference = std::max({ std::abs(c.red() - want.red()), std::abs(c.green() - want.green()),
+                std::abs(c.blue() - want.blue()) });
+            if (difference < best) {
+                best = difference;
+                bestColor = c;
+            }
+        }
+    }
+    if (best <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "near (" << point.x() << ", " << point.y() << ") the closest is "
+                                         << bestColor.name().toStdString() << ", expected "
+                                         << want.name().toStdString();
+}
+
+// Pixels of the label's frame drawn in about the text colour.
+int inkPixels(const QImage& image, const GraphView& canvas, const NodeLayer& layer, const Color& ink)
+{
+    const QRectF label = layer.labelLayer()->frame().translated(layer.frame().topLeft() - canvas.bounds().topLeft());
+    const QColor want = ink.toQColor();
+    int count = 0;
+    for (int y = int(label.top()); y < int(label.bottom()); ++y) {
+        for (int x = int(label.left()); x < int(label.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({ std::abs(c.red() - want.red()), std::abs(c.green() - want.green()),
+                    std::abs(c.blue() - want.blue()) })
+                < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A point of the branch's path outside both node frames (and a few points away from them).
+QPointF visiblePoint(const BranchLayer& branch, const QRectF& parent, const QRectF& child)
+{
+    for (double t = 0.5; t < 1.0; t += 0.01) {
+        const QPointF point = branch.path().pointAtPercent(t);
+        if (!parent.adjusted(-4, -4, 4, 4).contains(point) && !child.adjusted(-4, -4, 4, 4).contains(point))
+            return point;
+    }
+    ADD_FAILURE() << "the branch is hidden";
+    return QPointF();
+}
+
+class LayerSyncFixture : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::drain(); }
+    void TearDown() override { RunLoop::drain(); }
+
+    // Pushes a changed project as the controller does: under the lock, then one refresh.
+    void push(GraphView& canvas, const KLProject& project)
+    {
+        canvas.setSynclocked(true);
+        canvas.setGraph(project.graph);
+        canvas.setProjectStyle(project.projectStyle);
+        canvas.setGrid(project.grid);
+        canvas.setBaseLayoutOptions(project.baseLayoutOptions);
+        canvas.updateSelectionIndicators(project.graph.nodes(project.selectedNodeUIDs));
+        canvas.syncUnlock();
+        Transaction::flush();
+    }
+
+    KLProject project = fixtureMap(omahaTheme());
+};
+
+TEST_F(LayerSyncFixture, TheFixtureMapDrawsAsEachThemeSays)
+{
+    for (const ProjectStyle& theme : { omahaTheme(), midnightTheme(), outrunTheme() }) {
+        SCOPED_TRACE(theme.name.toStdString());
+        const KLProject map = fixtureMap(theme);
+        const auto canvas = canvasShowing(map);
+        canvas->setPrintingMode(true);
+        canvas->updateLayers();
+        const QImage image = canvas->snapshotImage(-canvas->bounds().topLeft());
+        ASSERT_FALSE(image.isNull());
+        const auto layers = layersByUID(*canvas);
+        ASSERT_EQ(layers.size(), std::size_t(map.graph.nodeBin().size()));
+
+        EXPECT_TRUE(hasColor(image, QPointF(2, 2), theme.current.backgroundColor));
+
+        const Node root = byTitle(map, QStringLiteral("Central topic"));
+        const NodeLayer& rootLayer = *layers.at(root.uid);
+        const QRectF frame = rootLayer.frame();
+        const double border = strokeWidth(root.style.borderWidth);
+        ASSERT_GE(border, 2.25);
+        EXPECT_TRUE(showsNear(image, *canvas, QPointF(frame.left() + border + 4, frame.center().y()),
+            root.style.fillColor));
+        EXPECT_TRUE(showsNear(image, *canvas, QPointF(frame.left(), frame.center().y()), root.style.borderColor));
+        EXPECT_GT(inkPixels(image, *canvas, rootLayer, root.style.textColor), 20);
+
+        // A branch shows in its child's branch colour halfway along, and its start inside the
+        // root is hidden under the root's fill.
+        const Node first = byTitle(map, QStringLiteral("First idea"));
+        const BranchLayer* branch = branchTo(*canvas, first.uid);
+        ASSERT_NE(branch, nullptr);
+        EXPECT_TRUE(showsNear(image, *canvas, visiblePoint(*branch, rootLayer.frame(), layers.at(first.uid)->frame()),
+            first.style.branchColor));
+        EXPECT_TRUE(showsNear(image, *canvas, branch->parentDockPoint() + QPointF(border + 4, 0),
+            root.style.fillColor));
+
+        const Node detail = byTitle(map, QStringLiteral("Detail one"));
+        const NodeLayer& detailLayer = *layers.at(detail.uid);
+        EXPECT_GT(inkPixels(image, *canvas, detailLayer, detail.style.textColor), 10);
+    }
+}
+
+TEST_F(LayerSyncFixture, EveryNodeGetsALayerAndEveryPairABranchBelowTheNodes)
+{
+    const auto canvas = canvasShowing(project);
+    EXPECT_EQ(qsizetype(canvas->nodeLayers().size()), project.graph.nodeBin().size());
+    EXPECT_EQ(canvas->nodeLayerUIDCache().size(), project.graph.nodeBin().size());
+    qsizetype pairs = 0;
+    for (const Node& node : project.graph.nodeBin()) {
+        pairs += node.parentUID ? 1 : 0;
+        EXPECT_EQ(canvas->nodeLayerUIDCache().value(node.uid)->node().uid, node.uid);
+    }
+    EXPECT_EQ(qsizetype(canvas->branchLayers().size()), pairs);
+
+    // In drawing order every branch comes before every node layer.
+    const std::vector<Layer*>& order = canvas->layer()->sublayersInDrawingOrder();
+    std::size_t lastBranch = 0;
+    std::size_t firstNode = order.size();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (dynamic_cast<BranchLayer*>(order[i]))
+            lastBranch = i;
+        if (dynamic_cast<NodeLayer*>(order[i]))
+            firstNode = std::min(firstNode, i);
+    }
+    EXPECT_LT(lastBranch, firstNode);
+    for (const std::shared_ptr<BranchLayer>& branch : canvas->branchLayers()) {
+        EXPECT_GT(branch->zPosition(), GraphView::branchLayerZPosition);
+        EXPECT_LT(branch->zPosition(), GraphView::nodeLayerZPosition);
+        EXPECT_EQ(branch->frame(), canvas->bounds());
+    }
+}
+
+TEST_F(LayerSyncFixture, AnEditRebuildsOnlyTheChangedNodeAndKeepsEveryLayer)
+{
+    const auto canvas = canvasShowing(project);
+    const std::vector<std::shared_ptr<NodeLayer>> before = canvas->nodeLayers();
+    const std::vector<std::shared_ptr<BranchLayer>> branchesBefore = canvas->branchLayers();
+    std::map<NodeID, quint64> versions;
+    for (const std::shared_ptr<NodeLayer>& layer : before)
+        versions.emplace(layer->node().uid, layer->labelLayer()->appearanceVersion());
+
+    Node edited = byTitle(project, QStringLiteral("Second idea"));
+    edited.title = QStringLiteral("Second idea, renamed");
+    project.graph.updateNodes({ edited });
+    push(*canvas, project);
+
+    EXPECT_EQ(canvas->nodeLayers(), before);
+    EXPECT_EQ(canvas->branchLayers(), branchesBefore);
+    for (const std::shared_ptr<NodeLayer>& layer : canvas->nodeLayers()) {
+        const bool changed = layer->labelLayer()->appearanceVersion() != versions.at(layer->node().uid);
+        EXPECT_EQ(changed, layer->node().uid == edited.uid) << layer->node().title.toStdString();
+    }
+    EXPECT_EQ(canvas->nodeLayerUIDCache().value(edited.uid)->labelLayer()->string(), edited.title);
+
+    // Pushing the same map again changes nothing drawn at all.
+    const quint64 version = canvas->layer()->appearanceVersion();
+    push(*canvas, project);
+    EXPECT_EQ(canvas->layer()->appearanceVersion(), version);
+}
+
+TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)
+{
+    const auto canvas = canvasShowing(project);
+    const Node detail = byTitle(project, QStringLiteral("Detail one"));
+    const Node first = byTitle(project, QStringLiteral("First idea"));
+    const Node second = byTitle(project, QStringLiteral("Second idea"));
+
+    // "Detail two" moves under "Second idea"; "Detail one" goes.
+    Node moved = byTitle(project, QStringLiteral("Detail two"));
+    Node oldParent = first;
+    oldParent.childrenUIDs.removeAll(moved.uid);
+    oldParent.childrenUIDs.removeAll(detail.uid);
+    Node newParent = second;
+    newParent.childrenUIDs.append(moved.uid);
+    moved.parentUID = second.uid;
+    project.graph.removeNodes({ detail });
+    project.graph.updateNodes({ oldParent, newParent, moved });
+    push(*canvas, project);
+
+    EXPECT_EQ(canvas->nodeLayerUIDCache().value(detail.uid), nullptr);
+    EXPECT_EQ(branchTo(*canvas, detail.uid), nullptr);
+    const BranchLayer* branch = branchTo(*canvas, moved.uid);
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->parentNodeUID(), second.uid);
+    EXPECT_EQ(std::count_if(canvas->branchLayers().begin(), canvas->branchLayers().end(),
+                  [&](const auto& b) { return b->childNodeUID() == moved.uid; }),
+        1);
+    for (const std::shared_ptr<Layer>& sublayer : canvas->layer()->sublayers()) {
+        if (const auto* node = dynamic_cast<const NodeLayer*>(sublayer.get())) {
+            EXPECT_NE(node->node().uid, detail.uid);
+        }
+    }
+
+    push(*canvas, KLProject());
+    EXPECT_TRUE(canvas->nodeLayers().empty());
+    EXPECT_TRUE(canvas->branchLayers().empty());
+    EXPECT_TRUE(canvas->nodeLayerUIDCache().isEmpty());
+    for (const std::shared_ptr<Layer>& sublayer : canvas->layer()->sublayers()) {
+        EXPECT_EQ(dynamic_cast<const NodeLayer*>(sublayer.get()), nullptr);
+        EXPECT_EQ(dynamic_cast<const BranchLayer*>(sublayer.get()), nullptr);
+    }
+}
+
+TEST_F(LayerSyncFixture, ANewBranchTakesItsParentsWidthUntilTheNextRefresh)
+{
+    const auto canvas = canvasShowing(project);
+    Node parent = byTitle(project, QStringLiteral("Second idea"));
+    parent.style.branchWidth = StrokeThickness::thickest;
+    project.graph.updateNodes({ parent });
+    Node child = project.graph.createNode(project.graph.node(parent.uid).value(), QStringLiteral("New"),
+        parent.style, parent.center + QPointF(-150, 0), QSizeF(80, 30));
+    child.style.branchWidth = StrokeThickness::thinnest;
+    project.graph.updateNodes({ child });
+    push(*canvas, project);
+    ASSERT_NE(branchTo(*canvas, child.uid), nullptr);
+    EXPECT_EQ(branchTo(*canvas, child.uid)->lineWidth(), 6.75);
+    push(*canvas, project);
+    EXPECT_EQ(branchTo(*canvas, child.uid)->lineWidth(), 1.5);
+}
+
+TEST_F(LayerSyncFixture, ARecordUnchangedKeepsItsTypeWhileTheOptionsFollowTheTree)
+{
+    const auto canvas = canvasShowing(project);
+    const Node first = byTitle(project, QStringLiteral("First idea"));
+    const Node detail = byTitle(project, QStringLiteral("Detail one"));
+    ASSERT_EQ(canvas->nodeLayerUIDCache().value(detail.uid)->nodeType(), NodeType::sub);
+
+    // "First idea" becomes a root: its own record changes, its child's does not.
+    Node root = project.graph.node(*first.parentUID).value();
+    root.childrenUIDs.removeAll(first.uid);
+    Node detached = first;
+    detached.parentUID.reset();
+    detached.layoutOptions = LayoutOptions(Type::vertical, Direction::ascending, Branch::line, false);
+    project.graph.updateNodes({ root, detached });
+    push(*canvas, project);
+    EXPECT_EQ(canvas->nodeLayerUIDCache().value(first.uid)->nodeType(), NodeType::root);
+    EXPECT_EQ(canvas->nodeLayerUIDCache().value(detail.uid)->nodeType(), NodeType::sub);
+    // The layout options come from the new root, and its branches follow its tree.
+    EXPECT_EQ(canvas->nodeLayerUIDCache().value(detail.uid)->layoutOptions(), *detached.layoutOptions);
+    EXPECT_EQ(branchTo(*canvas, detail.uid)->layoutType(), Type::vertical);
+    EXPECT_EQ(branchTo(*canvas, detail.uid)->branchType(), Branch::line);
+
+    // New base options reach the layers of trees without options of their own, content untouched.
+    const NodeLayer& second = *canvas->nodeLayerUIDCache().value(byTitle(project, QStringLiteral("Second idea")).uid);
+    const quint64 version = second.labelLayer()->appearanceVersion();
+    project.baseLayoutOptions = LayoutOptions(Type::horizontal, Direction::ascending, Branch::angular, true);
+    push(*canvas, project);
+    EXPECT_EQ(second.layoutOptions(), project.baseLayoutOptions);
+    EXPECT_EQ(second.labelLayer()->appearanceVersion(), version);
+}
+
+TEST_F(LayerSyncFixture, LayersCarryAffinitiesFromTheirPlaceBesideTheirParent)
+{
+    const Node second = byTitle(project, QStringLiteral("Second idea"));
+    Node stale = second;
+    stale.horizontalAffinity = HorizontalAffinity::right;
+    stale.verticalAffinity = VerticalAffinity::above;
+    project.graph.updateNodes({ stale });
+    const auto canvas = canvasShowing(project);
+    const NodeLayer& layer = *canvas->nodeLayerUIDCache().value(second.uid);
+    const Node parent = project.graph.node(*second.parentUID).value();
+    EXPECT_EQ(layer.node().horizontalAffinity,
+        second.center.x() >= parent.center.x() ? HorizontalAffinity::right : HorizontalAffinity::left);
+    EXPECT_EQ(layer.node().verticalAffinity,
+        second.center.y() >= parent.center.y() ? VerticalAffinity::below : VerticalAffinity::above);
+}
+
+TEST_F(LayerSyncFixture, HoveringFollowsTheLayoutAxisAndNeverShowsWhenPrinting)
+{
+    const Node first = byTitle(project, QStringLiteral("First idea"));
+    const Node plan = byTitle(project, QStringLiteral("Plan"));
+    const auto canvas = canvasShowing(project);
+    const QRectF horizontal = canvas->nodeLayerUIDCache().value(first.uid)->frame();
+    const QRectF vertical = canvas->nodeLayerUIDCache().value(plan.uid)->frame();
+    struct Case {
+        NodeID uid;
+        QPointF pointer;
+        bool hovered;
+    };
+    const Case cases[] = {
+        { first.uid, QPointF(horizontal.right() + 30, horizontal.center().y()), true },
+        { first.uid, QPointF(horizontal.center().x(), horizontal.top() - 30), false },
+        { plan.uid, QPointF(vertical.center().x(), vertical.top() - 30), true },
+        { plan.uid, QPointF(vertical.right() + 30, vertical.center().y()), false },
+    };
+    for (const Case& c : cases) {
+        canvas->setMouseMoveLocation(c.pointer);
+        canvas->updateLayers();
+        const NodeLayer& layer = *canvas->nodeLayerUIDCache().value(c.uid);
+        EXPECT_EQ(layer.isHovered(), c.hovered) << ::testing::PrintToString(c.pointer);
+        EXPECT_EQ(layer.hoverButtonLayer()->isHidden(), !c.hovered);
+
+        canvas->setPrintingMode(true);
+        canvas->updateLayers();
+        EXPECT_FALSE(layer.isHovered());
+        EXPECT_TRUE(layer.hoverButtonLayer()->isHidden());
+        canvas->setPrintingMode(false);
+    }
+}
+
+TEST_F(LayerSyncFixture, TheSelectionShowsExceptOnALayerBeingEdited)
+{
+    const Node first = byTitle(project, QStringLiteral("First idea"));
+    const Node second = byTitle(project, QStringLiteral("Second idea"));
+    project.selectNodes({ first, second });
+    const auto canvas = canvasShowing(project);
+    NodeLayer& edited = *canvas->nodeLayerUIDCache().value(first.uid);
+    EXPECT_TRUE(edited.isSelected());
+    EXPECT_FALSE(edited.focusRingLayer()->isHidden());
+
+    edited.setBeingEdited(true);
+    project.selectNodes({ second });
+    push(*canvas, project);
+    EXPECT_FALSE(edited.isSelected());
+    EXPECT_FALSE(edited.focusRingLayer()->isHidden());
+    EXPECT_FALSE(edited.handleLayer()->isHidden());
+    EXPECT_FALSE(canvas->nodeLayerUIDCache().value(second.uid)->handleLayer()->isHidden());
+}
+
+TEST_F(LayerSyncFixture, FramesResetTheDragLookOrFollowTheDraggedCopies)
+{
+    const Node first = byTitle(project, QStringLiteral("First idea"));
+    const auto canvas = canvasShowing(project);
+    NodeLayer& layer = *canvas->nodeLayerUIDCache().value(first.uid);
+    {
+        TransactionScope scope(true);
+        layer.setDragged(true);
+        layer.setShadowOpacity(0.3);
+        layer.setBounds(QRectF(0, 0, 100.3, 40.6));
+    }
+    const QPointF position = layer.position();
+    canvas->updateNodeLayerFrames(true);
+    EXPECT_FALSE(layer.isDragged());
+    EXPECT_EQ(layer.shadowOpacity(), 0.0);
+    EXPECT_EQ(layer.bounds(), QRectF(0, 0, 101, 41));
+    EXPECT_EQ(layer.position(), position);
+
+    Node dragged = layer.node();
+    dragged.center += QPointF(40, 25);
+    dragged.size = QSizeF(150, 60);
+    layer.setNode(dragged);
+    canvas->updateNodeLayerFrames(false);
+    EXPECT_EQ(layer.position(), dragged.center);
+    EXPECT_EQ(layer.bounds(), QRectF(0, 0, 150, 60));
+}
+
+TEST_F(LayerSyncFixture, ContentsScaleReachesNodeAndBranchLayers)
+{
+    const auto canvas = canvasShowing(project);
+    for (const std::shared_ptr<NodeLayer>& layer : canvas->nodeLayers())
+        EXPECT_EQ(layer->contentsScale(), effectiveScale(canvas.get()));
+    for (const std::shared_ptr<NodeLayer>& layer : canvas->nodeLayers())
+        layer->setContentsScale(7.0);
+    for (const std::shared_ptr<BranchLayer>& layer : canvas->branchLayers())
+        layer->setContentsScale(7.0);
+    canvas->updateContentsScale();
+    for (const std::shared_ptr<NodeLayer>& layer : canvas->nodeLayers())
+        EXPECT_EQ(layer->labelLayer()->contentsScale(), effectiveScale(canvas.get()));
+    for (const std::shared_ptr<BranchLayer>& layer : canvas->branchLayers())
+        EXPECT_EQ(layer->contentsScale(), effectiveScale(canvas.get()));
+}
+
+class LayerSyncAnimations : public LayerSyncFixture {
+protected:
+    void TearDown() override
+    {
+        for (const std::shared_ptr<NodeLayer>& layer : canvas->nodeLayers())
+            layer->removeAllAnimations();
+        for (const std::shared_ptr<BranchLayer>& layer : canvas->branchLayers())
+            layer->removeAllAnimations();
+        LayerSyncFixture::TearDown();
+    }
+    ScopedSettings settings;
+    ScopedAnimatorEnabled animations { true };
+    std::unique_ptr<GraphView> canvas = canvasShowing(project);
+};
+
+TEST_F(LayerSyncAnimations, MovedNodesGlideWithTheirBranchesAndResizedOnesJump)
+{
+    for (const std::shared_ptr<NodeLayer>& layer : canvas->nodeLayers())
+        EXPECT_FALSE(layer->hasAnimations());
+    for (const std::shared_ptr<BranchLayer>& layer : canvas->branchLayers())
+        EXPECT_FALSE(layer->hasAnimations());
+
+    Node moved = byTitle(project, QStringLiteral("Second idea"));
+    moved.center += QPointF(-30, 40);
+    Node resized = byTitle(project, QStringLiteral("Plan"));
+    resized.center += QPointF(0, 20);
+    resized.size += QSizeF(40, 10);
+    project.graph.updateNodes({ moved, resized });
+    push(*canvas, project);
+
+    EXPECT_TRUE(canvas->nodeLayerUIDCache().value(moved.uid)->isAnimating(LayerKey::position));
+    EXPECT_TRUE(branchTo(*canvas, moved.uid)->isAnimating(LayerKey::path));
+    EXPECT_FALSE(canvas->nodeLayerUIDCache().value(resized.uid)->hasAnimations());
+
+    // A branch made by a refresh shows at once.
+    const Node parent = project.graph.node(moved.uid).value();
+    const Node child = project.graph.createNode(parent, QStringLiteral("New"), parent.style,
+        parent.center + QPointF(-150, 0), QSizeF(80, 30));
+    push(*canvas, project);
+    EXPECT_FALSE(canvas->nodeLayerUIDCache().value(child.uid)->hasAnimations());
+    EXPECT_FALSE(branchTo(*canvas, child.uid)->hasAnimations());
+}
+
+TEST_F(LayerSyncAnimations, NothingAnimatesWhileAnimationsAreSwitchedOff)
+{
+    settings.settings().setBool(settingsKey::disableAnimations, true);
+    Node moved = byTitle(project, QStringLiteral("Second idea"));
+    moved.center += QPointF(-30, 40);
+    project.graph.updateNodes({ moved });
+    push(*canvas, project);
+    EXPECT_FALSE(canvas->nodeLayerUIDCache().value(moved.uid)->hasAnimations());
+    EXPECT_FALSE(branchTo(*canvas, moved.uid)->hasAnimations());
+}
+
+// Dock points, with parent and child layers placed by hand.
+class DockPoints : public ::testing::Test {
+protected:
+    std::shared_ptr<NodeLayer> layer(QPointF center, NodeType type, NodeShape shape = NodeShape::rect,
+        StrokeThickness border = StrokeThickness::medium)
+    {
+        Node node;
+        node.center = center;
+        node.size = QSizeF(100, 40);
+        node.shape = shape;
+        node.style.borderWidth = border;
+        return testing::nodeLayerFor(node, {}, type);
+    }
+    std::shared_ptr<BranchLayer> docked(const NodeLayer& parent, const NodeLayer& child, Type type, Branch kind)
+    {
+        auto branch = std::make_shared<BranchLayer>();
+        if (type == Type::horizontal)
+            canvas.setHorizontalDockPoints(*branch, parent, child, kind);
+        else
+            canvas.setVerticalDockPoints(*branch, parent, child, kind);
+        return branch;
+    }
+    GraphView canvas { QRectF(0, 0, 100, 100) };
+};
+
+TEST_F(DockPoints, HorizontalBranchesLeaveTheSideFacingTheChild)
+{
+    // Parent frame (0, 0, 100, 40); child frames 100 wide, 40 high.
+    struct Case {
+        NodeType parentType;
+        NodeShape parentShape;
+        StrokeThickness parentBorder;
+        QPointF childCentre;
+        NodeShape childShape;
+        Branch kind;
+        QPointF parentDock;
+        QPointF childDock;
+    };
+    const Case cases[] = {
+        // A root sends its branches from its centre; other parents from the side facing the child.
+        { NodeType::root, NodeShape::rect, StrokeThickness::medium, QPointF(300, 20), NodeShape::rect, Branch::rounded,
+            QPointF(50, 20), QPointF(250, 20) },
+        { NodeType::main, NodeShape::rect, StrokeThickness::medium, QPointF(300, 20), NodeShape::rect, Branch::rounded,
+            QPointF(100, 20), QPointF(250, 20) },
+        { NodeType::main, NodeShape::rect, StrokeThickness::medium, QPointF(-200, 80), NodeShape::rect, Branch::line,
+            QPointF(0, 20), QPointF(-150, 80) },
+        // Equal centres: rounded and line leave at the right edge, angular at the left.
+        { NodeType::sub, NodeShape::rect, StrokeThickness::medium, QPointF(50, 200), NodeShape::rect, Branch::rounded,
+            QPointF(100, 20), QPointF(100, 200) },
+        { NodeType::sub, NodeShape::rect, StrokeThickness::medium, QPointF(50, 200), NodeShape::rect, Branch::angular,
+            QPointF(0, 20), QPointF(100, 200) },
+        // Angular branches leave every parent at its side, roots included.
+        { NodeType::root, NodeShape::rect, StrokeThickness::medium, QPointF(300, 20), NodeShape::rect,
+            Branch::angular, QPointF(100, 20), QPointF(250, 20) },
+        // Underlines: the branch leaves and meets the line under the title, unless it is invisible.
+        { NodeType::root, NodeShape::underline, StrokeThickness::medium, QPointF(300, 20), NodeShape::underline,
+            Branch::rounded, QPointF(100, 40), QPointF(250, 40) },
+        { NodeType::root, NodeShape::underline, StrokeThickness::invisible, QPointF(-200, 20), NodeShape::rect,
+            Branch::rounded, QPointF(0, 20), QPointF(-150, 20) },
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto parent = layer(QPointF(50, 20), c.parentType, c.parentShape, c.parentBorder);
+        const auto child = layer(c.childCentre, NodeType::sub, c.childShape);
+        const auto branch = docked(*parent, *child, Type::horizontal, c.kind);
+        EXPECT_EQ(branch->parentDockPoint(), c.parentDock) << "case " << i;
+        EXPECT_EQ(branch->childDockPoint(), c.childDock) << "case " << i;
+        EXPECT_EQ(branch->parentNodeOrigin(), QPointF(50, 20));
+        EXPECT_EQ(branch->childNodeOrigin(), c.childCentre);
+    }
+}
+
+TEST_F(DockPoints, VerticalBranchesMeetTheChildsNearEdge)
+{
+    struct Case {
+        NodeShape parentShape;
+        QPointF childCentre;
+        Branch kind;
+        QPointF parentDock;
+        QPointF childDock;
+    };
+    const Case cases[] = {
+        { NodeShape::rect, QPointF(50, 120), Branch::rounded, QPointF(50, 20), QPointF(50, 100) },
+        { NodeShape::rect, QPointF(50, -80), Branch::line, QPointF(50, 20), QPointF(50, -60) },
+        { NodeShape::underline, QPointF(80, 120), Branch::rounded, QPointF(50, 40), QPointF(80, 100) },
+        { NodeShape::underline, QPointF(80, -80), Branch::rounded, QPointF(50, 0), QPointF(80, -60) },
+        { NodeShape::rect, QPointF(50, 120), Branch::angular, QPointF(50, 40), QPointF(50, 100) },
+        { NodeShape::rect, QPointF(50, -80), Branch::angular, QPointF(50, 0), QPointF(50, -60) },
+        // Equal centres: both ends stay at the centres; angular moves the parent's to its bottom.
+        { NodeShape::rect, QPointF(300, 20), Branch::rounded, QPointF(50, 20), QPointF(300, 20) },
+        { NodeShape::rect, QPointF(300, 20), Branch::angular, QPointF(50, 40), QPointF(300, 20) },
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto parent = layer(QPointF(50, 20), NodeType::main, c.parentShape);
+        const auto child = layer(c.childCentre, NodeType::sub);
+        const auto branch = docked(*parent, *child, Type::vertical, c.kind);
+        EXPECT_EQ(branch->parentDockPoint(), c.parentDock) << "case " << i;
+        EXPECT_EQ(branch->childDockPoint(), c.childDock) << "case " << i;
+    }
+}
+
+}
+}
