@@ -498,10 +498,12 @@ void Layer::changed(ChangeScope scope, bool extentChanged)
         if (extentChanged)
             m_extentValid = false;
     }
+    m_placedExtentValid = false;
     Layer* root = this;
     for (Layer* layer = m_superlayer; layer; layer = layer->m_superlayer) {
         layer->m_appearanceVersion = version;
         layer->m_extentValid = false;
+        layer->m_placedExtentValid = false;
         root = layer;
     }
     root->markTreeChanged();
@@ -557,6 +559,22 @@ QRectF Layer::drawnExtent() const
     m_extent = extent;
     m_extentValid = true;
     return extent;
+}
+
+QRectF Layer::placedExtent() const
+{
+    if (m_placedExtentValid && !m_animations)
+        return m_placedExtent;
+    const QRectF extent = drawnExtent();
+    if (geometry::isNull(extent)) {
+        m_placedExtent = extent;
+    } else {
+        const QPointF offset = presentedFrame().topLeft() - presentedBounds().topLeft();
+        m_placedExtent = std::isfinite(offset.x()) && std::isfinite(offset.y()) ? extent.translated(offset)
+                                                                                : geometry::nullRect();
+    }
+    m_placedExtentValid = true;
+    return m_placedExtent;
 }
 
 // ---- Actions and animations.
@@ -714,76 +732,36 @@ AnimatedValue Layer::presentedValue(LayerKey key) const
     return modelValue(key);
 }
 
-namespace {
-
-template <typename T>
-T presentedOr(const AnimatedValue& value, T fallback)
-{
-    if (auto* v = std::get_if<T>(&value))
-        return *v;
-    return fallback;
-}
-
-}
-
-QPointF Layer::presentedPosition() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::position), m_position) : m_position;
-}
-
-QRectF Layer::presentedBounds() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::bounds), m_bounds) : m_bounds;
-}
-
 QRectF Layer::presentedFrame() const
 {
     if (!m_animations)
         return frame();
     const QPointF position = presentedPosition();
     const QSizeF size = presentedBounds().size();
-    const QPointF anchor = presentedOr(presentedValue(LayerKey::anchorPoint), m_anchorPoint);
+    const QPointF anchor = animated(LayerKey::anchorPoint, m_anchorPoint);
     return QRectF(position.x() - anchor.x() * size.width(), position.y() - anchor.y() * size.height(), size.width(),
         size.height());
 }
 
-double Layer::presentedOpacity() const
+const std::optional<Color>* Layer::colorProperty(LayerKey key) const
 {
-    return m_animations ? presentedOr(presentedValue(LayerKey::opacity), m_opacity) : m_opacity;
-}
-
-double Layer::presentedZPosition() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::zPosition), m_zPosition) : m_zPosition;
-}
-
-double Layer::presentedCornerRadius() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::cornerRadius), m_cornerRadius) : m_cornerRadius;
-}
-
-double Layer::presentedBorderWidth() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::borderWidth), m_borderWidth) : m_borderWidth;
-}
-
-double Layer::presentedShadowOpacity() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::shadowOpacity), m_shadowOpacity) : m_shadowOpacity;
-}
-
-double Layer::presentedShadowRadius() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::shadowRadius), m_shadowRadius) : m_shadowRadius;
-}
-
-QSizeF Layer::presentedShadowOffset() const
-{
-    return m_animations ? presentedOr(presentedValue(LayerKey::shadowOffset), m_shadowOffset) : m_shadowOffset;
+    switch (key) {
+    case LayerKey::backgroundColor: return &m_backgroundColor;
+    case LayerKey::borderColor: return &m_borderColor;
+    case LayerKey::shadowColor: return &m_shadowColor;
+    default: return nullptr;
+    }
 }
 
 std::optional<QColor> Layer::presentedColor(LayerKey key) const
 {
+    // Drawing asks for every colour of every layer in every frame.
+    if (!m_animations) {
+        const std::optional<Color>* color = colorProperty(key);
+        if (!color || !*color)
+            return std::nullopt;
+        return (*color)->toQColor();
+    }
     return asColor(presentedValue(key));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Layers/LayerAnimation.h"
+#include "Platform/Layers/RasterCache.h"
 #include "Platform/Values/Color.h"
 
 #include <QFlags>
@@ -117,7 +118,9 @@ public:
     void setDrawsAsynchronously(bool value) { m_drawsAsynchronously = value; }
     double rasterizationScale() const { return m_rasterizationScale; }
     void setRasterizationScale(double scale) { m_rasterizationScale = scale; }
-    // The layer and its sublayers are drawn from one cached picture while nothing in them changes.
+    // The layer and its sublayers are drawn from one cached picture, kept at the contents scale,
+    // while nothing in them changes (plain shape layers thinner than a device pixel are stroked
+    // instead, which costs less).
     bool shouldRasterize() const { return m_shouldRasterize; }
     void setShouldRasterize(bool value);
 
@@ -163,16 +166,34 @@ public:
     bool isAnimating(LayerKey key) const;
 
     // The values as drawn at this moment: the model values, or the running animations' values.
-    QPointF presentedPosition() const;
-    QRectF presentedBounds() const;
+    QPointF presentedPosition() const { return m_animations ? animated(LayerKey::position, m_position) : m_position; }
+    QRectF presentedBounds() const { return m_animations ? animated(LayerKey::bounds, m_bounds) : m_bounds; }
     QRectF presentedFrame() const;
-    double presentedOpacity() const;
-    double presentedZPosition() const;
-    double presentedCornerRadius() const;
-    double presentedBorderWidth() const;
-    double presentedShadowOpacity() const;
-    double presentedShadowRadius() const;
-    QSizeF presentedShadowOffset() const;
+    double presentedOpacity() const { return m_animations ? animated(LayerKey::opacity, m_opacity) : m_opacity; }
+    double presentedZPosition() const
+    {
+        return m_animations ? animated(LayerKey::zPosition, m_zPosition) : m_zPosition;
+    }
+    double presentedCornerRadius() const
+    {
+        return m_animations ? animated(LayerKey::cornerRadius, m_cornerRadius) : m_cornerRadius;
+    }
+    double presentedBorderWidth() const
+    {
+        return m_animations ? animated(LayerKey::borderWidth, m_borderWidth) : m_borderWidth;
+    }
+    double presentedShadowOpacity() const
+    {
+        return m_animations ? animated(LayerKey::shadowOpacity, m_shadowOpacity) : m_shadowOpacity;
+    }
+    double presentedShadowRadius() const
+    {
+        return m_animations ? animated(LayerKey::shadowRadius, m_shadowRadius) : m_shadowRadius;
+    }
+    QSizeF presentedShadowOffset() const
+    {
+        return m_animations ? animated(LayerKey::shadowOffset, m_shadowOffset) : m_shadowOffset;
+    }
     std::optional<QColor> presentedColor(LayerKey key) const;
 
     // ---- For the renderer and the hosts that show a tree.
@@ -185,6 +206,8 @@ public:
     // The area the layer and its sublayers may draw on, in the layer's coordinates; null when
     // nothing is drawn.
     QRectF drawnExtent() const;
+    // The drawn extent placed in the superlayer's coordinates.
+    QRectF placedExtent() const;
     // Whether the layer or any sublayer runs an animation.
     bool subtreeIsAnimating() const { return m_animatingDescendants > 0 || hasAnimations(); }
 
@@ -197,6 +220,8 @@ protected:
     virtual void drawContent(QPainter& painter, const LayerDrawContext& context) const;
     // Whether the content drawing may spill outside the bounds (shapes do).
     virtual bool contentMayLeaveBounds() const { return false; }
+    // For the renderer: the layer as a shape layer, or null.
+    virtual const class ShapeLayer* asShapeLayer() const { return nullptr; }
     // Whether the renderer clips the own drawing to the bounds and to the area being drawn (it does
     // for drawInContext); subclasses that keep inside by themselves say no.
     virtual bool clipsOwnDrawing() const { return true; }
@@ -207,8 +232,17 @@ protected:
     void didChange(LayerKey key);
     // The model value of an animatable key, for animations; subclasses add theirs.
     virtual AnimatedValue modelValue(LayerKey key) const;
+    // The stored colour of a colour key, or null for keys that are no colours of this layer.
+    virtual const std::optional<Color>* colorProperty(LayerKey key) const;
     // The presented value of an animatable key: the running animation's, else the model value.
     AnimatedValue presentedValue(LayerKey key) const;
+    template <typename T>
+    T animated(LayerKey key, T model) const
+    {
+        const AnimatedValue value = presentedValue(key);
+        const T* presented = std::get_if<T>(&value);
+        return presented ? *presented : model;
+    }
 
 private:
     friend class LayerRenderer;
@@ -266,6 +300,8 @@ private:
     quint64 m_appearanceVersion = 0;
     mutable QRectF m_extent;
     mutable bool m_extentValid = false;
+    mutable QRectF m_placedExtent;
+    mutable bool m_placedExtentValid = false;
 
     std::unique_ptr<LayerAnimationState> m_animations;
     int m_animatingDescendants = 0;
@@ -274,6 +310,9 @@ private:
 
     std::function<void()> m_treeChangedHandler;
     bool m_treeChangePending = false;
+
+    // The renderer's cached picture of this layer, when it has one.
+    mutable std::weak_ptr<RasterCache::Entry> m_cachedPicture;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Layer::Filters)

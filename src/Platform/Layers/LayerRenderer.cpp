@@ -1,5 +1,6 @@
 #include "Platform/Layers/LayerRenderer.h"
 
+#include "Platform/Layers/ShapeLayer.h"
 #include "Platform/Values/Geometry.h"
 
 #include <QPainter>
@@ -131,10 +132,20 @@ QRectF gravityRect(Layer::ContentsGravity gravity, const QRectF& bounds, QSizeF 
 
 struct LayerRenderer::Pass {
     QPainter* painter;
-    // Painter world coordinates to device pixels.
+    // Painter world coordinates to device pixels, and back.
     QTransform deviceFromWorld;
+    QTransform worldFromDevice;
     QTransform current;
     bool currentValid = false;
+    double opacity = -1.0;
+    bool smooth = true;
+
+    Pass(QPainter* p, const QTransform& device)
+        : painter(p)
+        , deviceFromWorld(device)
+        , worldFromDevice(device.inverted())
+    {
+    }
 
     void apply(const QTransform& transform)
     {
@@ -144,11 +155,39 @@ struct LayerRenderer::Pass {
             currentValid = true;
         }
     }
-    // After a painter restore the world transform is the one saved.
-    void restored(const QTransform& transform)
+    void applyDevicePixels() { apply(worldFromDevice); }
+    // Qt blits unscaled pictures fastest without smooth transforms; scaled ones need them.
+    void setSmooth(bool value)
     {
-        current = transform;
-        currentValid = true;
+        if (value != smooth) {
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, value);
+            smooth = value;
+        }
+    }
+    void setOpacity(double value)
+    {
+        if (value != opacity) {
+            painter->setOpacity(value);
+            opacity = value;
+        }
+    }
+    // After a painter restore the state is the one saved.
+    struct Saved {
+        QTransform transform;
+        double opacity;
+        bool smooth;
+    };
+    Saved save()
+    {
+        painter->save();
+        return { current, opacity, smooth };
+    }
+    void restore(const Saved& saved)
+    {
+        painter->restore();
+        current = saved.transform;
+        opacity = saved.opacity;
+        smooth = saved.smooth;
     }
 };
 
@@ -173,7 +212,7 @@ void LayerRenderer::render(const Layer& root, QPainter& painter, const QRectF& e
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    Pass pass { &painter, painter.worldTransform().inverted() * painter.deviceTransform(), {}, false };
+    Pass pass(&painter, painter.worldTransform().inverted() * painter.deviceTransform());
     const QTransform world = painter.worldTransform();
 
     // Nothing outside the device is drawn, so enormous bounds become the device's size.
@@ -202,21 +241,18 @@ void LayerRenderer::drawLayer(Pass& pass, const Layer& layer, const QTransform& 
     const double opacity = layer.presentedOpacity();
     if (!(opacity > 0.0))
         return;
+    // Most layers of a big map miss the exposed area: that test comes first and costs little.
+    const QRectF placed = isRoot ? layer.drawnExtent() : layer.placedExtent();
+    if (geometry::isNull(placed) || !geometry::intersectsRect(placed, parentExposed)) {
+        ++m_statistics.culledLayers;
+        return;
+    }
     QTransform world = parent;
     QRectF exposed = parentExposed;
     if (!isRoot) {
         const QPointF offset = layer.presentedFrame().topLeft() - layer.presentedBounds().topLeft();
-        if (!isFinite(offset)) {
-            ++m_statistics.culledLayers;
-            return;
-        }
-        world = QTransform::fromTranslate(offset.x(), offset.y()) * parent;
+        world.translate(offset.x(), offset.y());
         exposed = parentExposed.translated(-offset);
-    }
-    const QRectF extent = layer.drawnExtent();
-    if (geometry::isNull(extent) || !geometry::intersectsRect(extent, exposed)) {
-        ++m_statistics.culledLayers;
-        return;
     }
     ++m_statistics.drawnLayers;
 
@@ -232,6 +268,60 @@ void LayerRenderer::drawLayer(Pass& pass, const Layer& layer, const QTransform& 
     drawBody(pass, layer, world, exposed, groupOpacity, here, false);
 }
 
+// The hairline colour of a shape layer that draws nothing but its stroke as a hairline. Such
+// layers are stroked even when they ask for rasterizing: a batch of hairlines costs less than
+// the pictures would.
+std::optional<QColor> LayerRenderer::plainHairline(const Layer& layer, const LayerDrawContext& context)
+{
+    const ShapeLayer* shape = layer.asShapeLayer();
+    if (!shape || !(shape->lineWidth() * context.deviceScale < ShapeLayer::hairlineWidth) || layer.isHidden() || !layer.m_sublayers.empty() || layer.hasAnimations() || layer.m_opacity != 1.0
+        || layer.m_filters || layer.m_masksToBounds || layer.m_shadowOpacity > 0.0
+        || (layer.m_backgroundColor && layer.m_backgroundColor->alpha() > 0.0) || layer.m_borderWidth > 0.0
+        || !layer.m_contents.isNull() || shape->path().isEmpty())
+        return std::nullopt;
+    return shape->hairlineColor(context);
+}
+
+void LayerRenderer::drawSublayers(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed,
+    double opacity, const LayerDrawContext& context)
+{
+    const std::vector<Layer*>& order = layer.sublayersInDrawingOrder();
+    // Neighbouring hairlines of one colour at one place are stroked as one path; a cosmetic pen
+    // draws every segment on its own, so the pixels are the same.
+    for (std::size_t i = 0; i < order.size();) {
+        const Layer& first = *order[i];
+        const std::optional<QColor> color = plainHairline(first, context);
+        if (!color) {
+            drawLayer(pass, first, world, exposed, opacity, context, false);
+            ++i;
+            continue;
+        }
+        const QPointF offset = first.frame().topLeft() - first.bounds().topLeft();
+        QPainterPath batch;
+        std::size_t j = i;
+        for (; j < order.size(); ++j) {
+            const Layer& candidate = *order[j];
+            if (j > i) {
+                const std::optional<QColor> other = plainHairline(candidate, context);
+                if (!other || *other != *color || candidate.frame().topLeft() - candidate.bounds().topLeft() != offset)
+                    break;
+            }
+            if (geometry::intersectsRect(candidate.drawnExtent(), exposed.translated(-offset))) {
+                batch.addPath(static_cast<const ShapeLayer&>(candidate).path());
+                ++m_statistics.drawnLayers;
+            } else {
+                ++m_statistics.culledLayers;
+            }
+        }
+        if (!batch.isEmpty()) {
+            pass.apply(QTransform::fromTranslate(offset.x(), offset.y()) * world);
+            pass.setOpacity(std::min(1.0, opacity));
+            pass.painter->strokePath(batch, hairlinePen(*color));
+        }
+        i = j;
+    }
+}
+
 void LayerRenderer::drawBody(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed,
     double opacity, const LayerDrawContext& context, bool withShadow)
 {
@@ -240,7 +330,7 @@ void LayerRenderer::drawBody(Pass& pass, const Layer& layer, const QTransform& w
     const QRectF bounds = geometry::standardized(layer.presentedBounds());
     const double radius = std::max(0.0, layer.presentedCornerRadius());
     pass.apply(world);
-    painter.setOpacity(opacity);
+    pass.setOpacity(opacity);
 
     if (std::optional<QColor> background = layer.presentedColor(LayerKey::backgroundColor);
         background && background->alpha() > 0) {
@@ -253,22 +343,24 @@ void LayerRenderer::drawBody(Pass& pass, const Layer& layer, const QTransform& w
     }
 
     const bool masks = layer.masksToBounds();
+    std::optional<Pass::Saved> beforeMask;
     if (masks) {
-        painter.save();
+        beforeMask = pass.save();
         if (radius > 0.0)
             painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
         else
             painter.setClipRect(bounds, Qt::IntersectClip);
     }
-    if (!layer.contents().isNull())
+    if (!layer.contents().isNull()) {
+        pass.setSmooth(true);
         drawContents(painter, layer, bounds, context);
+    }
     if (layer.drawsOwnContent()) {
         if (layer.clipsOwnDrawing()) {
-            painter.save();
+            const Pass::Saved saved = pass.save();
             painter.setClipRect(geometry::intersection(bounds, exposed), Qt::IntersectClip);
             layer.drawContent(painter, context);
-            painter.restore();
-            pass.restored(world);
+            pass.restore(saved);
         } else {
             layer.drawContent(painter, context);
         }
@@ -276,20 +368,16 @@ void LayerRenderer::drawBody(Pass& pass, const Layer& layer, const QTransform& w
     layer.m_needsDisplay = false;
 
     const QRectF sublayerExposed = masks ? geometry::intersection(exposed, bounds) : exposed;
-    if (!geometry::isNull(sublayerExposed)) {
-        for (const Layer* sublayer : layer.sublayersInDrawingOrder())
-            drawLayer(pass, *sublayer, world, sublayerExposed, opacity, context, false);
-    }
-    if (masks) {
-        painter.restore();
-        pass.restored(world);
-    }
+    if (!geometry::isNull(sublayerExposed))
+        drawSublayers(pass, layer, world, sublayerExposed, opacity, context);
+    if (beforeMask)
+        pass.restore(*beforeMask);
 
     const double borderWidth = layer.presentedBorderWidth();
     const std::optional<QColor> border = layer.presentedColor(LayerKey::borderColor);
     if (borderWidth > 0.0 && border && border->alpha() > 0) {
         pass.apply(world);
-        painter.setOpacity(opacity);
+        pass.setOpacity(opacity);
         // Inside the bounds: the ring between the outline and the outline moved in by the width.
         QPainterPath ring;
         ring.addRoundedRect(bounds, radius, radius);
@@ -318,20 +406,20 @@ bool LayerRenderer::drawCached(Pass& pass, const Layer& layer, const QTransform&
             && pixelWidth * pixelHeight <= double(largestCachedPixels)))
         return false;
 
-    const QTransform device = world * pass.deviceFromWorld;
-    const bool aligned = device.type() <= QTransform::TxScale && std::abs(device.m11() - scale) < 1e-9
-        && std::abs(device.m22() - scale) < 1e-9;
+    const bool aligned = world.type() <= QTransform::TxScale && pass.deviceFromWorld.type() <= QTransform::TxScale
+        && std::abs(world.m11() * pass.deviceFromWorld.m11() - scale) < 1e-9
+        && std::abs(world.m22() * pass.deviceFromWorld.m22() - scale) < 1e-9;
     QPointF origin;
     QPointF phase;
     if (aligned) {
-        origin = device.map(extent.topLeft());
+        origin = pass.deviceFromWorld.map(world.map(extent.topLeft()));
         if (!isFinite(origin))
             return false;
         phase = origin - QPointF(std::floor(origin.x()), std::floor(origin.y()));
     }
-    const RasterCache::Entry* entry
-        = m_cache->find(layer.layerID(), layer.appearanceVersion(), scale, phase, context.desaturate);
-    if (entry) {
+    std::shared_ptr<RasterCache::Entry> entry = layer.m_cachedPicture.lock();
+    if (entry && m_cache->matches(*entry, layer.appearanceVersion(), scale, phase, context.desaturate)) {
+        m_cache->touch(*entry);
         ++m_statistics.cacheHits;
     } else {
         ++m_statistics.cacheMisses;
@@ -347,17 +435,20 @@ bool LayerRenderer::drawCached(Pass& pass, const Layer& layer, const QTransform&
         fresh.desaturated = context.desaturate;
         fresh.extent = extent;
         entry = m_cache->insert(layer.layerID(), std::move(fresh));
+        layer.m_cachedPicture = entry;
         if (!entry)
             return false;
     }
 
     QPainter& painter = *pass.painter;
-    painter.setOpacity(opacity);
+    pass.setOpacity(opacity);
     if (aligned) {
-        pass.apply(pass.deviceFromWorld.inverted());
-        painter.drawImage(QPointF(std::floor(origin.x()), std::floor(origin.y())), entry->image);
+        pass.applyDevicePixels();
+        pass.setSmooth(false);
+        painter.drawImage(QPoint(int(std::floor(origin.x())), int(std::floor(origin.y()))), entry->image);
     } else {
         pass.apply(world);
+        pass.setSmooth(true);
         const QSizeF size(entry->image.width() / scale, entry->image.height() / scale);
         painter.drawImage(QRectF(extent.topLeft(), size), entry->image);
     }
@@ -385,8 +476,9 @@ bool LayerRenderer::drawComposited(Pass& pass, const Layer& layer, const QTransf
 
     const QImage content = picture(layer, device, deviceRect, area, context);
     QPainter& painter = *pass.painter;
-    pass.apply(pass.deviceFromWorld.inverted());
-    painter.setOpacity(opacity);
+    pass.applyDevicePixels();
+    pass.setOpacity(opacity);
+    pass.setSmooth(false);
     if (withShadow) {
         QColor tint = *layer.presentedColor(LayerKey::shadowColor);
         if (context.desaturate)
@@ -412,7 +504,7 @@ QImage LayerRenderer::picture(const Layer& layer, const QTransform& deviceFromLa
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    Pass pass { &painter, QTransform(), {}, false };
+    Pass pass(&painter, QTransform());
     const QTransform world = deviceFromLayer * QTransform::fromTranslate(-deviceRect.x(), -deviceRect.y());
     LayerDrawContext here = context;
     here.deviceScale = scaleOf(world);

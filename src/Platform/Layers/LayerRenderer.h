@@ -60,6 +60,9 @@ private:
         double parentOpacity, const LayerDrawContext& context, bool isRoot);
     void drawBody(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed, double opacity,
         const LayerDrawContext& context, bool withShadow);
+    void drawSublayers(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed, double opacity,
+        const LayerDrawContext& context);
+    static std::optional<QColor> plainHairline(const Layer& layer, const LayerDrawContext& context);
     bool drawCached(Pass& pass, const Layer& layer, const QTransform& world, double opacity,
         const LayerDrawContext& context);
     bool drawComposited(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed,

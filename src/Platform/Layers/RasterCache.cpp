@@ -1,6 +1,8 @@
 #include "Platform/Layers/RasterCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kiteline {
 
@@ -16,35 +18,36 @@ RasterCache::RasterCache(qint64 byteBudget)
 {
 }
 
-const RasterCache::Entry* RasterCache::find(quint64 layerID, quint64 version, double scale, QPointF phase,
+bool RasterCache::matches(const Entry& entry, quint64 version, double scale, QPointF phase, bool desaturated) const
+{
+    return entry.owner == this && entry.version == version && entry.scale == scale && entry.desaturated == desaturated
+        && std::abs(entry.phase.x() - phase.x()) <= phaseTolerance
+        && std::abs(entry.phase.y() - phase.y()) <= phaseTolerance;
+}
+
+std::shared_ptr<RasterCache::Entry> RasterCache::find(quint64 layerID, quint64 version, double scale, QPointF phase,
     bool desaturated)
 {
     const auto it = m_entries.find(layerID);
-    if (it == m_entries.end())
+    if (it == m_entries.end() || !matches(*it->second, version, scale, phase, desaturated))
         return nullptr;
-    const Entry& entry = it->second.entry;
-    if (entry.version != version || entry.scale != scale || entry.desaturated != desaturated
-        || std::abs(entry.phase.x() - phase.x()) > phaseTolerance
-        || std::abs(entry.phase.y() - phase.y()) > phaseTolerance)
-        return nullptr;
-    m_uses.splice(m_uses.begin(), m_uses, it->second.use);
-    return &entry;
+    touch(*it->second);
+    return it->second;
 }
 
-const RasterCache::Entry* RasterCache::insert(quint64 layerID, Entry entry)
+std::shared_ptr<RasterCache::Entry> RasterCache::insert(quint64 layerID, Entry entry)
 {
     remove(layerID);
     const qint64 bytes = entry.image.sizeInBytes();
     if (bytes > m_byteBudget)
         return nullptr;
-    m_uses.push_front(layerID);
-    Slot& slot = m_entries[layerID];
-    slot.entry = std::move(entry);
-    slot.use = m_uses.begin();
+    auto stored = std::make_shared<Entry>(std::move(entry));
+    stored->owner = this;
+    touch(*stored);
+    m_entries[layerID] = stored;
     m_byteCount += bytes;
     evictToBudget();
-    const auto it = m_entries.find(layerID);
-    return it == m_entries.end() ? nullptr : &it->second.entry;
+    return m_entries.count(layerID) ? stored : nullptr;
 }
 
 void RasterCache::remove(quint64 layerID)
@@ -52,15 +55,13 @@ void RasterCache::remove(quint64 layerID)
     const auto it = m_entries.find(layerID);
     if (it == m_entries.end())
         return;
-    m_byteCount -= it->second.entry.image.sizeInBytes();
-    m_uses.erase(it->second.use);
+    m_byteCount -= it->second->image.sizeInBytes();
     m_entries.erase(it);
 }
 
 void RasterCache::clear()
 {
     m_entries.clear();
-    m_uses.clear();
     m_byteCount = 0;
 }
 
@@ -72,8 +73,20 @@ void RasterCache::setByteBudget(qint64 bytes)
 
 void RasterCache::evictToBudget()
 {
-    while (m_byteCount > m_byteBudget && !m_uses.empty())
-        remove(m_uses.back());
+    if (m_byteCount <= m_byteBudget)
+        return;
+    // Least recently used first, down to three quarters of the budget so eviction stays rare.
+    std::vector<std::pair<quint64, quint64>> uses;
+    uses.reserve(m_entries.size());
+    for (const auto& [id, entry] : m_entries)
+        uses.push_back({ entry->lastUse, id });
+    std::sort(uses.begin(), uses.end());
+    const qint64 target = m_byteBudget - m_byteBudget / 4;
+    for (const auto& use : uses) {
+        if (m_byteCount <= target)
+            break;
+        remove(use.second);
+    }
 }
 
 }

@@ -4,13 +4,14 @@
 #include <QPointF>
 #include <QRectF>
 
-#include <list>
+#include <memory>
 #include <unordered_map>
 
 namespace kiteline {
 
 // Pictures of layer subtrees kept between frames, at most one per layer, within a byte budget:
-// when a new picture would pass it the least recently used ones go first.
+// when a new picture would pass it the least recently used ones go first. A layer keeps a weak
+// reference to its picture, so drawing finds it without a lookup.
 class RasterCache
 {
 public:
@@ -23,15 +24,21 @@ public:
         QPointF phase;          // sub-pixel offset of the extent's origin inside the first pixel
         bool desaturated = false;
         QRectF extent;          // the layer area the picture covers, in layer coordinates
+        quint64 lastUse = 0;
+        const RasterCache* owner = nullptr;
     };
 
     explicit RasterCache(qint64 byteBudget = defaultByteBudget);
 
-    // The layer's picture when it matches all of these; marks it as used.
-    const Entry* find(quint64 layerID, quint64 version, double scale, QPointF phase, bool desaturated);
+    // Whether a picture of this cache shows the layer as asked.
+    bool matches(const Entry& entry, quint64 version, double scale, QPointF phase, bool desaturated) const;
+    // Marks the picture as used now.
+    void touch(Entry& entry) { entry.lastUse = ++m_useClock; }
+    // The layer's picture when it matches; marks it as used.
+    std::shared_ptr<Entry> find(quint64 layerID, quint64 version, double scale, QPointF phase, bool desaturated);
     // Stores the layer's picture in place of any earlier one; a picture larger than the whole
     // budget is not kept and null is returned.
-    const Entry* insert(quint64 layerID, Entry entry);
+    std::shared_ptr<Entry> insert(quint64 layerID, Entry entry);
     void remove(quint64 layerID);
     void clear();
 
@@ -41,17 +48,12 @@ public:
     int entryCount() const { return int(m_entries.size()); }
 
 private:
-    struct Slot {
-        Entry entry;
-        std::list<quint64>::iterator use;
-    };
-
     void evictToBudget();
 
     qint64 m_byteBudget;
     qint64 m_byteCount = 0;
-    std::unordered_map<quint64, Slot> m_entries;
-    std::list<quint64> m_uses; // most recently used first
+    quint64 m_useClock = 0;
+    std::unordered_map<quint64, std::shared_ptr<Entry>> m_entries;
 };
 
 }

@@ -122,17 +122,122 @@ AnimatedValue ShapeLayer::modelValue(LayerKey key) const
     }
 }
 
+const std::optional<Color>* ShapeLayer::colorProperty(LayerKey key) const
+{
+    switch (key) {
+    case LayerKey::fillColor: return &m_fillColor;
+    case LayerKey::strokeColor: return &m_strokeColor;
+    default: return Layer::colorProperty(key);
+    }
+}
+
+std::optional<QColor> ShapeLayer::hairlineColor(const LayerDrawContext& context) const
+{
+    if (hasAnimations() || !m_strokeColor || (m_fillColor && m_fillColor->alpha() > 0.0))
+        return std::nullopt;
+    return hairlineOf(paintColor(*m_strokeColor, context), m_lineWidth, context);
+}
+
+std::optional<QColor> ShapeLayer::hairlineOf(QColor stroke, double width, const LayerDrawContext& context) const
+{
+    // A solid line narrower than about a device pixel covers what a one-pixel hairline of
+    // proportionally fainter colour covers; Qt draws hairlines far faster than wide strokes.
+    const double deviceWidth = width * context.deviceScale;
+    if (!m_lineDashPattern.isEmpty() || !(width > 0.0) || !(deviceWidth < hairlineWidth))
+        return std::nullopt;
+    stroke.setAlphaF(float(stroke.alphaF() * deviceWidth));
+    return stroke;
+}
+
+QPen hairlinePen(const QColor& color)
+{
+    QPen pen(color, 0.0);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
 bool ShapeLayer::drawsOwnContent() const
 {
     return !m_path.isEmpty() && (m_fillColor || (m_strokeColor && m_lineWidth > 0.0));
 }
 
+// How far a stroke reaches beyond its path, in multiples of half the line width: 1 for round
+// joins and caps, more for square caps and for miters at the path's sharpest corner (up to the
+// limit, past which the join is bevelled).
+double strokeReach(const QPainterPath& path, ShapeLayer::LineJoin join, ShapeLayer::LineCap cap, double miterLimit)
+{
+    double reach = cap == ShapeLayer::LineCap::square ? std::sqrt(2.0) : 1.0;
+    if (join != ShapeLayer::LineJoin::miter)
+        return reach;
+    auto corner = [&](QPointF into, QPointF outOf) {
+        const double a = std::hypot(into.x(), into.y());
+        const double b = std::hypot(outOf.x(), outOf.y());
+        if (!(a > 0.0) || !(b > 0.0))
+            return;
+        // Half the angle between the two segments at the corner.
+        const double cosine = std::clamp(-(into.x() * outOf.x() + into.y() * outOf.y()) / (a * b), -1.0, 1.0);
+        const double halfAngle = std::acos(cosine) / 2.0;
+        const double miter = halfAngle > 0.0 ? 1.0 / std::sin(halfAngle) : miterLimit + 1.0;
+        if (miter <= miterLimit)
+            reach = std::max(reach, miter);
+    };
+    // The directions into and out of every corner, curves by their control points; a subpath that
+    // ends where it began has a corner there too.
+    QPointF start;
+    QPointF current;
+    QPointF firstOut;
+    QPointF lastIn;
+    bool hasSegment = false;
+    auto endSubpath = [&] {
+        if (hasSegment && current == start)
+            corner(lastIn, firstOut);
+        hasSegment = false;
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo()) {
+            endSubpath();
+            start = current = element;
+            continue;
+        }
+        QPointF out;
+        QPointF in;
+        QPointF end;
+        if (element.isLineTo()) {
+            end = element;
+            out = in = end - current;
+        } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPointF c1 = element;
+            const QPointF c2 = path.elementAt(i + 1);
+            end = path.elementAt(i + 2);
+            out = c1 - current;
+            in = end - c2;
+            i += 2;
+        } else {
+            continue;
+        }
+        if (end == current)
+            continue;
+        if (hasSegment)
+            corner(lastIn, out);
+        else
+            firstOut = out;
+        lastIn = in;
+        hasSegment = true;
+        current = end;
+    }
+    endSubpath();
+    return reach;
+}
+
 QRectF ShapeLayer::ownContentExtent() const
 {
-    QRectF extent = drawnPath().boundingRect();
+    const QPainterPath path = drawnPath();
+    QRectF extent = path.boundingRect();
     if (m_strokeColor && m_lineWidth > 0.0) {
-        // Miters reach out to the limit; caps and round joins stay within half the width.
-        const double reach = m_lineWidth / 2.0 * (m_lineJoin == LineJoin::miter ? std::max(1.0, m_miterLimit) : 1.5);
+        // A pixel of slack covers antialiasing.
+        const double reach = m_lineWidth / 2.0 * strokeReach(path, m_lineJoin, m_lineCap, m_miterLimit) + 1.0;
         extent.adjust(-reach, -reach, reach, reach);
     }
     return extent;
@@ -168,6 +273,10 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
     // A zero-width QPen would draw a hairline: no width strokes nothing.
     if (!stroke || stroke->alpha() == 0 || !(width > 0.0))
         return;
+    if (const std::optional<QColor> hairline = hairlineOf(*stroke, width, context)) {
+        painter.strokePath(path, hairlinePen(*hairline));
+        return;
+    }
     QPen pen(*stroke);
     pen.setWidthF(width);
     switch (m_lineCap) {

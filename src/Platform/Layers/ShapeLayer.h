@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPainterPath>
+#include <QPen>
 
 namespace kiteline {
 
@@ -12,12 +13,17 @@ namespace kiteline {
 // miter joins with a limit of 10, the non-zero winding rule.
 //
 // Dash lengths are in points whatever the line width; a line width of 0 strokes nothing.
+// A cosmetic one-pixel pen of `color`.
+QPen hairlinePen(const QColor& color);
+
 class ShapeLayer : public Layer
 {
 public:
     enum class LineCap : quint8 { butt, round, square };
     enum class LineJoin : quint8 { miter, round, bevel };
     enum class FillRule : quint8 { nonZero, evenOdd };
+    // Solid strokes thinner than this many device pixels are drawn as hairlines of fainter colour.
+    static constexpr double hairlineWidth = 1.0;
 
     const QPainterPath& path() const { return m_path; }
     void setPath(const QPainterPath& path);
@@ -48,11 +54,19 @@ protected:
     bool drawsOwnContent() const override;
     QRectF ownContentExtent() const override;
     bool contentMayLeaveBounds() const override { return true; }
+    const ShapeLayer* asShapeLayer() const override { return this; }
     bool clipsOwnDrawing() const override { return false; }
     void drawContent(QPainter& painter, const LayerDrawContext& context) const override;
     AnimatedValue modelValue(LayerKey key) const override;
+    const std::optional<Color>* colorProperty(LayerKey key) const override;
 
 private:
+    friend class LayerRenderer;
+
+    // The colour of the stroke when it is drawn as a hairline at this device scale (a solid line
+    // narrower than a device pixel, without fill); none otherwise.
+    std::optional<QColor> hairlineColor(const LayerDrawContext& context) const;
+    std::optional<QColor> hairlineOf(QColor stroke, double width, const LayerDrawContext& context) const;
     // The path to draw, the presented one while the path animates, with the fill rule applied.
     QPainterPath drawnPath() const;
 

@@ -112,6 +112,11 @@ AnimatedValue TextLayer::modelValue(LayerKey key) const
     return Layer::modelValue(key);
 }
 
+const std::optional<Color>* TextLayer::colorProperty(LayerKey key) const
+{
+    return key == LayerKey::foregroundColor ? &m_foregroundColor : Layer::colorProperty(key);
+}
+
 const QTextLayout& TextLayer::layout() const
 {
     const double width = bounds().width();

@@ -50,6 +50,7 @@ protected:
     bool clipsOwnDrawing() const override { return false; }
     void drawContent(QPainter& painter, const LayerDrawContext& context) const override;
     AnimatedValue modelValue(LayerKey key) const override;
+    const std::optional<Color>* colorProperty(LayerKey key) const override;
     std::optional<Animation> actionForKey(LayerKey key) const override;
 
 private:
