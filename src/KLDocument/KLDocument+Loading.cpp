@@ -43,6 +43,21 @@ QString fileName(const QString& path)
     return QFileInfo(path).fileName();
 }
 
+// A top-level file whose lower-cased name contains ".sqlite".
+bool isDatabaseName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && name.toLower().contains(QStringLiteral(".sqlite"));
+}
+
+// What a document's database may take in memory while it is read.
+constexpr qint64 largestHeldDatabase = qint64(1) << 30;
+
+// The file format's read and write versions of 2 mark a database in write-ahead mode.
+bool isInWriteAheadMode(const QByteArray& bytes)
+{
+    return bytes.size() >= 20 && (bytes.at(18) == 2 || bytes.at(19) == 2);
+}
+
 // The database inside an extracted archive: the last top-level file, by name, whose lower-cased
 // name contains ".sqlite".
 QString chooseDatabase(const QString& folder)
@@ -51,7 +66,7 @@ QString chooseDatabase(const QString& folder)
         = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QString chosen;
     for (const QString& entry : entries)
-        if (entry.toLower().contains(QStringLiteral(".sqlite")))
+        if (isDatabaseName(entry))
             chosen = entry;
     if (chosen.isEmpty())
         throw MessageError(QStringLiteral("Document Archive doesn't contain a sqlite database!"));
@@ -151,6 +166,56 @@ void KLDocument::readDocumentArchive(const QString& path)
     m_lastLoadingProblems.clear();
     m_backupSource.clear();
 
+    // Every road to the database ends here; `kind` says whether it held anything.
+    const auto loadDatabase = [this, &path](const Database& database, FileKind kind) {
+        KLProject project;
+        const QList<ProjectLoadingProblem> problems = loadProject(project, database);
+        m_project = project;
+
+        QList<ProjectLoadingProblem> kept;
+        for (const ProjectLoadingProblem& problem : problems) {
+            if (problem.isCatastrophic())
+                throw MessageError(problem.text);
+            kept.append(problem);
+        }
+        if (!kept.isEmpty()) {
+            logDroppedProblems(path, kept);
+            m_lastLoadingProblems = kept;
+            // An empty file holds nothing a save could lose.
+            if (kind != FileKind::empty)
+                m_backupSource = QFileInfo(path).absoluteFilePath();
+        }
+    };
+
+    // The database is read from the archive straight into memory: unpacking it into a folder first
+    // writes the whole map to disk only to read it back. An archive holding several databases, one
+    // too large to hold, or one in write-ahead mode (which SQLite does not read from memory) is
+    // unpacked as before.
+    ArchiveEntry held;
+    int databases = 0;
+    const UnzipResult read = readArchive(
+        path,
+        [&databases](const QString& name, qint64 size) {
+            if (!isDatabaseName(name))
+                return false;
+            return ++databases == 1 && size <= largestHeldDatabase;
+        },
+        held);
+    if (read.status == UnzipResult::Status::failed)
+        throw MessageError(QStringLiteral("The document “%1” is damaged and cannot be opened: %2.")
+                               .arg(fileName(path), read.reason));
+    if (read.status == UnzipResult::Status::extracted && databases == 1 && !held.name.isEmpty()
+        && !isInWriteAheadMode(held.bytes)) {
+        const FileKind kind = held.bytes.isEmpty() ? FileKind::empty
+            : held.bytes.startsWith(sqliteHeader)  ? FileKind::database
+                                                   : FileKind::other;
+        if (kind == FileKind::other)
+            throw MessageError(QStringLiteral("The document “%1” is damaged or is not a Kiteline document.")
+                                   .arg(fileName(path)));
+        loadDatabase(Database(SqlConnection::openBytes(held.bytes)), kind);
+        return;
+    }
+
     const TemporaryFolder folder;
     QString databasePath;
     const UnzipResult unzipped = unzipFile(path, folder.path());
@@ -185,24 +250,7 @@ void KLDocument::readDocumentArchive(const QString& path)
                                .arg(fileName(path)));
     }
 
-    const Database database(SqlConnection::open(databasePath, SqlConnection::Mode::readOnly));
-    KLProject project;
-    const QList<ProjectLoadingProblem> problems = loadProject(project, database);
-    m_project = project;
-
-    QList<ProjectLoadingProblem> kept;
-    for (const ProjectLoadingProblem& problem : problems) {
-        if (problem.isCatastrophic())
-            throw MessageError(problem.text);
-        kept.append(problem);
-    }
-    if (!kept.isEmpty()) {
-        logDroppedProblems(path, kept);
-        m_lastLoadingProblems = kept;
-        // An empty file holds nothing a save could lose.
-        if (kind != FileKind::empty)
-            m_backupSource = QFileInfo(path).absoluteFilePath();
-    }
+    loadDatabase(Database(SqlConnection::open(databasePath, SqlConnection::Mode::readOnly)), kind);
 }
 
 QString backupPath(const QString& documentPath)

@@ -10,6 +10,7 @@
 #include "Platform/Storage/Zip.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <minizip/unzip.h>
@@ -239,7 +240,13 @@ TEST_F(DocumentArchiveTest, aFullDiskIsReportedAsSuchWhenSavingAndOpening)
     }
     EXPECT_EQ(error.description, "Can not create zip file at: " + path("again.kiteline") + ": File too large");
 
-    // Unpacking meets it: the file is sound, and the message says what stopped it.
+    // Unpacking meets it: the file is sound, and the message says what stopped it. A single database
+    // is read in memory, so the archive gets a second one beside the map's, which is unpacked.
+    QDir().mkpath(path("two"));
+    writeBytes(path("two/database.sqlite"), listArchive(path("map.kiteline")).firstEntry);
+    writeBytes(path("two/a.sqlite"), QByteArray());
+    QFile::remove(path("map.kiteline"));
+    ASSERT_TRUE(zipFolder(path("two"), path("map.kiteline"), 0));
     KLDocument reader;
     bool opened = true;
     {
@@ -251,6 +258,27 @@ TEST_F(DocumentArchiveTest, aFullDiskIsReportedAsSuchWhenSavingAndOpening)
         "The document “map.kiteline” cannot be opened because it cannot be unpacked into “"
             + TemporaryFolder::cachesFolder() + "”: “database.sqlite” cannot be written: File too large.");
     EXPECT_TRUE(open(reader, path("map.kiteline"), nativeType, &error)) << error.description.toStdString();
+}
+
+// A map whose archive holds one database is read from memory: it opens where nothing can be written,
+// and leaves nothing behind.
+TEST_F(DocumentArchiveTest, aSingleDatabaseOpensWithoutUnpacking)
+{
+    KLDocument document;
+    document.setProject(fullProject());
+    DocumentError error;
+    ASSERT_TRUE(document.writeToUrl(path("map.kiteline"), nativeType, &error));
+    const QStringList before = cacheFolders();
+    KLDocument reader;
+    bool opened = false;
+    {
+        const FileSizeLimit limit(16 * 1024);
+        opened = open(reader, path("map.kiteline"), nativeType, &error);
+    }
+    ASSERT_TRUE(opened) << error.description.toStdString();
+    EXPECT_EQ(reader.project().graph.nodeBin().size(), document.project().graph.nodeBin().size());
+    EXPECT_EQ(reader.project().title, document.project().title);
+    EXPECT_EQ(cacheFolders(), before);
 }
 
 // Makes a folder unwritable even for the superuser (immutable flag); false where that is not possible.

@@ -274,22 +274,67 @@ bool isUsableCoordinate(double coordinate)
     return coordinate >= -largestCoordinate && coordinate <= largestCoordinate;
 }
 
+// The working records in id order and by id, for the many lookups of the loading passes: on a large
+// map a search of the working table (or a step along it) for each would cost more than the passes'
+// own work. Made once every node is read; the records stay where they are from then on, as no pass
+// adds or removes one.
+class WorkingIndex
+{
+public:
+    explicit WorkingIndex(WorkingTable& working)
+    {
+        m_inOrder.reserve(size_t(working.size()));
+        m_places.reserve(working.size());
+        for (auto it = working.begin(); it != working.end(); ++it) {
+            m_places.insert(it.key(), qsizetype(m_inOrder.size()));
+            m_inOrder.push_back(&it.value());
+        }
+    }
+
+    const std::vector<Node*>& inOrder() const { return m_inOrder; }
+    Node* find(NodeID uid) const
+    {
+        const auto place = m_places.constFind(uid);
+        return place == m_places.cend() ? nullptr : m_inOrder[size_t(*place)];
+    }
+    // The same, trying the record at `next` first; `next` then names the record after the one found.
+    Node* find(NodeID uid, size_t& next) const
+    {
+        if (next < m_inOrder.size() && m_inOrder[next]->uid == uid)
+            return m_inOrder[next++];
+        const auto place = m_places.constFind(uid);
+        if (place == m_places.cend())
+            return nullptr;
+        next = size_t(*place) + 1;
+        return m_inOrder[size_t(*place)];
+    }
+    bool contains(NodeID uid) const { return m_places.contains(uid); }
+    Node& operator[](NodeID uid) const { return *find(uid); }
+
+private:
+    std::vector<Node*> m_inOrder;
+    QHash<NodeID, qsizetype> m_places;
+};
+
 // Reads one per-node table: the row's node is found through "nodeID"; `apply` reads the other columns
 // first and only then sets them, so a failing row leaves the record as it was.
 template <typename Apply>
-void readPerNodeTable(const Database& database, const QString& table, WorkingTable& working, Problems& problems,
+void readPerNodeTable(const Database& database, const QString& table, const WorkingIndex& index, Problems& problems,
     Apply&& apply)
 {
     auto query = selectAll(database, table, false, problems);
     if (!query)
         return;
+    // The tables are written in id order, so the next row's node is almost always the one after the
+    // last: it is tried first.
+    size_t next = 0;
     try {
         while (query->next()) {
             const SqlRow row = query->row();
             try {
                 const NodeID uid = row.integer(QStringLiteral("nodeID"));
-                const auto record = working.find(uid);
-                if (record == working.end())
+                Node* const record = index.find(uid, next);
+                if (!record)
                     continue;
                 apply(row, *record);
             } catch (const std::exception& error) {
@@ -298,6 +343,38 @@ void readPerNodeTable(const Database& database, const QString& table, WorkingTab
         }
     } catch (const std::exception& error) {
         problems.append(ProjectLoadingProblem::minorProblem(error));
+    }
+}
+
+// A child order as this program and other writers of the format store it, "[12,5,7]": read without
+// the JSON machinery, which takes longer than the rest of the row. Anything else (spaces, signs, large
+// or odd numbers) is left to the JSON reader, so the result is the same either way.
+std::optional<QList<NodeID>> plainIDList(QByteArrayView text)
+{
+    const qsizetype end = text.size() - 1;
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']')
+        return std::nullopt;
+    QList<NodeID> ids;
+    if (end == 1)
+        return ids;
+    for (qsizetype at = 1;;) {
+        const bool negative = text[at] == '-';
+        if (negative)
+            ++at;
+        const qsizetype first = at;
+        quint64 value = 0;
+        // Eighteen digits always fit, so no number is cut short here.
+        while (at < end && text[at] >= '0' && text[at] <= '9' && at - first < 18)
+            value = value * 10 + quint64(text[at++] - '0');
+        const qsizetype digits = at - first;
+        if (digits == 0 || (digits > 1 && text[first] == '0') || (negative && value == 0))
+            return std::nullopt;
+        ids.append(negative ? -NodeID(value) : NodeID(value));
+        if (at == end)
+            return ids;
+        if (text[at] != ',')
+            return std::nullopt;
+        ++at;
     }
 }
 
@@ -347,44 +424,44 @@ void readNodes(const Database& database, WorkingTable& working, Problems& proble
 }
 
 // Child-list entries that name no node are dropped, one problem for each list that had any.
-void dropUnknownChildren(WorkingTable& working, Problems& problems)
+void dropUnknownChildren(const WorkingIndex& index, Problems& problems)
 {
-    for (auto it = working.begin(); it != working.end(); ++it) {
+    for (Node* const node : index.inOrder()) {
         QList<NodeID> unknown;
-        for (NodeID child : std::as_const(it->childrenUIDs))
-            if (!working.contains(child))
+        for (NodeID child : std::as_const(node->childrenUIDs))
+            if (!index.contains(child))
                 unknown.append(child);
         if (unknown.isEmpty())
             continue;
-        it->childrenUIDs.removeIf([&working](NodeID child) { return !working.contains(child); });
+        node->childrenUIDs.removeIf([&index](NodeID child) { return !index.contains(child); });
         QStringList ids;
         for (NodeID id : std::as_const(unknown))
             ids.append(QString::number(id));
         problems.append(ProjectLoadingProblem::majorProblem(
             QStringLiteral("The children of node %1 name nodes that are not in the document (%2); they were removed.")
-                .arg(it.key())
+                .arg(node->uid)
                 .arg(ids.join(QStringLiteral(", ")))));
     }
 }
 
 // A parent chain that loops is cut where the walk closes it: that node becomes a root. Each node is
 // visited once, so this is linear in the number of nodes.
-void breakParentLoops(WorkingTable& working, Problems& problems)
+void breakParentLoops(const WorkingIndex& index, Problems& problems)
 {
     enum class Mark : quint8 { unvisited, onPath, done };
     QHash<NodeID, Mark> marks;
-    marks.reserve(working.size());
+    marks.reserve(qsizetype(index.inOrder().size()));
     std::vector<NodeID> path;
-    for (auto start = working.begin(); start != working.end(); ++start) {
-        if (marks.value(start.key(), Mark::unvisited) != Mark::unvisited)
+    for (const Node* const start : index.inOrder()) {
+        if (marks.value(start->uid, Mark::unvisited) != Mark::unvisited)
             continue;
         path.clear();
-        NodeID current = start.key();
+        NodeID current = start->uid;
         for (;;) {
             marks.insert(current, Mark::onPath);
             path.push_back(current);
-            const Node& node = working[current];
-            if (!node.parentUID || !working.contains(*node.parentUID))
+            const Node& node = index[current];
+            if (!node.parentUID || !index.contains(*node.parentUID))
                 break;
             const NodeID parent = *node.parentUID;
             const Mark mark = marks.value(parent, Mark::unvisited);
@@ -393,7 +470,7 @@ void breakParentLoops(WorkingTable& working, Problems& problems)
             if (mark == Mark::onPath) {
                 problems.append(ProjectLoadingProblem::majorProblem(
                     QStringLiteral("The parent links of node %1 lead back to it; node %1 became a root.").arg(current)));
-                working[current].parentUID.reset();
+                index[current].parentUID.reset();
                 break;
             }
             current = parent;
@@ -404,36 +481,48 @@ void breakParentLoops(WorkingTable& working, Problems& problems)
 }
 
 // Adds every child to its parent's list when the stored order left it out, in the table's order.
-void repairChildLists(WorkingTable& working)
+void repairChildLists(const WorkingIndex& index)
 {
+    // Short lists are searched; a set is made only for long ones, so a parent with thousands of
+    // children stays linear.
+    constexpr qsizetype searchedList = 32;
     QHash<NodeID, QSet<NodeID>> listed;
-    for (auto child = working.begin(); child != working.end(); ++child) {
+    for (const Node* const child : index.inOrder()) {
         if (!child->parentUID)
             continue;
-        const auto parent = working.find(*child->parentUID);
-        if (parent == working.end())
+        const NodeID parentUID = *child->parentUID;
+        Node* const parent = index.find(parentUID);
+        if (!parent)
             continue;
-        auto known = listed.find(parent.key());
-        if (known == listed.end())
-            known = listed.insert(parent.key(), QSet<NodeID>(parent->childrenUIDs.cbegin(), parent->childrenUIDs.cend()));
-        if (known->contains(child.key()))
-            continue;
+        QSet<NodeID>* known = nullptr;
+        if (parent->childrenUIDs.size() <= searchedList && !listed.contains(parentUID)) {
+            if (parent->childrenUIDs.contains(child->uid))
+                continue;
+        } else {
+            auto found = listed.find(parentUID);
+            if (found == listed.end())
+                found = listed.insert(parentUID, QSet<NodeID>(parent->childrenUIDs.cbegin(), parent->childrenUIDs.cend()));
+            known = &found.value();
+            if (known->contains(child->uid))
+                continue;
+        }
         log(QStringLiteral(__FILE__), QStringLiteral("loadNodeGraphFrom(database:)"), __LINE__,
             QStringLiteral("appending %1 to %2 because it wasn there in the sorted array!")
-                .arg(child.key())
-                .arg(parent.key()));
-        parent->childrenUIDs.append(child.key());
-        known->insert(child.key());
+                .arg(child->uid)
+                .arg(parentUID));
+        parent->childrenUIDs.append(child->uid);
+        if (known)
+            known->insert(child->uid);
     }
 }
 
 // Drops the child-list entries through which a walk down the lists would come back to a node on its
 // own path, so every later walk over the children meets a forest. Other stray entries stay.
-void breakChildLoops(WorkingTable& working, Problems& problems)
+void breakChildLoops(const WorkingIndex& index, Problems& problems)
 {
     enum class Mark : quint8 { unvisited, onPath, done };
     QHash<NodeID, Mark> marks;
-    marks.reserve(working.size());
+    marks.reserve(qsizetype(index.inOrder().size()));
     struct Frame {
         NodeID uid;
         qsizetype next;
@@ -444,14 +533,14 @@ void breakChildLoops(WorkingTable& working, Problems& problems)
         marks.insert(top, Mark::onPath);
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            Node& node = working[frame.uid];
+            Node& node = index[frame.uid];
             if (frame.next >= node.childrenUIDs.size()) {
                 marks.insert(frame.uid, Mark::done);
                 stack.pop_back();
                 continue;
             }
             const NodeID child = node.childrenUIDs.at(frame.next);
-            if (!working.contains(child)) {
+            if (!index.contains(child)) {
                 ++frame.next;
                 continue;
             }
@@ -471,22 +560,22 @@ void breakChildLoops(WorkingTable& working, Problems& problems)
             }
         }
     };
-    for (auto it = working.cbegin(); it != working.cend(); ++it)
-        if (!it->parentUID && marks.value(it.key(), Mark::unvisited) == Mark::unvisited)
-            walkFrom(it.key());
-    for (auto it = working.cbegin(); it != working.cend(); ++it)
-        if (marks.value(it.key(), Mark::unvisited) == Mark::unvisited)
-            walkFrom(it.key());
+    for (const Node* const node : index.inOrder())
+        if (!node->parentUID && marks.value(node->uid, Mark::unvisited) == Mark::unvisited)
+            walkFrom(node->uid);
+    for (const Node* const node : index.inOrder())
+        if (marks.value(node->uid, Mark::unvisited) == Mark::unvisited)
+            walkFrom(node->uid);
 }
 
-void reportOrphans(const WorkingTable& working, Problems& problems)
+void reportOrphans(const WorkingIndex& index, Problems& problems)
 {
-    for (auto it = working.cbegin(); it != working.cend(); ++it)
-        if (it->parentUID && !working.contains(*it->parentUID))
+    for (const Node* const node : index.inOrder())
+        if (node->parentUID && !index.contains(*node->parentUID))
             problems.append(ProjectLoadingProblem::majorProblem(
                 QStringLiteral("Node %1 names the parent %2, which is not in the document.")
-                    .arg(it.key())
-                    .arg(*it->parentUID)));
+                    .arg(node->uid)
+                    .arg(*node->parentUID)));
 }
 
 }
@@ -501,8 +590,9 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
     WorkingTable working;
 
     readNodes(database, working, problems);
+    const WorkingIndex index(working);
 
-    readPerNodeTable(database, QStringLiteral("node_positions"), working, problems, [](const SqlRow& row, Node& node) {
+    readPerNodeTable(database, QStringLiteral("node_positions"), index, problems, [](const SqlRow& row, Node& node) {
         const double x = row.real(QStringLiteral("x"));
         const double y = row.real(QStringLiteral("y"));
         if (!isUsableCoordinate(x) || !isUsableCoordinate(y))
@@ -512,7 +602,7 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
     });
     // A side out of range takes the fallback of an unreadable one, and the row is reported.
     readPerNodeTable(
-        database, QStringLiteral("node_sizes"), working, problems, [&problems](const SqlRow& row, Node& node) {
+        database, QStringLiteral("node_sizes"), index, problems, [&problems](const SqlRow& row, Node& node) {
             constexpr double fallbackWidth = 128.0;
             constexpr double fallbackHeight = 64.0;
             const double width = valueOrDefault<double>(row, QStringLiteral("width"), fallbackWidth);
@@ -529,23 +619,23 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
                                      .arg(node.size.width())
                                      .arg(node.size.height()))));
         });
-    readPerNodeTable(database, QStringLiteral("node_titles"), working, problems, [](const SqlRow& row, Node& node) {
+    readPerNodeTable(database, QStringLiteral("node_titles"), index, problems, [](const SqlRow& row, Node& node) {
         node.title = valueOrDefault<QString>(row, QStringLiteral("title"), QString());
     });
-    readPerNodeTable(database, QStringLiteral("node_urls"), working, problems, [](const SqlRow& row, Node& node) {
+    readPerNodeTable(database, QStringLiteral("node_urls"), index, problems, [](const SqlRow& row, Node& node) {
         node.url = valueOrDefault<QString>(row, QStringLiteral("url"), QString());
     });
-    readPerNodeTable(database, QStringLiteral("node_notes"), working, problems, [](const SqlRow& row, Node& node) {
+    readPerNodeTable(database, QStringLiteral("node_notes"), index, problems, [](const SqlRow& row, Node& node) {
         node.note = valueOrDefault<QString>(row, QStringLiteral("note"), QString());
     });
-    readPerNodeTable(database, QStringLiteral("node_shapes"), working, problems, [](const SqlRow& row, Node& node) {
+    readPerNodeTable(database, QStringLiteral("node_shapes"), index, problems, [](const SqlRow& row, Node& node) {
         node.shape = nodeShapeFromName(valueOrDefault<QString>(row, QStringLiteral("shape"), QStringLiteral("roundedRect")));
         node.childrenShouldInheritShape = valueOrDefault<bool>(row, QStringLiteral("children_inherit_shape"), false);
     });
     // Maps share few styles, each a long text: the last distinct texts are compared as stored bytes
     // and decoded once.
     QList<std::pair<QByteArray, NodeStyle>> decodedStyles;
-    readPerNodeTable(database, QStringLiteral("node_styles"), working, problems,
+    readPerNodeTable(database, QStringLiteral("node_styles"), index, problems,
         [&decodedStyles](const SqlRow& row, Node& node) {
             const std::optional<QByteArrayView> bytes = row.optionalTextBytes(QStringLiteral("style_json"));
             if (!bytes) {
@@ -567,7 +657,7 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
     // One budget for all pictures: a file of small, hugely unpacking pictures must not freeze the open.
     ImageDecodingBudget pictureBudget;
     readPerNodeTable(
-        database, QStringLiteral("node_images"), working, problems, [&pictureBudget](const SqlRow& row, Node& node) {
+        database, QStringLiteral("node_images"), index, problems, [&pictureBudget](const SqlRow& row, Node& node) {
             const std::optional<QByteArray> bytes = row.optionalBlob(QStringLiteral("image"));
             if (!bytes)
                 return;
@@ -581,34 +671,39 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
                 throw MessageError(QStringLiteral("can not unarchive image"));
             node.setImage(image);
         });
-    readPerNodeTable(database, QStringLiteral("node_folds"), working, problems, [](const SqlRow& row, Node& node) {
+    readPerNodeTable(database, QStringLiteral("node_folds"), index, problems, [](const SqlRow& row, Node& node) {
         node.isFolded = row.boolean(QStringLiteral("is_folded"));
     });
-    readPerNodeTable(database, QStringLiteral("node_layout_options"), working, problems,
+    readPerNodeTable(database, QStringLiteral("node_layout_options"), index, problems,
         [](const SqlRow& row, Node& node) {
             node.layoutOptions = LayoutOptions(readLayoutType(row), readLayoutDirection(row), readBranchType(row),
                 valueOrDefault<bool>(row, QStringLiteral("is_manual"), false));
         });
     // Each row fails alone, as in the other per-node tables: one bad row must not leave every later
     // node with its children in table order.
-    readPerNodeTable(database, QStringLiteral("node_children_order"), working, problems,
+    readPerNodeTable(database, QStringLiteral("node_children_order"), index, problems,
         [](const SqlRow& row, Node& node) {
+            if (const std::optional<QByteArrayView> bytes = row.optionalTextBytes(QStringLiteral("sorted_children_json"))) {
+                if (std::optional<QList<NodeID>> ids = plainIDList(*bytes)) {
+                    node.childrenUIDs = std::move(*ids);
+                    return;
+                }
+            }
             const QString text = row.text(QStringLiteral("sorted_children_json"));
             node.childrenUIDs = decodeInt64Array(decodeJson(text.toUtf8()), {});
         });
 
-    dropUnknownChildren(working, problems);
-    breakParentLoops(working, problems);
-    repairChildLists(working);
-    breakChildLoops(working, problems);
-    reportOrphans(working, problems);
+    dropUnknownChildren(index, problems);
+    breakParentLoops(index, problems);
+    repairChildLists(index);
+    breakChildLoops(index, problems);
+    reportOrphans(index, problems);
 
-    for (auto it = working.begin(); it != working.end(); ++it) {
-        if (!it->parentUID)
+    for (Node* const node : index.inOrder()) {
+        if (!node->parentUID)
             continue;
-        const auto parent = working.constFind(*it->parentUID);
-        if (parent != working.constEnd())
-            it->updateAffinities(*parent);
+        if (const Node* parent = index.find(*node->parentUID))
+            node->updateAffinities(*parent);
     }
 
     project.graph.nodeBin() = std::move(working);

@@ -73,22 +73,21 @@ std::shared_ptr<SqlConnection> SqlConnection::open(const QString& path, Mode mod
 std::shared_ptr<SqlConnection> SqlConnection::openBytes(const QByteArray& bytes)
 {
     sqlite3* db = openHandle(QByteArrayLiteral(":memory:"), SQLITE_OPEN_READWRITE);
-    // SQLite keeps a copy of its own, which it frees with the connection.
-    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(std::max<qsizetype>(bytes.size(), 1))));
-    if (!image) {
-        sqlite3_close_v2(db);
-        throw SqlError(QStringLiteral("out of memory"), SQLITE_NOMEM);
-    }
-    std::memcpy(image, bytes.constData(), size_t(bytes.size()));
-    const int rc = sqlite3_deserialize(
-        db, "main", image, bytes.size(), bytes.size(), SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    // SQLite reads the bytes where they are: the connection holds them (a shared copy, which no
+    // one can change under it), and a read-only database never writes to them.
+    const QByteArray image = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
+    const int rc = sqlite3_deserialize(db, "main",
+        reinterpret_cast<unsigned char*>(const_cast<char*>(image.constData())), bytes.size(), image.size(),
+        SQLITE_DESERIALIZE_READONLY);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
         throw SqlError(message, rc);
     }
     guardOutsideDatabase(db);
-    return std::shared_ptr<SqlConnection>(new SqlConnection(db));
+    auto connection = std::shared_ptr<SqlConnection>(new SqlConnection(db));
+    connection->m_image = image;
+    return connection;
 }
 
 void SqlConnection::throwLastError(int code) const

@@ -87,6 +87,8 @@ private:
     [[noreturn]] void throwLastError(int code) const;
 
     sqlite3* m_db;
+    // The bytes an in-memory database is read from; they outlive every statement on it.
+    QByteArray m_image;
 };
 
 // The current row of a stepping statement, read by column name. Valid until the next step.

@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <variant>
 
 namespace kiteline {
@@ -84,8 +85,9 @@ std::optional<QStringList> safeSegments(const QByteArray& rawName, bool isUtf8)
 }
 
 // A stored entry is its bytes as they are: copied straight from the archive in large reads and checked
-// against its CRC (the library would copy them a byte at a time).
-EntryCopy copyStoredEntry(const QString& archivePath, ZPOS64_T offset, const unz_file_info64& info, QFile& out)
+// against its CRC (the library would copy them a byte at a time). `write(data, size)` takes them.
+template <typename Write>
+EntryCopy copyStoredEntry(const QString& archivePath, ZPOS64_T offset, const unz_file_info64& info, Write&& write)
 {
     if (info.compressed_size != info.uncompressed_size)
         return EntryCopy::damaged;
@@ -100,7 +102,7 @@ EntryCopy copyStoredEntry(const QString& archivePath, ZPOS64_T offset, const unz
         if (chunk.isEmpty())
             return EntryCopy::damaged;
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(chunk.constData()), size_t(chunk.size()));
-        if (!writeAll(out, chunk))
+        if (!write(chunk.constData(), chunk.size()))
             return EntryCopy::cannotWrite;
         left -= chunk.size();
     }
@@ -108,7 +110,8 @@ EntryCopy copyStoredEntry(const QString& archivePath, ZPOS64_T offset, const unz
 }
 
 // A compressed entry through the library, never past the size it claims.
-EntryCopy inflateEntry(unzFile archive, const unz_file_info64& info, QFile& out, std::array<char, chunkSize>& buffer)
+template <typename Write>
+EntryCopy inflateEntry(unzFile archive, const unz_file_info64& info, std::array<char, chunkSize>& buffer, Write&& write)
 {
     ZPOS64_T entrySize = 0;
     for (;;) {
@@ -120,7 +123,7 @@ EntryCopy inflateEntry(unzFile archive, const unz_file_info64& info, QFile& out,
         entrySize += ZPOS64_T(count);
         if (entrySize > info.uncompressed_size)
             return EntryCopy::damaged;
-        if (!writeAll(out, buffer.data(), count))
+        if (!write(buffer.data(), qint64(count)))
             return EntryCopy::cannotWrite;
     }
     return entrySize == info.uncompressed_size ? EntryCopy::copied : EntryCopy::damaged;
@@ -168,7 +171,14 @@ std::variant<CheckedEntry, QString> inspectCurrentEntry(unzFile archive)
 
 }
 
-UnzipResult unzipFile(const QString& archivePath, const QString& folder, const UnzipLimits& limits)
+namespace {
+
+// Walks every entry of the archive with the checks of unzipFile and hands each plain file to `sink`:
+// sink.open(segments, relative, info) readies it (or gives the result that ends the walk),
+// sink.write(data, size) takes its bytes, sink.failure() says why a write failed, and
+// sink.close(relative) finishes it (or gives the result that ends the walk).
+template <typename Sink>
+UnzipResult walkArchive(const QString& archivePath, const UnzipLimits& limits, Sink& sink)
 {
     const QByteArray nativePath = QFile::encodeName(archivePath);
     unzFile archive = unzOpen64(nativePath.constData());
@@ -185,7 +195,6 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
     if (global.number_entry > ZPOS64_T(limits.maximumEntries))
         return failure(QStringLiteral("the archive holds more than %1 entries").arg(limits.maximumEntries));
 
-    const QDir target(folder);
     QSet<QString> written;
     qint64 total = 0;
     int entries = 0;
@@ -209,33 +218,126 @@ UnzipResult unzipFile(const QString& archivePath, const QString& folder, const U
         if (info.uncompressed_size > ZPOS64_T(limits.maximumTotalSize - total))
             return failure(QStringLiteral("the archive holds more than %1 bytes").arg(limits.maximumTotalSize));
 
-        if (segments.size() > 1 && !target.mkpath(QStringList(segments.mid(0, segments.size() - 1)).join('/')))
-            return cannotWrite(QStringLiteral("the folder for “%1” cannot be made").arg(relative));
-        // Unbuffered, so a failed write carries the system's reason ("No space left on device").
-        QFile out(target.filePath(relative));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return cannotWrite(QStringLiteral("“%1” cannot be created: %2").arg(relative, fileFailure(out)));
+        if (const std::optional<UnzipResult> stop = sink.open(segments, relative, info))
+            return *stop;
         written.insert(relative);
 
         if (unzOpenCurrentFile(archive) != UNZ_OK)
             return failure(QStringLiteral("the entry “%1” cannot be opened").arg(relative));
+        auto write = [&sink](const char* data, qint64 size) { return sink.write(data, size); };
         const EntryCopy copied = info.compression_method == 0
-            ? copyStoredEntry(archivePath, unzGetCurrentFileZStreamPos64(archive), info, out)
-            : inflateEntry(archive, info, out, buffer);
+            ? copyStoredEntry(archivePath, unzGetCurrentFileZStreamPos64(archive), info, write)
+            : inflateEntry(archive, info, buffer, write);
         const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
         if (copied == EntryCopy::cannotWrite)
-            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(out)));
+            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, sink.failure()));
         if (copied != EntryCopy::copied || !closed)
             return failure(QStringLiteral("the entry “%1” is damaged, cut short or larger than it claims").arg(relative));
         total += qint64(info.uncompressed_size);
-        if (!out.flush())
-            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(out)));
-        out.close();
-        if (out.error() != QFileDevice::NoError)
-            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(out)));
+        if (const std::optional<UnzipResult> stop = sink.close(relative))
+            return *stop;
     }
     return UnzipResult { UnzipResult::Status::extracted, {} };
 }
+
+// Every file into a folder.
+class FolderSink
+{
+public:
+    explicit FolderSink(const QString& folder)
+        : m_target(folder)
+    {
+    }
+
+    std::optional<UnzipResult> open(const QStringList& segments, const QString& relative, const unz_file_info64&)
+    {
+        if (segments.size() > 1 && !m_target.mkpath(QStringList(segments.mid(0, segments.size() - 1)).join('/')))
+            return cannotWrite(QStringLiteral("the folder for “%1” cannot be made").arg(relative));
+        // Unbuffered, so a failed write carries the system's reason ("No space left on device").
+        m_out.setFileName(m_target.filePath(relative));
+        if (!m_out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return cannotWrite(QStringLiteral("“%1” cannot be created: %2").arg(relative, fileFailure(m_out)));
+        return std::nullopt;
+    }
+
+    bool write(const char* data, qint64 size) { return writeAll(m_out, data, size); }
+    QString failure() const { return fileFailure(m_out); }
+
+    std::optional<UnzipResult> close(const QString& relative)
+    {
+        if (!m_out.flush())
+            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(m_out)));
+        m_out.close();
+        if (m_out.error() != QFileDevice::NoError)
+            return cannotWrite(QStringLiteral("“%1” cannot be written: %2").arg(relative, fileFailure(m_out)));
+        return std::nullopt;
+    }
+
+private:
+    QDir m_target;
+    QFile m_out;
+};
+
+// The file that the caller's choice ends on, in memory; the others are only read and checked.
+class HeldSink
+{
+public:
+    HeldSink(const std::function<bool(const QString&, qint64)>& takesOver, ArchiveEntry& held)
+        : m_takesOver(takesOver)
+        , m_held(held)
+    {
+    }
+
+    std::optional<UnzipResult> open(const QStringList&, const QString& relative, const unz_file_info64& info)
+    {
+        m_holding = m_takesOver(relative, qint64(info.uncompressed_size));
+        m_bytes.clear();
+        if (m_holding)
+            m_bytes.reserve(qsizetype(info.uncompressed_size));
+        return std::nullopt;
+    }
+
+    bool write(const char* data, qint64 size)
+    {
+        if (m_holding)
+            m_bytes.append(data, qsizetype(size));
+        return true;
+    }
+    QString failure() const { return QString(); }
+
+    std::optional<UnzipResult> close(const QString& relative)
+    {
+        if (m_holding) {
+            m_held.name = relative;
+            m_held.bytes = std::move(m_bytes);
+            m_bytes = QByteArray();
+        }
+        return std::nullopt;
+    }
+
+private:
+    const std::function<bool(const QString&, qint64)>& m_takesOver;
+    ArchiveEntry& m_held;
+    bool m_holding = false;
+    QByteArray m_bytes;
+};
+
+}
+
+UnzipResult unzipFile(const QString& archivePath, const QString& folder, const UnzipLimits& limits)
+{
+    FolderSink sink(folder);
+    return walkArchive(archivePath, limits, sink);
+}
+
+UnzipResult readArchive(const QString& archivePath, const std::function<bool(const QString& name, qint64 size)>& takesOver,
+    ArchiveEntry& held, const UnzipLimits& limits)
+{
+    held = ArchiveEntry();
+    HeldSink sink(takesOver, held);
+    return walkArchive(archivePath, limits, sink);
+}
+
 
 namespace {
 

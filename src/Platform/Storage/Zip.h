@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,19 @@ struct UnzipResult {
 // damaged entry (bad CRC, cut short) fails the whole extraction. Folder entries are passed over;
 // missing folders of nested names are made.
 UnzipResult unzipFile(const QString& archivePath, const QString& folder, const UnzipLimits& limits = {});
+
+// One file of an archive, read into memory.
+struct ArchiveEntry {
+    QString name;
+    QByteArray bytes;
+};
+
+// Reads the archive as unzipFile extracts it, with the same checks and results, but writes nothing:
+// every plain file is read and checked, and the bytes of one are kept in `held`. takesOver(name,
+// size) is asked for each plain file, in archive order, with its name as unzipFile would write it
+// and the size it claims, and says whether that file takes the place of the one held so far.
+UnzipResult readArchive(const QString& archivePath, const std::function<bool(const QString& name, qint64 size)>& takesOver,
+    ArchiveEntry& held, const UnzipLimits& limits = {});
 
 // An archive held in memory whose entries are read into memory one by one and never written to
 // disk: for files that are read rather than extracted (a Word document's parts). Opening checks

@@ -360,3 +360,48 @@ TEST_F(NodeGraphLoaderTest, loadedIdsRaiseTheCounter)
 }
 
 }
+
+// Child orders in the form this program writes and in others: each reads as the JSON reader reads it,
+// whatever road it takes.
+TEST_F(NodeGraphLoaderTest, childOrdersReadTheSameInEveryForm)
+{
+    struct Case {
+        const char* text;
+        QList<NodeID> expected; // empty: the row fails and the children come in table order
+    };
+    const Case cases[] = {
+        { "[12,5,7]", { 12, 5, 7 } },
+        { "[ 12 , 5,7 ]", { 12, 5, 7 } },
+        { "[7,-3,12,5]", { 7, -3, 12, 5 } },
+        { "[123456789012345678,5,7,12]", { 123456789012345678, 5, 7, 12 } },
+        { "[9223372036854775807,12,5,7]", { 9223372036854775807, 12, 5, 7 } },
+        { "[0,12,5,7]", { 0, 12, 5, 7 } },
+        { "[012,5,7]", {} },
+        { "[12,,5]", {} },
+        { "[12,5,7,]", {} },
+        { "[12,5,7", {} },
+        { "[12.5]", {} },
+    };
+    const QList<NodeID> children { -3, 0, 5, 7, 12, 123456789012345678, 9223372036854775807 };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString statements = QStringLiteral("INSERT INTO nodes VALUES (1, NULL, 1, 1);");
+        for (const NodeID child : children)
+            statements += QStringLiteral("INSERT INTO nodes VALUES (%1, 1, 1, 1);").arg(child);
+        statements += QStringLiteral("INSERT INTO node_children_order VALUES (1, 1, '%1');").arg(QLatin1String(c.text));
+        testing::internal::CaptureStdout();
+        const auto problems = load(statements);
+        testing::internal::GetCapturedStdout();
+        QList<NodeID> expected = c.expected;
+        if (expected.isEmpty()) {
+            EXPECT_EQ(kinds(problems), QList<Kind> { Kind::minorProblem });
+            expected = children;
+        } else {
+            EXPECT_TRUE(problems.isEmpty());
+            for (const NodeID child : children)
+                if (!expected.contains(child))
+                    expected.append(child);
+        }
+        EXPECT_EQ(node(1).childrenUIDs, expected);
+    }
+}

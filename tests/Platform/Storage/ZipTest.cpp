@@ -345,4 +345,66 @@ TEST_F(ZipTest, archiveReaderBoundsWhatItInflates)
     EXPECT_FALSE(reader->read("doc.xml", &reason));
 }
 
+// Reading into memory makes the checks of extracting, with the same results, and holds the file the
+// caller's choice ends on: nested names come as extracting would write them.
+TEST_F(ZipTest, readingIntoMemoryChecksAsExtractingDoes)
+{
+    struct Case {
+        const char* what;
+        QList<Entry> entries;
+        UnzipLimits limits;
+    };
+    const QList<Case> refused {
+        { "outside the folder", { { "fine.sqlite", "ok" }, { "../evil", "evil" } }, {} },
+        { "symbolic link", { { "link.sqlite", "/etc/passwd", S_IFLNK | 0777 } }, {} },
+        { "name given twice", { { "a.sqlite", "1" }, { "a.sqlite", "2" } }, {} },
+        { "too many entries", { { "a", "1" }, { "b", "2" }, { "c", "3" } }, { 2, 1000 } },
+        { "more bytes than allowed", { { "big.sqlite", QByteArray(5000, 'x') } }, { 10, 1000 } },
+        { "deflate bomb", { { "bomb.sqlite", QByteArray(4 << 20, '\0'), S_IFREG | 0644, Z_DEFLATED } },
+            { 10, 1 << 20 } },
+    };
+    const auto takeAll = [](const QString&, qint64) { return true; };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(archive());
+        writeArchive(archive(), c.entries);
+        ArchiveEntry held;
+        const UnzipResult read = readArchive(archive(), takeAll, held, c.limits);
+        const UnzipResult extracted = unzipFile(archive(), out(), c.limits);
+        EXPECT_EQ(read.status, UnzipResult::Status::failed);
+        EXPECT_EQ(read.reason, extracted.reason);
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+    }
+
+    QFile::remove(archive());
+    const QByteArray payload = QByteArray("payload-").repeated(2000);
+    writeArchive(archive(),
+        { { "folder/", "", S_IFDIR | 0755 }, { "folder/x.sqlite", "nested" }, { "database.sqlite", payload },
+            { "notes.txt", "other" }, { "packed.sqlite", payload, S_IFREG | 0644, Z_DEFLATED } });
+    QStringList asked;
+    ArchiveEntry held;
+    const UnzipResult read = readArchive(
+        archive(),
+        [&asked](const QString& name, qint64 size) {
+            asked.append(QStringLiteral("%1 %2").arg(name).arg(size));
+            return name == QStringLiteral("database.sqlite");
+        },
+        held);
+    EXPECT_TRUE(read.succeeded());
+    EXPECT_EQ(asked, (QStringList { "folder/x.sqlite 6", "database.sqlite 16000", "notes.txt 5", "packed.sqlite 16000" }));
+    EXPECT_EQ(held.name, QStringLiteral("database.sqlite"));
+    EXPECT_EQ(held.bytes, payload);
+    EXPECT_TRUE(filesBelow(out()).isEmpty());
+
+    // A changed byte in the held entry is caught as when extracting.
+    QByteArray damaged = readAll(archive());
+    damaged[damaged.indexOf("payload-") + 100] = '#';
+    QFile changed(archive());
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write(damaged);
+    changed.close();
+    EXPECT_EQ(readArchive(archive(), takeAll, held).status, UnzipResult::Status::failed);
+}
+
 }
