@@ -24,4 +24,12 @@ inline void fillWithBalancedTree(KLProject& project, int count)
     project.graph.insertNodes(nodes);
 }
 
+// The graph of such a tree in a default project.
+inline Graph balancedTreeGraph(int count)
+{
+    KLProject project;
+    fillWithBalancedTree(project, count);
+    return project.graph;
+}
+
 }

@@ -21,11 +21,7 @@ constexpr int mapSize = 10000;
 
 const Graph& map()
 {
-    static const Graph graph = [] {
-        KLProject project;
-        fillWithBalancedTree(project, mapSize);
-        return project.graph;
-    }();
+    static const Graph graph = balancedTreeGraph(mapSize);
     return graph;
 }
 

@@ -1,5 +1,4 @@
 #include "KLDocument/KLDocument.h"
-#include "Model/Foundation/TextMeasuring.h"
 #include "Model/Layout/GraphLayouterFactory.h"
 
 #include <QHash>
@@ -56,9 +55,11 @@ std::optional<NodeID> KLDocument::insertImportedNode(const Node& record, std::op
     }
     if (!created)
         return std::nullopt;
+    // The creation operations have fitted the node to its title already, and a note changes no
+    // size: measuring again would only double the cost of a large import.
     Node node = *created;
     node.note = record.note;
-    const QList<Node> stored = updateNodes({ autosize(node) }, ProjectUpdateOperation::nodeResize, false);
+    const QList<Node> stored = updateNodes({ node }, ProjectUpdateOperation::nodeResize, false);
     if (stored.isEmpty())
         return std::nullopt;
     return stored.constFirst().uid;
@@ -125,11 +126,14 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     const qsizetype count = roots.size();
     const qsizetype columns = count < 6 ? 2 : 3;
     const qsizetype rows = (count + columns - 1) / columns;
+    QList<QList<Node>> trees;
     QList<QRectF> boxes;
+    trees.reserve(count);
     boxes.reserve(count);
     for (const Node& root : std::as_const(roots)) {
         const Node current = m_project.graph.node(root.uid).value_or(root);
-        boxes.append(m_project.graph.boundingBox(m_project.graph.subtree(current)));
+        trees.append(m_project.graph.subtree(current));
+        boxes.append(m_project.graph.boundingBox(trees.constLast()));
     }
     QList<double> columnWidths(columns, 0.0);
     QList<double> rowHeights(rows, 0.0);
@@ -147,22 +151,22 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     const double totalWidth = columnLefts.constLast();
     const double totalHeight = rowTops.constLast();
 
-    auto moveTree = [&](const Node& root, QPointF offset) {
-        const Node current = m_project.graph.node(root.uid).value_or(root);
-        QList<Node> tree = m_project.graph.subtree(current);
-        for (Node& node : tree)
-            node.center += offset;
-        updateNodes(tree, ProjectUpdateOperation::nodeMove, false);
-    };
+    // Each tree moves its root to the centre of its cell, then the grid moves to centre on the
+    // location; the trees are disjoint, so each is walked once and written once.
+    const QPointF centring = location - QPointF(totalWidth / 2, totalHeight / 2);
     for (qsizetype k = 0; k < count; ++k) {
+        QList<Node>& tree = trees[k];
+        if (tree.isEmpty())
+            continue;
         const QPointF cellCenter(columnLefts.at(k % columns) + boxes.at(k).width() / 2,
             rowTops.at(k / columns) + boxes.at(k).height() / 2);
-        const Node current = m_project.graph.node(roots.at(k).uid).value_or(roots.at(k));
-        moveTree(roots.at(k), cellCenter - current.center);
+        const QPointF toCell = cellCenter - tree.constFirst().center;
+        for (Node& node : tree) {
+            node.center += toCell;
+            node.center += centring;
+        }
+        updateNodes(tree, ProjectUpdateOperation::nodeMove, false);
     }
-    const QPointF centring = location - QPointF(totalWidth / 2, totalHeight / 2);
-    for (const Node& root : std::as_const(roots))
-        moveTree(root, centring);
 
     QList<NodeID> inserted;
     for (const Node& node : uniqued(result))
