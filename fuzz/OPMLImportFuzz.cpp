@@ -27,9 +27,21 @@ constexpr qsizetype largestInsertedForest = 2000;
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The font library fills its caches on the first measured title and keeps them: that happens
+// here, before the first input, so no input is blamed for it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     startFuzzApplication("OPMLImportFuzz");
+    kiteline::OPMLImporter importer;
+    importer.parse("<opml><body><outline text=\"Warm up\"><outline text=\"fonts\"/></outline></body></opml>");
+    kiteline::KLDocument document;
+    document.setIsInEditingSession(true);
+    document.insertImportedNodeTrees(importer.importedNodes(), QPointF(0, 0));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     kiteline::OPMLImporter importer;
     importer.parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
