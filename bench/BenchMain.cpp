@@ -1,11 +1,19 @@
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
+
+// Benchmarks of widgets run under a widget application, the others under a GUI one.
+#ifdef KITELINE_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
+#include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,5 +1,6 @@
 // test-label: canvas
 // test-widgets
+#include "Platform/Widgets/DocumentViewFixture.h"
 #include "Platform/Widgets/ScrollView.h"
 #include "Views/ViewHelpers.h"
 
@@ -10,14 +11,6 @@
 
 namespace kiteline {
 namespace {
-
-class Document : public QWidget, public ScrollDocumentView
-{
-public:
-    QWidget* documentWidget() override { return this; }
-    QRectF documentFrame() const override { return QRectF(0, 0, 4000, 3000); }
-    QRectF documentBounds() const override { return QRectF(0, 0, 4000, 3000); }
-};
 
 class ViewHelpersTest : public ::testing::Test
 {
@@ -33,7 +26,7 @@ protected:
     }
 
     ScrollView m_scrollView;
-    Document* m_document = new Document;
+    testing::PlainDocumentView* m_document = new testing::PlainDocumentView(QRectF(0, 0, 4000, 3000));
 };
 
 TEST_F(ViewHelpersTest, TheEffectiveScaleIsTheScreensDensityTimesTheMagnification)

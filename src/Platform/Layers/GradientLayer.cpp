@@ -7,37 +7,13 @@
 
 namespace kiteline {
 
-void GradientLayer::setColors(const QList<Color>& colors)
-{
-    if (colors == m_colors)
-        return;
-    m_colors = colors;
-    didChange(LayerKey::colors);
-}
+void GradientLayer::setColors(const QList<Color>& colors) { assign(m_colors, colors, LayerKey::colors); }
 
-void GradientLayer::setLocations(const QList<double>& locations)
-{
-    if (locations == m_locations)
-        return;
-    m_locations = locations;
-    didChange(LayerKey::locations);
-}
+void GradientLayer::setLocations(const QList<double>& locations) { assign(m_locations, locations, LayerKey::locations); }
 
-void GradientLayer::setStartPoint(QPointF point)
-{
-    if (point == m_startPoint)
-        return;
-    m_startPoint = point;
-    didChange(LayerKey::startPoint);
-}
+void GradientLayer::setStartPoint(QPointF point) { assign(m_startPoint, point, LayerKey::startPoint); }
 
-void GradientLayer::setEndPoint(QPointF point)
-{
-    if (point == m_endPoint)
-        return;
-    m_endPoint = point;
-    didChange(LayerKey::endPoint);
-}
+void GradientLayer::setEndPoint(QPointF point) { assign(m_endPoint, point, LayerKey::endPoint); }
 
 void GradientLayer::drawContent(QPainter& painter, const LayerDrawContext& context) const
 {

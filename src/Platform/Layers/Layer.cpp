@@ -116,23 +116,9 @@ void Layer::setBounds(const QRectF& bounds)
     }
 }
 
-void Layer::setPosition(QPointF position)
-{
-    if (position == m_position)
-        return;
-    willChange(LayerKey::position);
-    m_position = position;
-    didChange(LayerKey::position);
-}
+void Layer::setPosition(QPointF position) { assign(m_position, position, LayerKey::position); }
 
-void Layer::setAnchorPoint(QPointF anchorPoint)
-{
-    if (anchorPoint == m_anchorPoint)
-        return;
-    willChange(LayerKey::anchorPoint);
-    m_anchorPoint = anchorPoint;
-    didChange(LayerKey::anchorPoint);
-}
+void Layer::setAnchorPoint(QPointF anchorPoint) { assign(m_anchorPoint, anchorPoint, LayerKey::anchorPoint); }
 
 QRectF Layer::frame() const
 {
@@ -160,102 +146,27 @@ void Layer::setZPosition(double zPosition)
 
 // ---- Look.
 
-void Layer::setHidden(bool hidden)
-{
-    if (hidden == m_hidden)
-        return;
-    m_hidden = hidden;
-    didChange(LayerKey::hidden);
-}
+void Layer::setHidden(bool hidden) { assign(m_hidden, hidden, LayerKey::hidden); }
 
-void Layer::setOpacity(double opacity)
-{
-    if (opacity == m_opacity)
-        return;
-    willChange(LayerKey::opacity);
-    m_opacity = opacity;
-    didChange(LayerKey::opacity);
-}
+void Layer::setOpacity(double opacity) { assign(m_opacity, opacity, LayerKey::opacity); }
 
-void Layer::setMasksToBounds(bool masks)
-{
-    if (masks == m_masksToBounds)
-        return;
-    m_masksToBounds = masks;
-    didChange(LayerKey::masksToBounds);
-}
+void Layer::setMasksToBounds(bool masks) { assign(m_masksToBounds, masks, LayerKey::masksToBounds); }
 
-void Layer::setCornerRadius(double radius)
-{
-    if (radius == m_cornerRadius)
-        return;
-    willChange(LayerKey::cornerRadius);
-    m_cornerRadius = radius;
-    didChange(LayerKey::cornerRadius);
-}
+void Layer::setCornerRadius(double radius) { assign(m_cornerRadius, radius, LayerKey::cornerRadius); }
 
-void Layer::setBackgroundColor(const std::optional<Color>& color)
-{
-    if (color == m_backgroundColor)
-        return;
-    willChange(LayerKey::backgroundColor);
-    m_backgroundColor = color;
-    didChange(LayerKey::backgroundColor);
-}
+void Layer::setBackgroundColor(const std::optional<Color>& color) { assign(m_backgroundColor, color, LayerKey::backgroundColor); }
 
-void Layer::setBorderWidth(double width)
-{
-    if (width == m_borderWidth)
-        return;
-    willChange(LayerKey::borderWidth);
-    m_borderWidth = width;
-    didChange(LayerKey::borderWidth);
-}
+void Layer::setBorderWidth(double width) { assign(m_borderWidth, width, LayerKey::borderWidth); }
 
-void Layer::setBorderColor(const std::optional<Color>& color)
-{
-    if (color == m_borderColor)
-        return;
-    willChange(LayerKey::borderColor);
-    m_borderColor = color;
-    didChange(LayerKey::borderColor);
-}
+void Layer::setBorderColor(const std::optional<Color>& color) { assign(m_borderColor, color, LayerKey::borderColor); }
 
-void Layer::setShadowColor(const std::optional<Color>& color)
-{
-    if (color == m_shadowColor)
-        return;
-    willChange(LayerKey::shadowColor);
-    m_shadowColor = color;
-    didChange(LayerKey::shadowColor);
-}
+void Layer::setShadowColor(const std::optional<Color>& color) { assign(m_shadowColor, color, LayerKey::shadowColor); }
 
-void Layer::setShadowOpacity(double opacity)
-{
-    if (opacity == m_shadowOpacity)
-        return;
-    willChange(LayerKey::shadowOpacity);
-    m_shadowOpacity = opacity;
-    didChange(LayerKey::shadowOpacity);
-}
+void Layer::setShadowOpacity(double opacity) { assign(m_shadowOpacity, opacity, LayerKey::shadowOpacity); }
 
-void Layer::setShadowOffset(QSizeF offset)
-{
-    if (offset == m_shadowOffset)
-        return;
-    willChange(LayerKey::shadowOffset);
-    m_shadowOffset = offset;
-    didChange(LayerKey::shadowOffset);
-}
+void Layer::setShadowOffset(QSizeF offset) { assign(m_shadowOffset, offset, LayerKey::shadowOffset); }
 
-void Layer::setShadowRadius(double radius)
-{
-    if (radius == m_shadowRadius)
-        return;
-    willChange(LayerKey::shadowRadius);
-    m_shadowRadius = radius;
-    didChange(LayerKey::shadowRadius);
-}
+void Layer::setShadowRadius(double radius) { assign(m_shadowRadius, radius, LayerKey::shadowRadius); }
 
 void Layer::setContents(const QImage& contents)
 {
@@ -265,29 +176,11 @@ void Layer::setContents(const QImage& contents)
     didChange(LayerKey::contents);
 }
 
-void Layer::setContentsGravity(ContentsGravity gravity)
-{
-    if (gravity == m_contentsGravity)
-        return;
-    m_contentsGravity = gravity;
-    didChange(LayerKey::contentsGravity);
-}
+void Layer::setContentsGravity(ContentsGravity gravity) { assign(m_contentsGravity, gravity, LayerKey::contentsGravity); }
 
-void Layer::setContentsScale(double scale)
-{
-    if (scale == m_contentsScale)
-        return;
-    m_contentsScale = scale;
-    didChange(LayerKey::contentsScale);
-}
+void Layer::setContentsScale(double scale) { assign(m_contentsScale, scale, LayerKey::contentsScale); }
 
-void Layer::setFilters(Filters filters)
-{
-    if (filters == m_filters)
-        return;
-    m_filters = filters;
-    didChange(LayerKey::filters);
-}
+void Layer::setFilters(Filters filters) { assign(m_filters, filters, LayerKey::filters); }
 
 void Layer::setShouldRasterize(bool value)
 {

@@ -230,6 +230,17 @@ protected:
     // key (with the value before the change), records the change for drawing and notifies the tree.
     void willChange(LayerKey key);
     void didChange(LayerKey key);
+    // Stores a property through willChange and didChange; false when the value was the same.
+    template <typename T>
+    bool assign(T& field, const T& value, LayerKey key)
+    {
+        if (field == value)
+            return false;
+        willChange(key);
+        field = value;
+        didChange(key);
+        return true;
+    }
     // The model value of an animatable key, for animations; subclasses add theirs.
     virtual AnimatedValue modelValue(LayerKey key) const;
     // The stored colour of a colour key, or null for keys that are no colours of this layer.

@@ -18,72 +18,21 @@ void ShapeLayer::setPath(const QPainterPath& path)
     didChange(LayerKey::path);
 }
 
-void ShapeLayer::setFillColor(const std::optional<Color>& color)
-{
-    if (color == m_fillColor)
-        return;
-    willChange(LayerKey::fillColor);
-    m_fillColor = color;
-    didChange(LayerKey::fillColor);
-}
+void ShapeLayer::setFillColor(const std::optional<Color>& color) { assign(m_fillColor, color, LayerKey::fillColor); }
 
-void ShapeLayer::setStrokeColor(const std::optional<Color>& color)
-{
-    if (color == m_strokeColor)
-        return;
-    willChange(LayerKey::strokeColor);
-    m_strokeColor = color;
-    didChange(LayerKey::strokeColor);
-}
+void ShapeLayer::setStrokeColor(const std::optional<Color>& color) { assign(m_strokeColor, color, LayerKey::strokeColor); }
 
-void ShapeLayer::setLineWidth(double width)
-{
-    if (width == m_lineWidth)
-        return;
-    willChange(LayerKey::lineWidth);
-    m_lineWidth = width;
-    didChange(LayerKey::lineWidth);
-}
+void ShapeLayer::setLineWidth(double width) { assign(m_lineWidth, width, LayerKey::lineWidth); }
 
-void ShapeLayer::setLineDashPattern(const QList<double>& pattern)
-{
-    if (pattern == m_lineDashPattern)
-        return;
-    m_lineDashPattern = pattern;
-    didChange(LayerKey::lineDashPattern);
-}
+void ShapeLayer::setLineDashPattern(const QList<double>& pattern) { assign(m_lineDashPattern, pattern, LayerKey::lineDashPattern); }
 
-void ShapeLayer::setLineDashPhase(double phase)
-{
-    if (phase == m_lineDashPhase)
-        return;
-    m_lineDashPhase = phase;
-    didChange(LayerKey::lineDashPhase);
-}
+void ShapeLayer::setLineDashPhase(double phase) { assign(m_lineDashPhase, phase, LayerKey::lineDashPhase); }
 
-void ShapeLayer::setLineCap(LineCap cap)
-{
-    if (cap == m_lineCap)
-        return;
-    m_lineCap = cap;
-    didChange(LayerKey::lineCap);
-}
+void ShapeLayer::setLineCap(LineCap cap) { assign(m_lineCap, cap, LayerKey::lineCap); }
 
-void ShapeLayer::setLineJoin(LineJoin join)
-{
-    if (join == m_lineJoin)
-        return;
-    m_lineJoin = join;
-    didChange(LayerKey::lineJoin);
-}
+void ShapeLayer::setLineJoin(LineJoin join) { assign(m_lineJoin, join, LayerKey::lineJoin); }
 
-void ShapeLayer::setMiterLimit(double limit)
-{
-    if (limit == m_miterLimit)
-        return;
-    m_miterLimit = limit;
-    didChange(LayerKey::miterLimit);
-}
+void ShapeLayer::setMiterLimit(double limit) { assign(m_miterLimit, limit, LayerKey::miterLimit); }
 
 void ShapeLayer::setFillRule(FillRule rule)
 {

@@ -38,11 +38,8 @@ TextLayer::~TextLayer() = default;
 
 void TextLayer::setString(const QString& string)
 {
-    if (string == m_string)
-        return;
-    m_string = string;
-    invalidateLayout();
-    didChange(LayerKey::string);
+    if (assign(m_string, string, LayerKey::string))
+        invalidateLayout();
 }
 
 void TextLayer::setFont(const QFont& font)
@@ -54,31 +51,18 @@ void TextLayer::setFont(const QFont& font)
     didChange(LayerKey::font);
 }
 
-void TextLayer::setForegroundColor(const std::optional<Color>& color)
-{
-    if (color == m_foregroundColor)
-        return;
-    willChange(LayerKey::foregroundColor);
-    m_foregroundColor = color;
-    didChange(LayerKey::foregroundColor);
-}
+void TextLayer::setForegroundColor(const std::optional<Color>& color) { assign(m_foregroundColor, color, LayerKey::foregroundColor); }
 
 void TextLayer::setAlignmentMode(AlignmentMode mode)
 {
-    if (mode == m_alignmentMode)
-        return;
-    m_alignmentMode = mode;
-    invalidateLayout();
-    didChange(LayerKey::alignmentMode);
+    if (assign(m_alignmentMode, mode, LayerKey::alignmentMode))
+        invalidateLayout();
 }
 
 void TextLayer::setWrapped(bool wrapped)
 {
-    if (wrapped == m_wrapped)
-        return;
-    m_wrapped = wrapped;
-    invalidateLayout();
-    didChange(LayerKey::wrapped);
+    if (assign(m_wrapped, wrapped, LayerKey::wrapped))
+        invalidateLayout();
 }
 
 void TextLayer::setTextOption(const QTextOption& option)

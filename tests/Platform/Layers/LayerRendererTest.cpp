@@ -3,6 +3,7 @@
 #include "Platform/Layers/ShapeLayer.h"
 #include "Platform/Layers/TextLayer.h"
 #include "Platform/Layers/Transaction.h"
+#include "PixelChecks.h"
 
 #include <QDir>
 #include <QPainter>
@@ -15,6 +16,10 @@
 
 namespace kiteline {
 namespace {
+
+using testing::hasColor;
+using testing::keepPicture;
+using testing::largestDifference;
 
 const Color red = Color::sRGB(1, 0, 0);
 const Color green = Color::sRGB(0, 1, 0);
@@ -51,23 +56,6 @@ QImage render(const Layer& root, QSize size, LayerRenderer* renderer = nullptr)
     return image;
 }
 
-// Pixels of what the tests look at, written beside the build for a look when one fails.
-void keep(const QImage& image, const char* name)
-{
-    image.save(QDir::temp().filePath(QStringLiteral("kiteline-%1.png").arg(QLatin1String(name))));
-}
-
-::testing::AssertionResult hasColor(const QImage& image, int x, int y, QColor expected, int tolerance = 3)
-{
-    const QColor actual = image.pixelColor(x, y);
-    const int difference = std::max({ std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
-        std::abs(actual.blue() - expected.blue()), std::abs(actual.alpha() - expected.alpha()) });
-    if (difference <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.name(QColor::HexArgb).toStdString()
-                                         << ", expected " << expected.name(QColor::HexArgb).toStdString();
-}
-
 bool isInked(const QImage& image, int x, int y) { return image.pixelColor(x, y).alpha() > 128; }
 bool isClear(const QImage& image, int x, int y) { return image.pixelColor(x, y).alpha() < 16; }
 
@@ -83,7 +71,7 @@ TEST(LayerRendering, BackgroundBorderAndCornersStayInsideTheBoundsWithTheBorderO
     auto rounded = sublayer(*root, QRectF(60, 10, 40, 30), red);
     rounded->setCornerRadius(10);
     const QImage image = render(*root, { 120, 60 });
-    keep(image, "background-border");
+    keepPicture(image, QStringLiteral("background-border"));
 
     EXPECT_TRUE(hasColor(image, 11, 25, Qt::blue)); // the border lies above the covering sublayer
     EXPECT_TRUE(hasColor(image, 48, 25, Qt::blue));
@@ -107,7 +95,7 @@ TEST(LayerRendering, ZOrderMasksHiddenAndTransparentLayers)
     sublayer(*root, QRectF(0, 60, 20, 20), blue)->setHidden(true);
     sublayer(*root, QRectF(20, 60, 20, 20), blue)->setOpacity(0.0);
     const QImage image = render(*root, { 100, 100 });
-    keep(image, "z-masks");
+    keepPicture(image, QStringLiteral("z-masks"));
 
     EXPECT_TRUE(hasColor(image, 30, 30, Qt::red));
     EXPECT_TRUE(hasColor(image, 50, 50, Qt::green));
@@ -129,7 +117,7 @@ TEST(LayerRendering, ATranslucentLayerWithSublayersIsCompositedAsOneGroup)
     sublayer(*root, QRectF(50, 0, 30, 50), red)->setOpacity(0.5);
     sublayer(*root, QRectF(70, 0, 30, 50), green)->setOpacity(0.5);
     const QImage image = render(*root, { 100, 50 });
-    keep(image, "group-opacity");
+    keepPicture(image, QStringLiteral("group-opacity"));
 
     EXPECT_TRUE(hasColor(image, 25, 25, QColor(0, 255, 0, 128), 2)); // only the upper layer shows
     EXPECT_GT(image.pixelColor(75, 25).red(), 60); // separately, the lower one shows through
@@ -166,7 +154,7 @@ TEST(LayerRendering, ShadowsFallBelowWhereTheOffsetPointsDown)
     EXPECT_TRUE(hasColor(render(*root, { 60, 60 }), 30, 33, transparent)); // opacity 0: no shadow
     casting->setShadowOpacity(1.0);
     const QImage image = render(*root, { 60, 60 });
-    keep(image, "shadow");
+    keepPicture(image, QStringLiteral("shadow"));
     EXPECT_TRUE(hasColor(image, 30, 33, Qt::black));
     EXPECT_TRUE(hasColor(image, 30, 20, Qt::white)); // the layer draws above its shadow
     EXPECT_TRUE(hasColor(image, 30, 8, transparent));
@@ -223,7 +211,7 @@ TEST(LayerRenderingTraps, DashLengthsArePointsWhateverTheLineWidth)
     auto root = canvas({ 70, 40 });
     stroke(*root, line({ 0, 20 }, { 70, 20 }), 4.0)->setLineDashPattern({ 10, 10 });
     const QImage image = render(*root, { 70, 40 });
-    keep(image, "dashes");
+    keepPicture(image, QStringLiteral("dashes"));
     EXPECT_TRUE(isInked(image, 5, 20));
     EXPECT_TRUE(isClear(image, 15, 20));
     EXPECT_TRUE(isInked(image, 25, 20));
@@ -242,7 +230,7 @@ TEST(LayerRenderingTraps, CapsAreButtUnlessAskedAndJoinsMitered)
     stroke(*root, corner, 10.0);
     stroke(*root, corner.translated(60, 0), 10.0)->setLineJoin(ShapeLayer::LineJoin::bevel);
     const QImage image = render(*root, { 120, 60 });
-    keep(image, "caps-joins");
+    keepPicture(image, QStringLiteral("caps-joins"));
 
     EXPECT_TRUE(isClear(image, 7, 15));  // a square cap would reach to 5
     EXPECT_TRUE(isInked(image, 12, 15));
@@ -269,8 +257,8 @@ TEST(LayerRenderingTraps, MitersBeyondTheLimitAreBevelled)
     auto other = canvas({ 120, 70 });
     stroke(*other, sharp(8.0), 4.0); // 14.3 widths: over the limit of 10
     const QImage bevelled = render(*other, { 120, 70 });
-    keep(mitered, "miter");
-    keep(bevelled, "bevel");
+    keepPicture(mitered, QStringLiteral("miter"));
+    keepPicture(bevelled, QStringLiteral("bevel"));
 
     // The miter's tip reaches up to 14 points above the vertex; a bevel ends about 2 points above.
     EXPECT_TRUE(isInked(mitered, 60, 3));
@@ -289,7 +277,7 @@ TEST(LayerRenderingTraps, PathsFillByTheNonZeroRule)
     evenOdd->setPath(overlapping.translated(60, 0));
     evenOdd->setFillRule(ShapeLayer::FillRule::evenOdd);
     const QImage image = render(*root, { 120, 60 });
-    keep(image, "fill-rule");
+    keepPicture(image, QStringLiteral("fill-rule"));
     EXPECT_TRUE(isInked(image, 30, 30));
     EXPECT_TRUE(isClear(image, 90, 30));
     EXPECT_TRUE(isInked(image, 75, 15));
@@ -305,7 +293,7 @@ TEST(LayerRendering, TextIsDrawnFromTheTopAndAligned)
     left->setString(QStringLiteral("Hg"));
     left->setForegroundColor(black);
     const QImage image = render(*root, { 200, 100 });
-    keep(image, "text");
+    keepPicture(image, QStringLiteral("text"));
     auto inkIn = [&](const QImage& picture, const QRect& area) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
@@ -369,19 +357,6 @@ std::shared_ptr<Layer> nodeLike(Layer& root, QPointF position)
     return node;
 }
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            largest = std::max({ largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha()) });
-        }
-    return largest;
-}
-
 TEST(LayerRasterCache, CachedSubtreesDrawTheSamePixelsAndAreRedrawnOnlyAfterAChange)
 {
     auto root = canvas({ 160, 60 });
@@ -392,7 +367,7 @@ TEST(LayerRasterCache, CachedSubtreesDrawTheSamePixelsAndAreRedrawnOnlyAfterACha
     LayerRenderer cached;
     const QImage expected = render(*root, { 160, 60 }, &direct);
     const QImage first = render(*root, { 160, 60 }, &cached);
-    keep(first, "raster-cache");
+    keepPicture(first, QStringLiteral("raster-cache"));
     EXPECT_EQ(cached.statistics().cacheMisses, 2);
     EXPECT_LE(largestDifference(expected, first), 2);
 

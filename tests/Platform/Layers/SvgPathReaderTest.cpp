@@ -2,6 +2,7 @@
 #include "Platform/Layers/LayerRenderer.h"
 #include "Platform/Layers/ShapeLayer.h"
 #include "Platform/Layers/SvgPathReader.h"
+#include "PixelChecks.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -141,7 +142,7 @@ TEST(SvgPathReader, TheCloudStretchedOverABoxFillsItExactly)
         painter.translate(10, 10);
         LayerRenderer().render(*root, painter);
     }
-    image.save(QDir::temp().filePath(QStringLiteral("kiteline-cloud.png")));
+    testing::keepPicture(image, QStringLiteral("cloud"));
     int left = 120, right = -1, top = 60, bottom = -1;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x)

@@ -1,5 +1,6 @@
 // test-label: canvas
 // test-widgets
+#include "Platform/Widgets/DocumentViewFixture.h"
 #include "Platform/Widgets/ScrollView.h"
 
 #include <QApplication>
@@ -15,18 +16,7 @@
 namespace kiteline {
 namespace {
 
-class Document : public QWidget, public ScrollDocumentView
-{
-public:
-    QWidget* documentWidget() override { return this; }
-    QRectF documentFrame() const override { return frame; }
-    QRectF documentBounds() const override { return bounds; }
-    void viewDidChangeBackingProperties() override { ++backingNotices; }
-
-    QRectF frame { 0, 0, 2000, 1000 };
-    QRectF bounds { 0, 0, 2000, 1000 };
-    int backingNotices = 0;
-};
+using Document = testing::PlainDocumentView;
 
 class ScrollViewTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 #include "Platform/Document/RunLoop.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Widgets/CurrentEvent.h"
+#include "PixelChecks.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QApplication>
@@ -23,18 +24,10 @@
 namespace kiteline {
 namespace {
 
-QColor paint(const Color& color) { return color.toQColor(); }
+using testing::hasColor;
+using testing::keepPicture;
 
-::testing::AssertionResult hasColor(const QImage& image, int x, int y, QColor expected, int tolerance = 2)
-{
-    const QColor actual = image.pixelColor(x, y);
-    const int difference = std::max({ std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
-        std::abs(actual.blue() - expected.blue()), std::abs(actual.alpha() - expected.alpha()) });
-    if (difference <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.name(QColor::HexArgb).toStdString()
-                                         << ", expected " << expected.name(QColor::HexArgb).toStdString();
-}
+QColor paint(const Color& color) { return color.toQColor(); }
 
 // An offscreen canvas over `bounds`, as the image export makes one.
 std::unique_ptr<GraphView> offscreenCanvas(const QRectF& bounds)
@@ -158,7 +151,7 @@ TEST(GraphViewOffscreen, AnEmptyMapWithItsGridRendersAtTheBoundsSizeTopDown)
     canvas->setGrid(Grid { GridType::dots, QSizeF(24, 24) });
     canvas->updateLayers();
     const QImage image = canvas->snapshotImage(-canvas->bounds().topLeft());
-    image.save(QDir::temp().filePath(QStringLiteral("kiteline-graphview-empty.png")));
+    keepPicture(image, QStringLiteral("graphview-empty"));
     ASSERT_EQ(image.size(), QSize(130, 70));
     const QColor background = paint(canvas->projectStyle().current.backgroundColor);
     const QColor mark = paint(*gridColor(canvas->projectStyle().current.backgroundColor));

@@ -2,6 +2,7 @@
 // test-widgets
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
 #include "EditorWindow/GraphView/GraphView/GridLayer.h"
+#include "PixelChecks.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ TEST(GridLayerDrawing, DotsLieOnWholeMultiplesOfTheGridSize)
 TEST(GridLayerDrawing, LinesAreOnePointWideAndSpanTheVisibleArea)
 {
     const QImage image = gridPicture(QRectF(-1000, -1000, 100, 60), Grid { GridType::quad, QSizeF(24, 24) });
-    image.save(QDir::temp().filePath(QStringLiteral("kiteline-grid-quad.png")));
+    testing::keepPicture(image, QStringLiteral("grid-quad"));
     for (int y : { 0, 30, 59 }) {
         EXPECT_TRUE(marked(image, 16, y));
         EXPECT_FALSE(marked(image, 17, y));
@@ -217,7 +218,7 @@ TEST(GridLayerDrawing, DenseGridsDrawTheSamePixelsAsMarkByMark)
         const QImage tiled = gridPicture(c.bounds, Grid { GridType::dots, c.step }, c.scale);
         const QImage reference = referenceDots(c.bounds, c.step, c.scale);
         ASSERT_EQ(tiled.size(), reference.size());
-        tiled.save(QDir::temp().filePath(QStringLiteral("kiteline-grid-tiled-%1.png").arg(c.step.width())));
+        testing::keepPicture(tiled, QStringLiteral("grid-tiled-%1").arg(c.step.width()));
         // Inside, the same pixels; on the outermost pixels the tile's edge may round differently.
         int inside = 0;
         int edge = 0;
