@@ -46,7 +46,13 @@ void GraphView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void GraphView::keyPressEvent(QKeyEvent* event) { keyDown(m_events.key(*event)); }
+void GraphView::keyPressEvent(QKeyEvent* event)
+{
+    m_keyPassedOn = false;
+    keyDown(m_events.key(*event));
+    if (m_keyPassedOn)
+        OVView::keyPressEvent(event);
+}
 
 // Tab and Shift+Tab are keys of the canvas, not focus moves.
 bool GraphView::focusNextPrevChild(bool next)
@@ -82,12 +88,5 @@ void GraphView::rightMouseDown(const InputEvent& event) { Q_UNUSED(event); }
 void GraphView::rightMouseDragged(const InputEvent& event) { Q_UNUSED(event); }
 void GraphView::rightMouseUp(const InputEvent& event) { Q_UNUSED(event); }
 void GraphView::mouseMoved(const InputEvent& event) { Q_UNUSED(event); }
-void GraphView::keyDown(const InputEvent& event) { Q_UNUSED(event); }
-
-void GraphView::scrollWheel(const InputEvent& event)
-{
-    if (ScrollView* scrollView = enclosingScrollView())
-        scrollView->scrollWheel(event);
-}
 
 }

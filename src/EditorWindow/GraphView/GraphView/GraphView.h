@@ -229,6 +229,29 @@ public:
     virtual void scrollWheel(const InputEvent& event);
     virtual void keyDown(const InputEvent& event);
 
+    // ---- Keyboard selection. Each search hands the node it finds to the delegate as the new
+    // selection (scrolled to) and says whether it found one; none changes the selection itself.
+    enum class SelectionDirection : quint8 { up, left, down, right };
+    // Along the tree first (unless it is laid out by hand), then by direction on the canvas.
+    bool selectNode(SelectionDirection direction);
+    // Parent, nearest child or sibling of the first selected node, by its tree's layout.
+    bool selectNodeInTree(SelectionDirection direction);
+    // The candidate in the direction's quarter nearest to the first selected node (or to the
+    // pointer when none is selected), measured to its nearest corner.
+    bool selectNearestNode(const QList<Node>& among, SelectionDirection direction);
+    bool selectRootOfSelection();
+    bool selectFirstRootNode();
+    static double squaredDistanceToNearestCorner(QPointF point, const QRectF& rect);
+    void moveUp() { moveSelection(SelectionDirection::up); }
+    void moveLeft() { moveSelection(SelectionDirection::left); }
+    void moveDown() { moveSelection(SelectionDirection::down); }
+    void moveRight() { moveSelection(SelectionDirection::right); }
+
+    // The first id of the selection that names a node of the graph.
+    std::optional<Node> firstSelectedNode() const;
+    // The layout options of the node's tree: its root's own, else the base options.
+    LayoutOptions effectiveLayoutOptions(const Node& node) const;
+
     // ---- The document view of the scroll view.
     QWidget* documentWidget() override { return this; }
     QRectF documentFrame() const override { return m_frame; }
@@ -261,6 +284,14 @@ private:
     void refreshSelectionBand();
     // The layers whose frames meet selectionRect, in nodeLayers order.
     std::vector<NodeLayer*> massSelectionHits() const;
+    void moveSelection(SelectionDirection direction);
+    std::optional<Node> nodeInTree(SelectionDirection direction) const;
+    bool selectFound(const Node& node);
+    // Keys the canvas does not take go on to the widgets around it.
+    void passKeyOn() { m_keyPassedOn = true; }
+    // The superclass's key handling: unmodified arrows are the move actions.
+    void interpretKeyEvent(const InputEvent& event);
+
     void observeScrollView();
     // Canvas coordinates to the widget's pixels.
     QTransform widgetFromCanvas() const;
@@ -300,6 +331,7 @@ private:
     QCursor m_cursorNESW;
     QCursor m_cursorNWSE;
     QPointer<QObject> m_delegate;
+    bool m_keyPassedOn = false;
 
     QRectF m_frame;
     QRectF m_bounds;
