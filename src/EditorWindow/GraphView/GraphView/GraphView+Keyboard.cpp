@@ -48,6 +48,7 @@ void GraphView::keyDown(const InputEvent& event)
         std::stable_sort(tree.begin(), tree.end(),
             [](const Node& a, const Node& b) { return a.modifiedTimestamp > b.modifiedTimestamp; });
         const QList<Node> target { tree.front() };
+        updateSelectionIndicators(target);
         if (GraphViewDelegate* delegate = this->delegate())
             delegate->graphViewDidChangeSelection(target, true);
         return;

@@ -49,6 +49,7 @@ TEST_F(CanvasKeyboard, HomeAndEndSelectTheRootAndTheNewestNodeOfTheTree)
     // 3 and 4 share the newest time; 3 comes first in the tree. 9 is newer but in another tree.
     QTest::keyClick(canvas, Qt::Key_End);
     EXPECT_EQ(selectedByLastRequest(), QList<NodeID> { 3 });
+    EXPECT_EQ(canvas->selectedNodeUIDs(), QList<NodeID> { 3 }); // shown before the delegate hears of it
 
     canvas->setSelectedNodeUIDs({});
     QTest::keyClick(canvas, Qt::Key_Home);
