@@ -81,12 +81,5 @@ bool GraphView::event(QEvent* event)
     return OVView::event(event);
 }
 
-void GraphView::mouseDown(const InputEvent& event) { Q_UNUSED(event); }
-void GraphView::mouseDragged(const InputEvent& event) { Q_UNUSED(event); }
-void GraphView::mouseUp(const InputEvent& event) { Q_UNUSED(event); }
-void GraphView::rightMouseDown(const InputEvent& event) { Q_UNUSED(event); }
-void GraphView::rightMouseDragged(const InputEvent& event) { Q_UNUSED(event); }
-void GraphView::rightMouseUp(const InputEvent& event) { Q_UNUSED(event); }
-void GraphView::mouseMoved(const InputEvent& event) { Q_UNUSED(event); }
 
 }

@@ -1,4 +1,6 @@
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
+
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
 #include "Platform/Widgets/ActionSending.h"
 #include "Platform/Widgets/CurrentEvent.h"
 #include "Platform/Widgets/Sound.h"
@@ -70,7 +72,11 @@ void GraphView::keyDown(const InputEvent& event)
         interpretKeyEvent(event);
         return;
     }
-    interpretKeyEvent(event);
+    const std::vector<std::shared_ptr<NodeLayer>> layers = m_nodeLayers;
+    for (const std::shared_ptr<NodeLayer>& layer : layers) {
+        if (layer->isSelected())
+            editTitle(layer, false, event.characters, false, nullptr);
+    }
 }
 
 void GraphView::interpretKeyEvent(const InputEvent& event)

@@ -1,6 +1,267 @@
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
 
+#include "EditorWindow/GraphView/GraphView/HoverButtonLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeHandleLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "KLDocument/KLDocument.h"
+#include "KLDocument/KLDocumentEventListener.h"
+#include "Platform/Values/Geometry.h"
+#include "Platform/Widgets/ContextMenu.h"
+#include "Platform/Widgets/CurrentEvent.h"
+#include "Platform/Widgets/Cursor.h"
+
+#include <QHideEvent>
+#include <QSet>
+
 namespace kiteline {
+
+namespace {
+
+using Handle = NodeHandleLayer::Handle;
+
+void setLayerSelected(NodeLayer& layer, bool selected) { layer.setSelected(selected); }
+
+QList<Node> nodesOf(const std::vector<std::shared_ptr<NodeLayer>>& layers)
+{
+    QList<Node> nodes;
+    nodes.reserve(qsizetype(layers.size()));
+    for (const auto& layer : layers)
+        nodes.append(layer->node());
+    return nodes;
+}
+
+bool modifierHeld(quint32 modifier)
+{
+    const std::optional<InputEvent> current = CurrentEvent::current();
+    return current && current->has(modifier);
+}
+
+}
+
+void GraphView::writeDocumentSelection(const QList<Node>& nodes)
+{
+    GraphViewDelegate* delegate = this->delegate();
+    KLDocument* document = delegate ? delegate->document() : nullptr;
+    if (!document)
+        return;
+    KLProject project = document->project();
+    project.selectNodes(nodes);
+    document->setProject(project);
+    document->notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeSelection(); });
+}
+
+void GraphView::stopAutoScrollTimer()
+{
+    if (m_autoScrollTimer) {
+        m_autoScrollTimer->stop();
+        m_autoScrollTimer->deleteLater();
+    }
+    m_autoScrollTimer = nullptr;
+}
+
+// A hidden canvas, or one taken out of its window, has no gesture going on.
+void GraphView::hideEvent(QHideEvent* event)
+{
+    stopAutoScrollTimer();
+    OVView::hideEvent(event);
+}
+
+void GraphView::mouseDown(const InputEvent& event)
+{
+    const QPointF p = location(event);
+    m_mouseDownLocation = p;
+    m_mouseMoveLocation = p;
+
+    // A press without a release (a modal dialog during a drag) must not leave its timer running.
+    stopAutoScrollTimer();
+    auto* timer = new QTimer(this);
+    timer->setInterval(100);
+    connect(timer, &QTimer::timeout, this, [this] {
+        const std::optional<InputEvent> current = CurrentEvent::current();
+        if (current && current->type == InputEvent::Type::leftMouseDragged)
+            autoscroll(*current);
+    });
+    timer->start();
+    m_autoScrollTimer = timer;
+
+    m_draggedLayers.clear();
+    std::vector<std::shared_ptr<NodeLayer>> selectedLayers;
+    std::vector<std::shared_ptr<NodeLayer>> hitLayers;
+    std::vector<std::shared_ptr<NodeLayer>> handleLayers;
+    m_clickedHoverButtons.clear();
+    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers) {
+        if (layer->isSelected())
+            selectedLayers.push_back(layer);
+        if (geometry::containsPoint(layer->frame(), p))
+            hitLayers.push_back(layer);
+        if (layer->isHovered()) {
+            const Layer& button = *layer->hoverButtonLayer();
+            const QRectF rect(layer->frame().topLeft() + button.frame().topLeft(), button.bounds().size());
+            if (geometry::containsPoint(rect, p))
+                m_clickedHoverButtons.push_back(layer);
+        }
+        if (layer->isSelected() && layer->handleLayer()->handle(p) != Handle::none)
+            handleLayers.push_back(layer);
+    }
+    m_inputPhase = GraphViewInputPhase::idle;
+
+    auto startDragging = [&] {
+        const Node& main = hitLayers.front()->node();
+        m_nodeDraggingContext = NodeDraggingContext { main, p - main.center };
+    };
+
+    if (!m_clickedHoverButtons.empty()) {
+        m_inputPhase = GraphViewInputPhase::hoverButtonDrag;
+    } else if (!handleLayers.empty()) {
+        const std::shared_ptr<NodeLayer>& layer = handleLayers.front();
+        m_nodeResizingContext = NodeResizingContext { layer->node(), p, quint8(layer->handleLayer()->handle(p)) };
+        m_inputPhase = GraphViewInputPhase::nodeResizing;
+    } else if (selectedLayers.empty() && !hitLayers.empty()) {
+        for (const auto& layer : hitLayers)
+            setLayerSelected(*layer, true);
+        writeDocumentSelection(nodesOf(hitLayers));
+        m_inputPhase = GraphViewInputPhase::nodeDragging;
+        startDragging();
+    } else if (selectedLayers.empty()) {
+        m_inputPhase = GraphViewInputPhase::massSelecting;
+        beginMassSelection(event);
+    } else if (hitLayers.empty()) {
+        beginMassSelection(event);
+        writeDocumentSelection({});
+        m_inputPhase = GraphViewInputPhase::massSelecting;
+    } else if (modifierHeld(InputEvent::commandKey) || modifierHeld(InputEvent::shiftKey)) {
+        const bool anyHitSelected
+            = std::any_of(hitLayers.begin(), hitLayers.end(), [](const auto& layer) { return layer->isSelected(); });
+        QList<Node> selection = m_graph.nodes(m_selectedNodeUIDs);
+        if (!anyHitSelected) {
+            for (const auto& layer : hitLayers)
+                setLayerSelected(*layer, true);
+            selection.append(nodesOf(hitLayers));
+        } else {
+            QSet<NodeID> hit;
+            for (const auto& layer : hitLayers)
+                hit.insert(layer->node().uid);
+            selection.removeIf([&](const Node& node) { return hit.contains(node.uid); });
+        }
+        writeDocumentSelection(selection);
+        m_inputPhase = GraphViewInputPhase::idle;
+    } else {
+        Cursor::set(this, Cursor::closedHand());
+        const bool anyHitSelected
+            = std::any_of(hitLayers.begin(), hitLayers.end(), [](const auto& layer) { return layer->isSelected(); });
+        startDragging();
+        if (!anyHitSelected) {
+            for (const auto& layer : m_nodeLayers)
+                setLayerSelected(*layer, false);
+            for (const auto& layer : hitLayers)
+                setLayerSelected(*layer, true);
+            writeDocumentSelection(nodesOf(hitLayers));
+        }
+        m_inputPhase = GraphViewInputPhase::nodeDragging;
+    }
+}
+
+bool GraphView::autoscroll(const InputEvent& event)
+{
+    ScrollView* scrollView = enclosingScrollView();
+    if (!scrollView)
+        return false;
+    const QPointF viewportPoint = scrollView->viewport()->mapFrom(window(), event.locationInWindow.toPoint());
+    if (!scrollView->autoscroll(viewportPoint))
+        return false;
+    mouseDragged(event);
+    return true;
+}
+
+void GraphView::rightMouseDown(const InputEvent& event)
+{
+    m_inputPhase = GraphViewInputPhase::idle;
+    m_rightMouseDownLocation = location(event);
+}
+
+void GraphView::rightMouseDragged(const InputEvent& event)
+{
+    Cursor::set(this, Cursor::closedHand());
+    ScrollView* scrollView = enclosingScrollView();
+    if (!scrollView)
+        return;
+    const QRectF b = scrollView->clipBounds();
+    const double m = scrollView->magnification();
+    const QPointF d(event.deltaX / m, event.deltaY / m);
+    if (d.x() != 0.0 && d.y() != 0.0)
+        m_inputPhase = GraphViewInputPhase::rightMouseDrag;
+    scrollView->setBoundsOrigin(QPointF(b.x() - d.x(), b.y() - d.y()));
+}
+
+void GraphView::rightMouseUp(const InputEvent& event)
+{
+    Cursor::set(this, Cursor::arrow());
+    const QPointF p = location(event);
+    m_rightMouseUpLocation = p;
+    m_mouseUpLocation = p;
+    if (m_inputPhase != GraphViewInputPhase::idle)
+        return;
+    const NodeLayer* hit = nullptr;
+    for (const auto& layer : m_nodeLayers) {
+        if (geometry::containsPoint(layer->frame(), p)) {
+            hit = layer.get();
+            break;
+        }
+    }
+    GraphViewDelegate* delegate = this->delegate();
+    if (!hit) {
+        if (delegate)
+            delegate->graphViewDidChangeSelection({}, true);
+    } else if (!m_selectedNodeUIDs.contains(hit->node().uid) || !m_graph.nodePointer(hit->node().uid)) {
+        if (delegate)
+            delegate->graphViewDidChangeSelection({ hit->node() }, true);
+    }
+    ContextMenu::popUp(contextMenuForRightClick(), event.globalPosition, this);
+}
+
+QMenu* GraphView::contextMenuForRightClick() const
+{
+    for (const auto& layer : m_nodeLayers) {
+        if (geometry::containsPoint(layer->frame(), m_rightMouseUpLocation))
+            return m_nodeContextMenu;
+    }
+    return m_documentContextMenu;
+}
+
+void GraphView::mouseMoved(const InputEvent& event)
+{
+    const QPointF p = location(event);
+    m_mouseMoveLocation = p;
+    for (const auto& layer : m_nodeLayers) {
+        const bool horizontal = layer->layoutOptions().layoutType == LayoutOptions::LayoutType::horizontal;
+        const QRectF zone = horizontal ? geometry::insetBy(layer->frame(), -32, 0) : geometry::insetBy(layer->frame(), 0, -32);
+        const bool inside = geometry::containsPoint(zone, p);
+        if (inside != layer->isHovered()) {
+            layer->setHovered(inside);
+            layer->hoverButtonLayer()->setHidden(!inside || layer->isBeingEdited());
+            if (m_printingMode) {
+                layer->setHovered(false);
+                layer->hoverButtonLayer()->setHidden(true);
+            }
+        }
+        if (inside)
+            layer->updateHoverButton(p);
+    }
+    if (m_isNodeEditorActive)
+        return;
+    for (const Node& node : m_graph.nodes(m_selectedNodeUIDs)) {
+        const auto found = m_nodeLayerUIDCache.constFind(node.uid);
+        if (found == m_nodeLayerUIDCache.cend())
+            continue;
+        switch ((*found)->handleLayer()->handle(p)) {
+        case Handle::none: Cursor::set(this, Cursor::arrow()); continue;
+        case Handle::topLeft:
+        case Handle::bottomRight: Cursor::set(this, m_cursorNWSE); return;
+        case Handle::bottomLeft:
+        case Handle::topRight: Cursor::set(this, m_cursorNESW); return;
+        }
+    }
+}
 
 // Option (or Ctrl, which the event adapter folds into it for wheels) with the wheel zooms about
 // the pointer; the scroll view bounds the magnification.

@@ -3,6 +3,7 @@
 #include "EditorWindow/GraphView/GraphView/BranchLayer.h"
 #include "EditorWindow/GraphView/GraphView/GridLayer.h"
 #include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeTitleEditor.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Runtime/Log.h"
 #include "Platform/Values/Geometry.h"
@@ -79,6 +80,7 @@ GraphView::GraphView(const QRectF& frame, QWidget* parent)
         m_layer->setBounds(m_bounds);
     }
     m_layer->setTreeChangedHandler([this] { update(); });
+    m_editingContext = EditingContext { std::make_shared<NodeLayer>(), Node(-1, std::nullopt, NodeStyle()), nullptr, false };
     setup();
 }
 
@@ -88,6 +90,7 @@ void GraphView::awakeFromNib()
 {
     // Mouse moves reach the canvas whenever the pointer is over it, pressed or not.
     setMouseTracking(true);
+    createNodeEditor();
 }
 
 void GraphView::setup()
@@ -214,7 +217,13 @@ void GraphView::observeScrollView()
     connect(scrollView, &ScrollView::boundsChanged, this, &GraphView::didChangeBounds);
 }
 
-void GraphView::documentVisibleRectDidChange() { update(); }
+void GraphView::documentVisibleRectDidChange()
+{
+    // The title editor is a widget over the canvas: it follows zoom and scroll itself.
+    if (m_isNodeEditorActive)
+        placeNodeEditor();
+    update();
+}
 
 void GraphView::didChangeBounds() { m_gridLayer->setNeedsDisplay(); }
 

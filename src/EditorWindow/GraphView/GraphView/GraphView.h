@@ -2,6 +2,7 @@
 
 #include "EditorWindow/GraphView/GraphView/GraphViewDelegate.h"
 #include "Model/Graph/NodeID.h"
+#include "Model/Graph/Affinity.h"
 #include "Model/Graph/Graph.h"
 #include "Model/Graph/Grid.h"
 #include "Model/Layout/LayoutOptions.h"
@@ -34,6 +35,7 @@ namespace kiteline {
 
 class BranchLayer;
 class GridLayer;
+class NodeTitleEditor;
 class NodeLayer;
 
 // The mind-map canvas: a flipped view that mirrors the map it is given (graph, grid, theme, base
@@ -55,6 +57,18 @@ public:
     struct NodeDraggingContext {
         Node mainDraggedNode;
         QPointF dragOffsetFromCenter;
+    };
+    struct NodeResizingContext {
+        Node node;
+        QPointF initialMousePosition;
+        quint8 grabbedHandle = 0; // a NodeHandleLayer::Handle
+    };
+    // The preview of the child a drag out of a "+" button will make; its layers are the canvas's
+    // own sublayers but never among the node and branch layers.
+    struct DragGhost {
+        std::shared_ptr<NodeLayer> parentNodeLayer;
+        std::shared_ptr<NodeLayer> ghostNodeLayer;
+        std::shared_ptr<BranchLayer> ghostBranchLayer;
     };
 
     static constexpr double backgroundLayerZPosition = -100.0;
@@ -229,6 +243,53 @@ public:
     virtual void scrollWheel(const InputEvent& event);
     virtual void keyDown(const InputEvent& event);
 
+    // ---- Pointer gestures. A press picks the phase and keeps the context, drags move only layers,
+    // and the release sends at most one request to the delegate.
+    // Scrolls when the event lies outside the visible area and then drags again; true when it did.
+    bool autoscroll(const InputEvent& event);
+    QMenu* contextMenuForRightClick() const;
+    const std::vector<std::shared_ptr<NodeLayer>>& draggedLayers() const { return m_draggedLayers; }
+    const std::vector<std::shared_ptr<NodeLayer>>& clickedHoverButtons() const { return m_clickedHoverButtons; }
+    const std::optional<NodeResizingContext>& nodeResizingContext() const { return m_nodeResizingContext; }
+    const std::optional<DragGhost>& ghost() const { return m_ghost; }
+    void createGhostForNodeLayer(const std::shared_ptr<NodeLayer>& parentNodeLayer);
+    void moveGhost();
+    void removeGhost();
+    std::shared_ptr<NodeLayer> makeGhostNodeLayer(const Node& parentNode);
+    std::shared_ptr<BranchLayer> makeGhostBranchLayer(const Node& parentNode, const Node& ghostNode);
+    void updateGhostBranch(BranchLayer& branch, const NodeLayer& parentNodeLayer, const NodeLayer& ghostNodeLayer);
+
+    // ---- The title editor, laid over a node's label. Each opening replaces the context; an edit
+    // ends once, committed, dropped as unchanged or cancelled, and its completion handler runs then.
+    struct EditingContext {
+        std::shared_ptr<NodeLayer> layer;
+        Node node;
+        std::function<void()> completionHandler;
+        bool commitEvenIfTitleDoesntChange = false;
+    };
+    const EditingContext& editingContext() const { return m_editingContext; }
+    // None for canvases made in code, which never edit titles.
+    NodeTitleEditor* nodeEditor() const;
+    void createNodeEditor();
+    void editTitle(const std::shared_ptr<NodeLayer>& layer, bool commitEvenIfTitleDoesntChange,
+        const std::optional<QString>& initialText, bool selectAll, std::function<void()> completionHandler);
+    void resizeEditedNode();
+    void endTitleEditing(bool cancel);
+    // The editor's end of editing (its loss of focus) and Escape.
+    void textDidEndEditing();
+    void cancelOperation();
+    // Return and Tab in the editor give the focus back to the canvas, which ends the edit.
+    bool textViewDoCommandBySelector(const QString& selector);
+
+    // ---- Focus mode: every node outside the focussed subtree, and every branch touching one,
+    // is faded; nothing else changes.
+    struct FocusContext {
+        Node focussedRootNode;
+    };
+    const std::optional<FocusContext>& focusContext() const { return m_focusContext; }
+    void applyFocusContext();
+    void enterFocus(const Node& node);
+
     // ---- Keyboard selection. Each search hands the node it finds to the delegate as the new
     // selection (scrolled to) and says whether it found one; none changes the selection itself.
     enum class SelectionDirection : quint8 { up, left, down, right };
@@ -274,6 +335,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
 
@@ -284,6 +346,20 @@ private:
     void refreshSelectionBand();
     // The layers whose frames meet selectionRect, in nodeLayers order.
     std::vector<NodeLayer*> massSelectionHits() const;
+    // Where the editor stands over the working node, in canvas coordinates, snapped to pixels.
+    QRectF editorFrame(const Node& node) const;
+    // Places the editor widget over its canvas frame at the current zoom and scroll.
+    void placeNodeEditor();
+    std::optional<HorizontalAffinity> editingAnchor(const Node& node) const;
+    void cancelDocumentEditingSession();
+    // The press's selection goes straight to the document; its listeners hear of it later.
+    void writeDocumentSelection(const QList<Node>& nodes);
+    void stopAutoScrollTimer();
+    void resizeStep(const InputEvent& event);
+    void moveStep();
+    void releaseNodeDrag(const InputEvent& event);
+    // The branch layer leading into each node, for the drag's re-stacking.
+    QHash<NodeID, BranchLayer*> branchLayersByChild() const;
     void moveSelection(SelectionDirection direction);
     std::optional<Node> nodeInTree(SelectionDirection direction) const;
     bool selectFound(const Node& node);
@@ -332,6 +408,14 @@ private:
     QCursor m_cursorNWSE;
     QPointer<QObject> m_delegate;
     bool m_keyPassedOn = false;
+    std::vector<std::shared_ptr<NodeLayer>> m_draggedLayers;
+    std::vector<std::shared_ptr<NodeLayer>> m_clickedHoverButtons;
+    std::optional<NodeResizingContext> m_nodeResizingContext;
+    std::optional<DragGhost> m_ghost;
+    EditingContext m_editingContext;
+    QPointer<NodeTitleEditor> m_nodeEditor;
+    QRectF m_nodeEditorFrame;
+    std::optional<FocusContext> m_focusContext;
 
     QRectF m_frame;
     QRectF m_bounds;

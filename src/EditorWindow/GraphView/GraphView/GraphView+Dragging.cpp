@@ -1,0 +1,220 @@
+#include "EditorWindow/GraphView/GraphView/GraphView.h"
+
+#include "EditorWindow/GraphView/GraphView/BranchLayer.h"
+#include "EditorWindow/GraphView/GraphView/HoverButtonLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeHandleLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "Model/Foundation/TextMeasuring.h"
+#include "Platform/Layers/Transaction.h"
+#include "Platform/Values/Geometry.h"
+#include "Platform/Widgets/CurrentEvent.h"
+#include "Platform/Widgets/Cursor.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace kiteline {
+
+QHash<NodeID, BranchLayer*> GraphView::branchLayersByChild() const
+{
+    QHash<NodeID, BranchLayer*> byChild;
+    byChild.reserve(qsizetype(m_branchLayers.size()));
+    for (const auto& branch : m_branchLayers)
+        if (!byChild.contains(branch->childNodeUID()))
+            byChild.insert(branch->childNodeUID(), branch.get());
+    return byChild;
+}
+
+void GraphView::mouseDragged(const InputEvent& event)
+{
+    m_mouseMoveLocation = location(event);
+    switch (m_inputPhase) {
+    case GraphViewInputPhase::massSelecting: updateMassSelection(event); break;
+    case GraphViewInputPhase::nodeResizing: resizeStep(event); break;
+    case GraphViewInputPhase::nodeDragging: moveStep(); break;
+    case GraphViewInputPhase::hoverButtonDrag: {
+        if (m_clickedHoverButtons.empty())
+            break;
+        TransactionScope scope(true);
+        if (!m_ghost)
+            createGhostForNodeLayer(m_clickedHoverButtons.front());
+        moveGhost();
+        break;
+    }
+    case GraphViewInputPhase::idle:
+    case GraphViewInputPhase::rightMouseDrag: break;
+    }
+}
+
+void GraphView::resizeStep(const InputEvent& event)
+{
+    if (!m_nodeResizingContext)
+        return;
+    Node node = m_nodeResizingContext->node;
+    const ScrollView* scrollView = enclosingScrollView();
+    const double m = scrollView ? scrollView->magnification() : 1.0;
+    const QPointF d(event.deltaX / m, event.deltaY / m);
+    const QSizeF min = kiteline::minimumSize(node);
+    const QRectF r(node.center - QPointF(node.size.width(), node.size.height()) * 0.5, node.size);
+    const double minX = r.left(), minY = r.top(), maxX = r.right(), maxY = r.bottom();
+
+    std::optional<QPointF> moving;
+    std::optional<QPointF> fixed;
+    switch (NodeHandleLayer::Handle(m_nodeResizingContext->grabbedHandle)) {
+    case NodeHandleLayer::Handle::topLeft:
+        moving = QPointF(std::min(minX + d.x(), maxX - min.width()), std::min(minY + d.y(), maxY - min.height()));
+        fixed = QPointF(maxX, maxY);
+        break;
+    case NodeHandleLayer::Handle::bottomLeft:
+        moving = QPointF(std::min(minX + d.x(), maxX - min.width()), std::max(maxY + d.y(), minY + min.height()));
+        fixed = QPointF(maxX, minY);
+        break;
+    case NodeHandleLayer::Handle::bottomRight:
+        moving = QPointF(std::max(maxX + d.x(), minX + min.width()), std::max(maxY + d.y(), minY + min.height()));
+        fixed = QPointF(minX, minY);
+        break;
+    case NodeHandleLayer::Handle::topRight:
+        moving = QPointF(std::max(maxX + d.x(), minX + min.width()), std::min(minY + d.y(), maxY - min.height()));
+        fixed = QPointF(minX, maxY);
+        break;
+    case NodeHandleLayer::Handle::none: break;
+    }
+    if (moving && fixed) {
+        const QRectF resized = geometry::standardized(QRectF(*moving, *fixed));
+        node.center = resized.center();
+        node.size = resized.size();
+    }
+    m_nodeResizingContext->node = node;
+
+    TransactionScope scope(true);
+    if (const auto found = m_nodeLayerUIDCache.constFind(node.uid); found != m_nodeLayerUIDCache.cend()) {
+        (*found)->setNode(node);
+        (*found)->updateContent();
+    }
+    updateNodeLayerFrames(false);
+    updateBranchLayerGeometry();
+}
+
+void GraphView::moveStep()
+{
+    Cursor::set(this, Cursor::closedHand());
+    m_draggedLayers.clear();
+    const std::optional<InputEvent> current = CurrentEvent::current();
+    const bool optionHeld = current && current->has(InputEvent::optionKey);
+    const QHash<NodeID, BranchLayer*> branchByChild = branchLayersByChild();
+
+    QPointF delta(0, 0);
+    QSet<NodeID> moved;
+    const QRectF visible = visibleRect();
+    for (const auto& selected : m_nodeLayers) {
+        if (!selected->isSelected())
+            continue;
+        // A selected node inside an already moved subtree brings nothing new.
+        if (!optionHeld && moved.contains(selected->node().uid))
+            continue;
+        std::vector<std::shared_ptr<NodeLayer>> group;
+        if (optionHeld) {
+            group.push_back(selected);
+        } else {
+            for (const Node& node : m_graph.subtree(selected->node())) {
+                if (const auto found = m_nodeLayerUIDCache.constFind(node.uid); found != m_nodeLayerUIDCache.cend())
+                    group.push_back(*found);
+            }
+        }
+        if (m_nodeDraggingContext) {
+            QPointF p = m_mouseMoveLocation - m_nodeDraggingContext->dragOffsetFromCenter;
+            p.setX(std::min(std::max(p.x(), visible.left()), visible.right()));
+            p.setY(std::min(std::max(p.y(), visible.top()), visible.bottom()));
+            const QPointF old = m_nodeDraggingContext->mainDraggedNode.center;
+            m_nodeDraggingContext->mainDraggedNode.center = p;
+            if (delta == QPointF(0, 0))
+                delta = p - old;
+        }
+        for (const auto& layer : group) {
+            const NodeID uid = layer->node().uid;
+            if (moved.contains(uid))
+                continue;
+            Node node = layer->node();
+            node.center += delta;
+            // Only the centre changed: the layer keeps its content until the drag look ends.
+            layer->setNode(node);
+            layer->updateContent();
+            moved.insert(uid);
+            layer->setZPosition(draggedNodeLayerZPosition);
+            if (BranchLayer* branch = branchByChild.value(uid)) {
+                branch->setZPosition(draggedNodeLayerZPosition - 1.0);
+                for (NodeID end : { branch->childNodeUID(), branch->parentNodeUID() }) {
+                    if (const auto found = m_nodeLayerUIDCache.constFind(end); found != m_nodeLayerUIDCache.cend())
+                        (*found)->setZPosition(draggedNodeLayerZPosition);
+                }
+            }
+            m_draggedLayers.push_back(layer);
+        }
+    }
+    if (m_draggedLayers.empty())
+        return;
+
+    QSet<NodeID> draggedUIDs;
+    QSet<NodeID> draggedParents;
+    for (const auto& layer : m_draggedLayers) {
+        draggedUIDs.insert(layer->node().uid);
+        if (layer->node().parentUID)
+            draggedParents.insert(*layer->node().parentUID);
+    }
+    std::vector<NodeLayer*> prospective;
+    bool overOwnParent = false;
+    for (const auto& layer : m_nodeLayers) {
+        if (draggedUIDs.contains(layer->node().uid) || !geometry::containsPoint(layer->frame(), m_mouseMoveLocation))
+            continue;
+        prospective.push_back(layer.get());
+        overOwnParent = overOwnParent || draggedParents.contains(layer->node().uid);
+    }
+    const bool indicate = !prospective.empty() && !overOwnParent;
+
+    {
+        TransactionScope scope(true);
+        NodeLayer& first = *m_draggedLayers.front();
+        if (indicate) {
+            {
+                TransactionScope badge(true);
+                m_attachBadgeLayer->setHidden(false);
+                m_attachBadgeLayer->setPosition(roundedPoint(m_mouseMoveLocation + QPointF(8.0, 8.0)));
+                m_attachBadgeLayer->setZPosition(first.zPosition() + 1.0);
+            }
+            first.setOpacity(0.8);
+            for (NodeLayer* layer : prospective) {
+                layer->setHighlighted(true);
+                layer->setShadowOpacity(0.5);
+            }
+        } else {
+            first.setOpacity(1.0);
+            {
+                TransactionScope badge(true);
+                m_attachBadgeLayer->setHidden(true);
+            }
+            for (const auto& layer : m_nodeLayers) {
+                if (layer->isHighlighted()) {
+                    layer->setHighlighted(false);
+                    layer->setShadowOpacity(0);
+                }
+            }
+        }
+    }
+
+    TransactionScope scope(true);
+    const bool shadows = m_draggedLayers.size() <= 16;
+    for (const auto& layer : m_draggedLayers) {
+        layer->setDragged(true);
+        layer->handleLayer()->setHidden(true);
+        layer->focusRingLayer()->setHidden(true);
+        layer->hoverButtonLayer()->setHidden(true);
+        layer->setHovered(false);
+        if (shadows)
+            layer->setShadowOpacity(0.3);
+    }
+    updateNodeLayerFrames(false);
+    updateBranchLayerGeometry();
+}
+
+}
