@@ -3,9 +3,11 @@
 #include "App/AppDelegate.h"
 #include "App/ApplicationCommands.h"
 #include "App/ApplicationResources.h"
+#include "App/DocumentExportResponder.h"
 #include "App/DocumentResponder.h"
 #include "App/MainMenu.h"
 #include "App/WindowAppearance.h"
+#include "ExportSheet/OffscreenMapRenderer.h"
 #include "KLDocument/KLDocument.h"
 #include "KLDocument/KLEditorWindowController.h"
 #include "Model/Foundation/Settings.h"
@@ -42,11 +44,12 @@ public:
         : m_window(std::make_unique<QMainWindow>())
         , m_windowResponder(m_window.get())
         , m_documentResponder(this, m_window.get())
+        , m_exportResponder(this, m_window.get())
     {
         m_window->resize(1024, 700);
         m_window->installEventFilter(this);
         auto* router = new WindowCommandRouter(m_window.get());
-        router->setTail([this] { return QList<Responder*> { &m_windowResponder, &m_documentResponder }; });
+        router->setTail([this] { return QList<Responder*> { &m_windowResponder, &m_documentResponder, &m_exportResponder }; });
         buildMainMenu(m_window->menuBar(), router);
         m_appearanceObserver = registerForAppearanceChanges(m_window.get());
     }
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     WindowResponder m_windowResponder;
     DocumentResponder m_documentResponder;
+    DocumentExportResponder m_exportResponder;
     NotificationCenter::ObserverID m_appearanceObserver = 0;
     bool m_closing = false;
 };
@@ -159,6 +163,7 @@ void setUpDocumentController()
         box.exec();
     });
     KLDocument::setEditorWindowControllerFactory([] { return new PlaceholderEditorWindowController; });
+    KLDocument::setMapRenderer(std::make_shared<OffscreenMapRenderer>());
 }
 
 }

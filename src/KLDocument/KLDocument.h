@@ -266,6 +266,22 @@ public:
     QImage renderImage(const ImageExportOptions& options) const;
     QByteArray renderPDF(const ImageExportOptions& options) const;
     static void setMapRenderer(std::shared_ptr<MapRenderer> renderer);
+    // The same to the pasteboard (the general one unless given), each in place of what it held:
+    // plain text, Markdown and YAML as text, rich text as RTF alone, OPML as OPML and as text, the
+    // picture as PNG, the PDF as PDF. They throw "can't get data" when the exporter gave nothing
+    // (the pasteboard untouched, except that the picture's type is declared first) and "Error
+    // writing to pasteboard" when the pasteboard refused the data.
+    void exportPlainTextToPasteboard(
+        const PlainTextExporter::Options& options, Pasteboard& pasteboard = Pasteboard::general()) const;
+    void exportRichTextToPasteboard(
+        const RichTextExporter::Options& options, Pasteboard& pasteboard = Pasteboard::general()) const;
+    void exportYamlToPasteboard(Pasteboard& pasteboard = Pasteboard::general()) const;
+    void exportOPMLToPasteboard(Pasteboard& pasteboard = Pasteboard::general()) const;
+    void exportMarkdownToPasteboard(
+        const MarkdownExporter::Options& options, Pasteboard& pasteboard = Pasteboard::general()) const;
+    void exportImageToPasteboard(
+        const ImageExportOptions& options, Pasteboard& pasteboard = Pasteboard::general()) const;
+    void exportPDFToPasteboard(const ImageExportOptions& options, Pasteboard& pasteboard = Pasteboard::general()) const;
     static std::shared_ptr<MapRenderer> mapRenderer();
 
     // ---- Listeners.

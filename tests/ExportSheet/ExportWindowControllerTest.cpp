@@ -9,6 +9,7 @@
 #include "ExportSheet/Modules/RichText/RichTextExporterModuleViewController.h"
 #include "ExportSheet/Modules/YAML/YAMLExporterModuleViewController.h"
 #include "ExportSheetTestSupport.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -198,4 +199,52 @@ TEST_F(ExportSheet, AModuleWithoutItsDocumentShowsTheErrorAndKeepsTheSheet)
     EXPECT_EQ(controller->currentAlert()->messageText(), QStringLiteral("Can not export to pasteboard"));
     EXPECT_EQ(ended.count(), 0);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("map.txt"))));
+}
+
+TEST_F(ExportSheet, ASuccessfulCopyTellsOfItUntilTheUserSaysNoMore)
+{
+    settings.settings().setInteger(QLatin1String(ExportWindowController::lastShownModuleIndexKey), 2);
+    for (const bool suppress : { false, true }) {
+        const auto controller = openSheet();
+        QSignalSpy ended(controller.get(), &ExportWindowController::sheetDidEnd);
+        controller->copyToPasteBoard();
+        EXPECT_TRUE(Pasteboard::general()
+                        .stringForType(QStringLiteral("text/plain"))
+                        .value_or(QString())
+                        .startsWith(QStringLiteral("# Root\n")));
+        Alert* alert = controller->currentAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->messageText(), QStringLiteral("Contents copied to pasteboard"));
+        EXPECT_EQ(alert->informativeText(),
+            QStringLiteral("The contents have been copied to the pasteboard as Markdown Document. You can paste the "
+                           "contents into any app that supports Markdown Document."));
+        ASSERT_TRUE(alert->suppressionButton());
+        EXPECT_EQ(ended.count(), 0);
+        alert->suppressionButton()->setChecked(suppress);
+        alert->buttons().first()->click();
+        EXPECT_EQ(settings.settings().boolValue(QLatin1String(ExportWindowController::copySuccessAlertSuppressionKey)),
+            suppress);
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_EQ(ended.first().first().toInt(), ExportWindowController::okResponse);
+    }
+    // Suppressed: the sheet ends at once.
+    const auto controller = openSheet();
+    QSignalSpy ended(controller.get(), &ExportWindowController::sheetDidEnd);
+    controller->copyToPasteBoard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(controller->currentAlert());
+    EXPECT_EQ(ended.count(), 1);
+}
+
+TEST_F(ExportSheet, CopyingRichTextIsRTFWhateverTheFormat)
+{
+    settings.settings().setInteger(QLatin1String(ExportWindowController::lastShownModuleIndexKey), 1);
+    settings.settings().setBool(QLatin1String(ExportWindowController::copySuccessAlertSuppressionKey), true);
+    const auto controller = openSheet();
+    for (const char* format : { "Microsoft Word (.docx)", "Rich Text Format (.rtf)" }) {
+        controller->richTextModule()->formatPopUp()->setCurrentText(QString::fromLatin1(format));
+        controller->copyToPasteBoard();
+        EXPECT_EQ(Pasteboard::general().types(), QStringList { QStringLiteral("text/rtf") });
+        controller->beginSheet(&documentWindow);
+    }
 }

@@ -44,4 +44,10 @@ bool ImageExporterModuleViewController::exportToFile()
     return false;
 }
 
+void ImageExporterModuleViewController::exportToPaseboard()
+{
+    KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
+    document.exportImageToPasteboard(m_switches.options());
+}
+
 }

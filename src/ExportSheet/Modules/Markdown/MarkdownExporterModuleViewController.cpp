@@ -25,4 +25,10 @@ bool MarkdownExporterModuleViewController::exportToFile()
     return false;
 }
 
+void MarkdownExporterModuleViewController::exportToPaseboard()
+{
+    KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
+    document.exportMarkdownToPasteboard(MarkdownExporter::Options { false });
+}
+
 }

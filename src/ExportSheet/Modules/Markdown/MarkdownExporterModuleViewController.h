@@ -17,6 +17,7 @@ public:
     bool exportToFile() override;
     QString toolbarItemIdentifier() const override { return QStringLiteral("markdownToolbarItem"); }
     bool canExportToPasteboard() const override { return true; }
+    void exportToPaseboard() override;
 
 protected:
     QWidget* loadView() override;

@@ -25,4 +25,10 @@ bool OPMLExporterModuleViewController::exportToFile()
     return false;
 }
 
+void OPMLExporterModuleViewController::exportToPaseboard()
+{
+    KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
+    document.exportOPMLToPasteboard();
+}
+
 }

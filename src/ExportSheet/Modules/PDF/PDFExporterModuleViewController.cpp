@@ -43,4 +43,10 @@ bool PDFExporterModuleViewController::exportToFile()
     return false;
 }
 
+void PDFExporterModuleViewController::exportToPaseboard()
+{
+    KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
+    document.exportPDFToPasteboard(m_switches.options());
+}
+
 }

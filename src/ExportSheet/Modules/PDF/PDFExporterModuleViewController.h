@@ -25,6 +25,7 @@ public:
     bool exportToFile() override;
     QString toolbarItemIdentifier() const override { return QStringLiteral("pdfToolbarItem"); }
     bool canExportToPasteboard() const override { return true; }
+    void exportToPaseboard() override;
 
     void saveSettings() { m_switches.saveSettings(); }
     void syncSwitches(const QCheckBox* changedSwitch) { m_switches.syncSwitches(changedSwitch); }

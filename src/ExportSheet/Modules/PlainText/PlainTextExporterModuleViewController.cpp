@@ -106,4 +106,11 @@ void PlainTextExporterModuleViewController::saveSettings()
     settings.setInteger(QLatin1String(indentModeKey), qint64(options().indentMode));
 }
 
+void PlainTextExporterModuleViewController::exportToPaseboard()
+{
+    KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
+    document.exportPlainTextToPasteboard(options());
+    saveSettings();
+}
+
 }

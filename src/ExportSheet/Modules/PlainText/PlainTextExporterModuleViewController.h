@@ -28,6 +28,7 @@ public:
     bool exportToFile() override;
     QString toolbarItemIdentifier() const override { return QStringLiteral("plainTextToolbarItem"); }
     bool canExportToPasteboard() const override { return true; }
+    void exportToPaseboard() override;
 
     void saveSettings();
     void generalAction();

@@ -71,4 +71,11 @@ void RichTextExporterModuleViewController::saveSettings()
         settings.removeValue(QLatin1String(exportFormatKey));
 }
 
+void RichTextExporterModuleViewController::exportToPaseboard()
+{
+    KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
+    document.exportRichTextToPasteboard(RichTextExporter::Options { isOn(m_colorSwitch) });
+    saveSettings();
+}
+
 }

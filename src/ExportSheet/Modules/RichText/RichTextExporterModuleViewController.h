@@ -28,6 +28,7 @@ public:
     bool exportToFile() override;
     QString toolbarItemIdentifier() const override { return QStringLiteral("richTextToolbarItem"); }
     bool canExportToPasteboard() const override { return true; }
+    void exportToPaseboard() override;
 
     // "docx" while the Word item is selected, else "rtf".
     QStringList allowedFileTypes() const;

@@ -26,4 +26,10 @@ bool YAMLExporterModuleViewController::exportToFile()
     return false;
 }
 
+void YAMLExporterModuleViewController::exportToPaseboard()
+{
+    KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
+    document.exportYamlToPasteboard();
+}
+
 }
