@@ -122,3 +122,30 @@ TEST_F(OffscreenRendering, PDFIsOnePageOfTheRenderRectangle)
         EXPECT_EQ(info.value(QStringLiteral("Page size")), QString::fromLatin1(test.pageSize));
     }
 }
+
+TEST_F(OffscreenRendering, ANodeAboveTheRootIsAboveItInThePicture)
+{
+    // The fixture's root and child, and a node up and to the right that nothing mirrors.
+    KLProject project = document.project();
+    Node root = project.graph.allNodes().first();
+    const Node above = sizedNode(QStringLiteral("Above"), QPointF(300, -120), QSizeF(100, 40), root.uid);
+    root.childrenUIDs.append(above.uid);
+    project.graph.insertNodes({ root, above });
+    document.setProject(project);
+    const QRectF rect = OffscreenMapRenderer::renderRect(document.project().graph);
+    const QImage image = document.renderImage({ true, false });
+    ASSERT_FALSE(image.isNull());
+
+    // Whether anything is drawn in the rows and columns of the map's own y and x range.
+    const auto inked = [&](double top, double bottom, double left, double right) {
+        for (int y = int(top - rect.top()); y < int(bottom - rect.top()); ++y)
+            for (int x = int(left - rect.left()); x < int(right - rect.left()); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(-140, -100, 260, 340));
+    // Where the node would be drawn upside down, nothing is.
+    const double mirroredTop = rect.bottom() - (-100 - rect.top());
+    EXPECT_FALSE(inked(mirroredTop, mirroredTop + 40, 260, 340));
+}
