@@ -11,24 +11,16 @@
 namespace kiteline {
 
 ImageExporterModuleViewController::ImageExporterModuleViewController(QObject* parent)
-    : ExportWindowModuleViewController(QStringLiteral("ImageExporterModule"), parent)
-    , m_switches(QStringLiteral("ImageExporterModuleViewController"))
+    : ImageExportModuleViewController(
+        QStringLiteral("ImageExporterModule"), QStringLiteral("ImageExporterModuleViewController"), parent)
 {
 }
 
 QWidget* ImageExporterModuleViewController::loadView()
 {
     ExportModuleLayout layout(QStringLiteral("The whole map as a picture, one pixel per point."));
-    m_switches.addTo(layout);
-    for (QCheckBox* box : { transparentBackgroundSwitch(), renderGridSwitch() })
-        connect(box, &QCheckBox::clicked, this, [this, box] { updateSwitchState(box); });
+    addSwitches(layout);
     return layout.view();
-}
-
-void ImageExporterModuleViewController::viewDidLoad()
-{
-    ExportWindowModuleViewController::viewDidLoad();
-    m_switches.load();
 }
 
 bool ImageExporterModuleViewController::exportToFile()
@@ -37,7 +29,7 @@ bool ImageExporterModuleViewController::exportToFile()
     const std::optional<QString> url = showSavePanel({ QStringLiteral("png") });
     if (!url)
         return true;
-    const std::optional<QByteArray> png = pngData(document.renderImage(m_switches.options()));
+    const std::optional<QByteArray> png = pngData(document.renderImage(options()));
     if (!png)
         throw NSImageExtensionError::unwrappingPNGRepresentationFailed;
     writeFileAtomically(*url, *png);
@@ -47,7 +39,7 @@ bool ImageExporterModuleViewController::exportToFile()
 void ImageExporterModuleViewController::exportToPaseboard()
 {
     KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
-    document.exportImageToPasteboard(m_switches.options());
+    document.exportImageToPasteboard(options());
 }
 
 }

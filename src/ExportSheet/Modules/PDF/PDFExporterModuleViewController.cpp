@@ -10,26 +10,18 @@
 namespace kiteline {
 
 PDFExporterModuleViewController::PDFExporterModuleViewController(QObject* parent)
-    : ExportWindowModuleViewController(QStringLiteral("PDFExporterModule"), parent)
-    , m_switches(QStringLiteral("PDFExporterModuleViewController"))
+    : ImageExportModuleViewController(
+        QStringLiteral("PDFExporterModule"), QStringLiteral("PDFExporterModuleViewController"), parent)
 {
 }
 
 QWidget* PDFExporterModuleViewController::loadView()
 {
     ExportModuleLayout layout(QStringLiteral("The whole map on one page."));
-    m_switches.addTo(layout);
+    addSwitches(layout);
     m_exportFormatPopup = layout.addPopUp(QStringLiteral("Page"), { QStringLiteral("Fitted to the Map") });
-    for (QCheckBox* box : { transparentBackgroundSwitch(), renderGridSwitch() })
-        connect(box, &QCheckBox::clicked, this, [this, box] { updateSwitchState(box); });
     connect(m_exportFormatPopup, &QComboBox::activated, this, &PDFExporterModuleViewController::generalAction);
     return layout.view();
-}
-
-void PDFExporterModuleViewController::viewDidLoad()
-{
-    ExportWindowModuleViewController::viewDidLoad();
-    m_switches.load();
 }
 
 bool PDFExporterModuleViewController::exportToFile()
@@ -39,14 +31,14 @@ bool PDFExporterModuleViewController::exportToFile()
     if (!url)
         return true;
     // Written through a file beside the target like every export, so a failure leaves no torn PDF.
-    writeFileAtomically(*url, document.renderPDF(m_switches.options()));
+    writeFileAtomically(*url, document.renderPDF(options()));
     return false;
 }
 
 void PDFExporterModuleViewController::exportToPaseboard()
 {
     KLDocument& document = KL_MODULE_DOCUMENT("exportToPaseboard()");
-    document.exportPDFToPasteboard(m_switches.options());
+    document.exportPDFToPasteboard(options());
 }
 
 }
