@@ -9,20 +9,12 @@
 
 #include <QHash>
 #include <QRectF>
+#include <QSet>
 #include <cmath>
 
 namespace kiteline {
 
 namespace {
-
-QList<NodeID> uidsOf(const QList<Node>& nodes)
-{
-    QList<NodeID> uids;
-    uids.reserve(nodes.size());
-    for (const Node& node : nodes)
-        uids.append(node.uid);
-    return uids;
-}
 
 // The list with fresh ids from the counter, handed out in order of first mention (each node's own
 // id, its parent's, then its children's), and moved as one so that its first node is centred on
@@ -94,14 +86,14 @@ std::optional<QList<Node>> KLDocument::pasteNodesFromPasteBoard(
         return std::nullopt;
     }
 
-    const QList<NodeID> pasted = uidsOf(*rebuilt);
     m_project.graph.insertNodes(*rebuilt);
     resolveCollisions();
     if (!keepStyle) {
-        resetNodeStyle(m_project.graph.nodes(pasted));
-        updateNodes(autosize(m_project.graph.nodes(pasted)), ProjectUpdateOperation::nodeResize, false);
+        resetNodeStyle(refreshedNodes(*rebuilt, m_project.graph.nodeBin()));
+        updateNodes(
+            autosize(refreshedNodes(*rebuilt, m_project.graph.nodeBin())), ProjectUpdateOperation::nodeResize, false);
     }
-    return m_project.graph.nodes(pasted);
+    return refreshedNodes(*rebuilt, m_project.graph.nodeBin());
 }
 
 std::optional<QList<Node>> KLDocument::duplicateSelectedNodes()
@@ -125,7 +117,30 @@ std::optional<QList<Node>> KLDocument::duplicateSelectedNodes()
 
     m_project.selectNodes({ pasted->first() });
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeSelection(); });
-    return m_project.graph.nodes(uidsOf(*pasted));
+    return refreshedNodes(*pasted, m_project.graph.nodeBin());
+}
+
+QList<Node> KLDocument::refreshedNodes(const QList<Node>& nodes, const Graph::NodeBin& from)
+{
+    QList<Node> refreshed;
+    refreshed.reserve(nodes.size());
+    for (const Node& node : nodes) {
+        const auto found = from.constFind(node.uid);
+        if (found != from.cend())
+            refreshed.append(*found);
+    }
+    return refreshed;
+}
+
+QList<Node> KLDocument::filteredNodes(const QList<Node>& nodes, const QList<NodeID>& uids)
+{
+    const QSet<NodeID> wanted(uids.cbegin(), uids.cend());
+    QList<Node> filtered;
+    for (const Node& node : nodes) {
+        if (wanted.contains(node.uid))
+            filtered.append(node);
+    }
+    return filtered;
 }
 
 }

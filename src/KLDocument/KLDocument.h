@@ -251,6 +251,11 @@ public:
     // right and its height plus 20 below it; that copy becomes the selection. The clipboard is not
     // touched. The duplicates as stored; none when nothing is selected or the copy failed.
     std::optional<QList<Node>> duplicateSelectedNodes();
+    // The store's current record of each node, in the given order; nodes it does not hold are
+    // passed over.
+    static QList<Node> refreshedNodes(const QList<Node>& nodes, const Graph::NodeBin& from);
+    // The nodes whose uid is among `uids`, in the order of `nodes`.
+    static QList<Node> filteredNodes(const QList<Node>& nodes, const QList<NodeID>& uids);
 
     // ---- Export (KLDocument+Export.cpp). Each makes a new exporter over the project's graph as it
     // is now and changes nothing in the document. The file exports throw their exporter's errors.

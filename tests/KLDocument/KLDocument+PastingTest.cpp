@@ -300,3 +300,18 @@ TEST_F(Duplicating, nothingSelectedDuplicatesNothingAndOutsideASessionItWarns)
         QStringLiteral("warning. duplicateSelectedNodes() func called while not being in an editing session!")));
     EXPECT_TRUE(duplicates) << "it goes on";
 }
+
+TEST_F(Pasting, refreshedAndFilteredNodesKeepTheOrderOfTheNodesGiven)
+{
+    editGraph([&](Graph& graph) {
+        Node node = *graph.node(b.uid);
+        node.title = QStringLiteral("B now");
+        graph.insertNode(node);
+    });
+    const Node gone = plainNode(QStringLiteral("Gone"), std::nullopt, QPointF());
+    EXPECT_EQ(
+        titles(KLDocument::refreshedNodes({ b, gone, root }, graph().nodeBin())), QStringList({ "B now", "Root" }))
+        << "a node the store lacks is passed over";
+    EXPECT_EQ(titles(KLDocument::filteredNodes({ a, b, root, a1 }, { root.uid, a1.uid, a.uid, 999 })),
+        QStringList({ "A", "Root", "A1" }));
+}
