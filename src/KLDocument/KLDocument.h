@@ -251,6 +251,21 @@ public:
     // right and its height plus 20 below it; that copy becomes the selection. The clipboard is not
     // touched. The duplicates as stored; none when nothing is selected or the copy failed.
     std::optional<QList<Node>> duplicateSelectedNodes();
+
+    // (KLDocument+PasteFromPasteboard.cpp) The one paste behind every paste command: reads the
+    // clipboard and decides in a fixed order what the paste means. Copied nodes are pasted
+    // (keepOriginalStyle reaches only them); a link goes into the selected nodes and the paste
+    // goes on; a picture, text or else rich text replaces the selected nodes' picture or titles;
+    // with nothing selected a picture becomes a new node titled "Image" (or by the text beside
+    // it), and OPML or indented text becomes new trees around `pasteLocation`. The nodes
+    // inserted or changed, as stored at the end (an empty list when an outline held nothing);
+    // none when nothing was pasted. A link written into the selection with nothing else to
+    // paste is the paste: those nodes come back.
+    std::optional<QList<Node>> pasteFromPasteBoard(QPointF pasteLocation, bool keepOriginalStyle);
+    // A new root titled `title` at `location` (the listeners hear of it) holding the picture, fitted
+    // to both, with collisions resolved; its record as stored at the end.
+    Node pasteImage(const QString& title, const QImage& image, QPointF location);
+
     // The store's current record of each node, in the given order; nodes it does not hold are
     // passed over.
     static QList<Node> refreshedNodes(const QList<Node>& nodes, const Graph::NodeBin& from);
@@ -369,7 +384,8 @@ private:
     // record's note, fitted to its title; its id, or none when nothing was created.
     std::optional<NodeID> insertImportedNode(const Node& record, std::optional<NodeID> parentUID);
     // The record's node and its descendants; the current record of the node, or none.
-    std::optional<Node> insertImportedSubtree(qsizetype record, std::optional<NodeID> parentUID, ImportedForest& forest);
+    std::optional<Node> insertImportedSubtree(
+        qsizetype record, std::optional<NodeID> parentUID, ImportedForest& forest);
 
     KLProject m_project;
     QPointer<KLEditorWindowController> m_editorWindowController;

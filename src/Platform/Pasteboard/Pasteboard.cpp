@@ -3,7 +3,7 @@
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 #include "Platform/Pasteboard/NamedPasteboard.h"
 
-#include "Platform/Coding/Utf8.h"
+#include "Platform/Coding/Json.h"
 
 #include <QHash>
 #include <memory>
@@ -48,11 +48,7 @@ std::optional<QString> Pasteboard::stringForType(const QString& type) const
     const std::optional<QByteArray> data = dataForType(type);
     if (!data)
         return std::nullopt;
-    QStringDecoder decoder = utf8Decoder();
-    QString text = decoder.decode(*data);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return utf8Text(*data);
 }
 
 }
