@@ -1,3 +1,5 @@
+#include "BenchSummary.h"
+
 #include <benchmark/benchmark.h>
 
 // Benchmarks of widgets run under a widget application, the others under a GUI one.
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ::benchmark::RunSpecifiedBenchmarks();
+    kiteline::printBenchSummaries();
     ::benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "KLDocument/KLDocument.h"
+#include "Model/Graph/Graph.h"
 #include "Model/Project/KLProject.h"
+
+#include <QMap>
+
+#include <cstdint>
+#include <memory>
 
 namespace kiteline {
 
@@ -30,6 +37,101 @@ inline Graph balancedTreeGraph(int count)
     KLProject project;
     fillWithBalancedTree(project, count);
     return project.graph;
+}
+
+// A fixed pseudo-random sequence, so every run lays out the same trees.
+class Sequence
+{
+public:
+    explicit Sequence(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
+    std::uint64_t next(std::uint64_t bound)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (m_state >> 33) % bound;
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+enum class TreeShape { wide, deep };
+
+// One tree of `count` nodes with ids 1..count, sizes between 40 x 20 and 240 x 80. Wide trees give
+// every node 4 to 12 children level by level (a handful of levels); deep trees hang each node under
+// one of the last few nodes, which makes branches thousands of levels deep.
+inline Graph generatedTree(int count, TreeShape shape)
+{
+    Sequence sequence(std::uint64_t(count) * 31 + (shape == TreeShape::deep ? 7 : 3));
+    QList<Node> nodes;
+    nodes.reserve(count);
+    auto addNode = [&](std::optional<NodeID> parent) {
+        Node node(NodeID(nodes.size() + 1), parent, NodeStyle());
+        node.size = QSizeF(40.0 + double(sequence.next(200)), 20.0 + double(sequence.next(60)));
+        node.shape = sequence.next(3) == 0 ? NodeShape::underline : NodeShape::roundedRect;
+        node.horizontalAffinity = sequence.next(2) == 0 ? HorizontalAffinity::left : HorizontalAffinity::right;
+        node.verticalAffinity = sequence.next(2) == 0 ? VerticalAffinity::above : VerticalAffinity::below;
+        node.createdTimestamp = 1.0;
+        if (parent)
+            nodes[qsizetype(*parent - 1)].childrenUIDs.append(node.uid);
+        nodes.append(node);
+    };
+    addNode(std::nullopt);
+    if (shape == TreeShape::wide) {
+        for (qsizetype parent = 0; nodes.size() < count; ++parent) {
+            const int children = 4 + int(sequence.next(9));
+            for (int i = 0; i < children && nodes.size() < count; ++i)
+                addNode(NodeID(parent + 1));
+        }
+    } else {
+        while (nodes.size() < count) {
+            const qsizetype recent = std::min<qsizetype>(nodes.size(), 4);
+            addNode(NodeID(nodes.size() - qsizetype(sequence.next(std::uint64_t(recent)))));
+        }
+    }
+    return Graph(nodes);
+}
+
+inline constexpr int documentMapFanOut = 6;
+
+struct DocumentMap {
+    std::unique_ptr<KLDocument> document;
+    Node root;
+    Node mainNode; // one of the root's children: its subtree is about a sixth of the map
+    Node parent;   // two levels below the root: where the new child goes
+};
+
+// A document holding one tree filled breadth first, every node with up to six children, at rough
+// positions (not laid out), made once per size.
+inline DocumentMap& documentMapOf(int size)
+{
+    static QMap<int, DocumentMap*> maps;
+    if (DocumentMap* existing = maps.value(size))
+        return *existing;
+    auto* map = new DocumentMap { std::make_unique<KLDocument>(), {}, {}, {} };
+    KLProject project = map->document->project();
+    const NodeStyle style = project.levelStyle(NodeType::sub);
+    QList<Node> nodes;
+    nodes.reserve(size);
+    nodes.append(Node(QStringLiteral("Root"), style, QPointF(0, 0), QSizeF(128, 48)));
+    for (qsizetype next = 0; nodes.size() < size; ++next) {
+        for (int i = 0; i < documentMapFanOut && nodes.size() < size; ++i) {
+            Node child(QStringLiteral("Node %1").arg(nodes.size()), style, QPointF(next * 3.0, i * 40.0),
+                QSizeF(98, 38));
+            child.parentUID = nodes[next].uid;
+            nodes[next].childrenUIDs.append(child.uid);
+            nodes.append(child);
+        }
+    }
+    project.graph = Graph(nodes);
+    map->document->setProject(project);
+    map->root = nodes[0];
+    map->mainNode = nodes[1];
+    map->parent = *project.graph.node(nodes[1].childrenUIDs.first());
+    maps.insert(size, map);
+    return *map;
 }
 
 }

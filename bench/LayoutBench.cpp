@@ -1,3 +1,4 @@
+#include "BenchMaps.h"
 #include "Model/Graph/Graph.h"
 #include "Model/Graph/GraphCollisionResolver.h"
 #include "Model/Layout/HorizontalGraphLayouter.h"
@@ -12,61 +13,6 @@
 namespace kiteline {
 namespace {
 
-// A fixed pseudo-random sequence, so every run lays out the same trees.
-class Sequence
-{
-public:
-    explicit Sequence(std::uint64_t seed)
-        : m_state(seed)
-    {
-    }
-    std::uint64_t next(std::uint64_t bound)
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (m_state >> 33) % bound;
-    }
-
-private:
-    std::uint64_t m_state;
-};
-
-enum class Shape { wide, deep };
-
-// One tree of `count` nodes with ids 1..count, sizes between 40 x 20 and 240 x 80. Wide trees give
-// every node 4 to 12 children level by level (a handful of levels); deep trees hang each node under
-// one of the last few nodes, which makes branches thousands of levels deep.
-Graph generatedTree(int count, Shape shape)
-{
-    Sequence sequence(std::uint64_t(count) * 31 + (shape == Shape::deep ? 7 : 3));
-    QList<Node> nodes;
-    nodes.reserve(count);
-    auto addNode = [&](std::optional<NodeID> parent) {
-        Node node(NodeID(nodes.size() + 1), parent, NodeStyle());
-        node.size = QSizeF(40.0 + double(sequence.next(200)), 20.0 + double(sequence.next(60)));
-        node.shape = sequence.next(3) == 0 ? NodeShape::underline : NodeShape::roundedRect;
-        node.horizontalAffinity = sequence.next(2) == 0 ? HorizontalAffinity::left : HorizontalAffinity::right;
-        node.verticalAffinity = sequence.next(2) == 0 ? VerticalAffinity::above : VerticalAffinity::below;
-        node.createdTimestamp = 1.0;
-        if (parent)
-            nodes[qsizetype(*parent - 1)].childrenUIDs.append(node.uid);
-        nodes.append(node);
-    };
-    addNode(std::nullopt);
-    if (shape == Shape::wide) {
-        for (qsizetype parent = 0; nodes.size() < count; ++parent) {
-            const int children = 4 + int(sequence.next(9));
-            for (int i = 0; i < children && nodes.size() < count; ++i)
-                addNode(NodeID(parent + 1));
-        }
-    } else {
-        while (nodes.size() < count) {
-            const qsizetype recent = std::min<qsizetype>(nodes.size(), 4);
-            addNode(NodeID(nodes.size() - qsizetype(sequence.next(std::uint64_t(recent)))));
-        }
-    }
-    return Graph(nodes);
-}
-
 void reportPerNode(benchmark::State& state, int count)
 {
     state.SetItemsProcessed(state.iterations() * count);
@@ -75,7 +21,10 @@ void reportPerNode(benchmark::State& state, int count)
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void horizontalBalanced(benchmark::State& state, Shape shape)
+// A layout as the document runs it: where every node goes, written back only where it moves. With
+// `records`, handed out as a copy of every record, as layoutTree returns it, which for a large map
+// costs several times the layout.
+void horizontalBalanced(benchmark::State& state, TreeShape shape, bool records = false)
 {
     const int count = int(state.range(0));
     const Graph graph = generatedTree(count, shape);
@@ -84,12 +33,15 @@ void horizontalBalanced(benchmark::State& state, Shape shape)
         const HorizontalGraphLayouter layouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
             HorizontalGraphLayouter::LayoutSubtype::balanced, false,
             horizontalLayoutSpacing.verticalDistanceBetweenNodes);
-        benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
+        if (records)
+            benchmark::DoNotOptimize(layouter.layoutTree(root));
+        else
+            benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
     }
     reportPerNode(state, count);
 }
 
-void verticalTopDown(benchmark::State& state, Shape shape)
+void verticalTopDown(benchmark::State& state, TreeShape shape)
 {
     const int count = int(state.range(0));
     const Graph graph = generatedTree(count, shape);
@@ -102,15 +54,19 @@ void verticalTopDown(benchmark::State& state, Shape shape)
     reportPerNode(state, count);
 }
 
-void BM_HorizontalBalancedWide(benchmark::State& state) { horizontalBalanced(state, Shape::wide); }
-void BM_HorizontalBalancedDeep(benchmark::State& state) { horizontalBalanced(state, Shape::deep); }
-void BM_VerticalTopDownWide(benchmark::State& state) { verticalTopDown(state, Shape::wide); }
-void BM_VerticalTopDownDeep(benchmark::State& state) { verticalTopDown(state, Shape::deep); }
+void BM_HorizontalBalancedWide(benchmark::State& state) { horizontalBalanced(state, TreeShape::wide); }
+void BM_HorizontalBalancedDeep(benchmark::State& state) { horizontalBalanced(state, TreeShape::deep); }
+void BM_VerticalTopDownWide(benchmark::State& state) { verticalTopDown(state, TreeShape::wide); }
+void BM_VerticalTopDownDeep(benchmark::State& state) { verticalTopDown(state, TreeShape::deep); }
 
 BENCHMARK(BM_HorizontalBalancedWide)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HorizontalBalancedDeep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerticalTopDownWide)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerticalTopDownDeep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_HorizontalBalancedWideRecords(benchmark::State& state) { horizontalBalanced(state, TreeShape::wide, true); }
+
+BENCHMARK(BM_HorizontalBalancedWideRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A crowded grid: every node overlaps its neighbours.
 QList<Node> overlappingNodes(int count)

@@ -1,0 +1,202 @@
+// The core at 10,000 and 100,000 nodes: the two layouts of the layout engine, adding a child with
+// the relayout of its whole tree, and opening a saved map beside SQLite's own select of its rows.
+// After the runs it prints one table of the best time of each, the growth from 10,000 to 100,000
+// nodes and the goals, which hold when the time grows no faster than the map (a ratio of at most
+// 11 for ten times the nodes) and opening costs at most three times the select.
+#include "BenchMaps.h"
+#include "BenchSummary.h"
+#include "RawSqlite.h"
+#include "Model/Layout/HorizontalGraphLayouter.h"
+#include "Model/Layout/LayoutSpacing.h"
+#include "Model/Layout/VerticalGraphLayouter.h"
+#include "Platform/Document/RunLoop.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace kiteline {
+namespace {
+
+enum class Row { horizontalLayout, verticalLayout, addChild, open };
+
+// The best time (ms) of each row and size, and for opening the select it is set against.
+QMap<std::pair<Row, int>, double>& bestTimes()
+{
+    static QMap<std::pair<Row, int>, double> times;
+    return times;
+}
+QMap<int, double>& selectTimes()
+{
+    static QMap<int, double> times;
+    return times;
+}
+
+void keepBest(Row row, int count, double milliseconds)
+{
+    double& best = bestTimes().insert({ row, count }, bestTimes().value({ row, count }, 1e300)).value();
+    best = std::min(best, milliseconds);
+}
+
+double millisecondsOf(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_HorizontalBalancedLayoutWideTree(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const Graph graph = generatedTree(count, TreeShape::wide);
+    const Node root = *graph.node(NodeID(1));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const HorizontalGraphLayouter layouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
+            HorizontalGraphLayouter::LayoutSubtype::balanced, false,
+            horizontalLayoutSpacing.verticalDistanceBetweenNodes);
+        benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
+        keepBest(Row::horizontalLayout, count, millisecondsOf(timer));
+    }
+}
+
+void BM_VerticalTopDownLayoutDeepTree(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const Graph graph = generatedTree(count, TreeShape::deep);
+    const Node root = *graph.node(NodeID(1));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const VerticalGraphLayouter layouter(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes,
+            VerticalGraphLayouter::LayoutSubtype::topDown, false, verticalLayoutSpacing.verticalDistanceBetweenNodes);
+        benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
+        keepBest(Row::verticalLayout, count, millisecondsOf(timer));
+    }
+}
+
+// In an editing session that is cancelled (untimed) afterwards, so every run starts from the same
+// map, whose nodes are not yet where the layout puts them: the relayout moves all of them.
+void BM_AddChildWithWholeTreeRelayout(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    DocumentMap& map = documentMapOf(count);
+    KLDocument& document = *map.document;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        document.beginEditingSession(QStringLiteral("New Child"));
+        const Node parent = *document.project().graph.node(map.parent.uid);
+        benchmark::DoNotOptimize(document.createChildNode(parent, QStringLiteral("New"), std::nullopt, true, true));
+        keepBest(Row::addChild, count, millisecondsOf(timer));
+        state.PauseTiming();
+        document.cancelEditingSession();
+        RunLoop::drain();
+        state.ResumeTiming();
+    }
+}
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void BM_OpenSavedMap(benchmark::State& state)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const int count = int(state.range(0));
+    const QString archive = scratch().filePath(QStringLiteral("map-%1.kiteline").arg(count));
+    if (!selectTimes().contains(count)) {
+        KLProject project;
+        fillWithBalancedTree(project, count);
+        KLDocument document;
+        document.setProject(project);
+        DocumentError error;
+        if (!document.writeToUrl(archive, QString::fromLatin1(KLDocument::nativeType), &error)) {
+            state.SkipWithError(error.description.toUtf8().constData());
+            return;
+        }
+        selectTimes().insert(count, bestRawTimes(project, scratch().filePath(QStringLiteral("raw.sqlite")), 3).second);
+    }
+    for (auto _ : state) {
+        KLDocument document;
+        DocumentError error;
+        QElapsedTimer timer;
+        timer.start();
+        const bool read = document.readFromUrl(archive, QString::fromLatin1(KLDocument::nativeType), &error);
+        keepBest(Row::open, count, millisecondsOf(timer));
+        if (!read || document.project().graph.nodeBin().size() != count)
+            state.SkipWithError("the map did not read back whole");
+    }
+    state.counters["select_ms"] = selectTimes().value(count);
+}
+
+// Each size runs a fixed number of times, enough for a best run on a busy machine.
+BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(10000)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSavedMap)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSavedMap)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSavedMap)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+QString time(Row row, int count)
+{
+    const double ms = bestTimes().value({ row, count }, -1);
+    if (ms < 0)
+        return QStringLiteral("-");
+    return ms < 10 ? QStringLiteral("%1 ms").arg(ms, 0, 'f', 2) : QStringLiteral("%1 ms").arg(ms, 0, 'f', 1);
+}
+
+QString growth(Row row)
+{
+    const double small = bestTimes().value({ row, 10000 }, -1);
+    const double large = bestTimes().value({ row, 100000 }, -1);
+    return small > 0 && large > 0 ? QString::number(large / small, 'f', 1) : QStringLiteral("-");
+}
+
+QString openRatio(int count)
+{
+    const double open = bestTimes().value({ Row::open, count }, -1);
+    const double select = selectTimes().value(count, -1);
+    return open > 0 && select > 0 ? QStringLiteral("%1x").arg(open / select, 0, 'f', 2) : QStringLiteral("-");
+}
+
+void printTable()
+{
+    if (bestTimes().isEmpty())
+        return;
+    const QStringList lines {
+        QStringLiteral("| measure | 10,000 | 100,000 | ratio | goal |"),
+        QStringLiteral("|---|---|---|---|---|"),
+        QStringLiteral("| horizontal balanced layout, wide tree | %1 | %2 | %3 | under 100 ms, ratio at most 11 |")
+            .arg(time(Row::horizontalLayout, 10000), time(Row::horizontalLayout, 100000), growth(Row::horizontalLayout)),
+        QStringLiteral("| vertical top-down layout, deep tree | %1 | %2 | %3 | under 100 ms, ratio at most 11 |")
+            .arg(time(Row::verticalLayout, 10000), time(Row::verticalLayout, 100000), growth(Row::verticalLayout)),
+        QStringLiteral("| add child with whole-tree relayout | %1 | %2 | %3 | ratio at most 11 |")
+            .arg(time(Row::addChild, 10000), time(Row::addChild, 100000), growth(Row::addChild)),
+        QStringLiteral("| open a saved map, against raw SQLite select | %1 | %2 | | at most 3x at every size (1,000: %3) |")
+            .arg(openRatio(10000), openRatio(100000), openRatio(1000)),
+    };
+    std::printf("\nThe core at 100,000 nodes (best run of each; opening against the best of three selects):\n\n");
+    for (const QString& line : lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    std::printf("\n");
+}
+
+const bool registered = [] {
+    benchSummaries().push_back(printTable);
+    return true;
+}();
+
+}
+}
