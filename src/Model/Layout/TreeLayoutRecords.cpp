@@ -49,16 +49,46 @@ RecordIndex::RecordIndex(const RecordSource& source)
     m_taken.assign(size_t(std::min(span, count * 64 + 4095) + 1), 0);
     // The table is worth its pass over the store only when it holds every record.
     if (span < count * 4 + 4096)
-        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 32);
+        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 8);
 }
 
-bool RecordIndex::search(NodeID uid, RecordFields& fields) const
+bool RecordIndex::search(NodeID uid, RecordFields& fields)
 {
-    const Node* record = m_source.find(uid);
+    const Node* record = nullptr;
+    if (const QHash<NodeID, Node>* replacements = m_source.replacements()) {
+        const auto replaced = replacements->constFind(uid);
+        if (replaced != replacements->cend())
+            record = &replaced.value();
+    }
+    if (!record)
+        record = stored(uid);
     if (!record)
         return false;
     fields = RecordFields::of(*record);
     return true;
+}
+
+const Node* RecordIndex::stored(NodeID uid)
+{
+    // Children mostly have ids just after their elder siblings': the store is stepped along from
+    // the record found last when the id is a few places on, and searched otherwise.
+    constexpr quint64 nearby = 8;
+    const Graph::NodeBin& bin = m_source.graph().nodeBin();
+    if (m_hasLastFound && m_lastFound.key() < uid && quint64(uid) - quint64(m_lastFound.key()) <= nearby) {
+        auto at = m_lastFound;
+        while (at != bin.cend() && at.key() < uid)
+            ++at;
+        if (at == bin.cend() || at.key() != uid)
+            return nullptr;
+        m_lastFound = at;
+        return &*at;
+    }
+    const auto found = bin.constFind(uid);
+    if (found == bin.cend())
+        return nullptr;
+    m_lastFound = found;
+    m_hasLastFound = true;
+    return &*found;
 }
 
 bool RecordIndex::takeOther(NodeID uid)

@@ -187,7 +187,8 @@ private:
         fields.unstamped = (flags & unstampedEntry) != 0;
         return true;
     }
-    bool search(NodeID uid, RecordFields& fields) const;
+    bool search(NodeID uid, RecordFields& fields);
+    const Node* stored(NodeID uid);
     bool takeOther(NodeID uid);
     void fillTable();
     // False when the child lists are too long for the table, which then stays unused.
@@ -206,6 +207,8 @@ private:
     WorkList<ChildRange> m_childRanges;
     WorkList<NodeID> m_childIDs;
     qsizetype m_lookupsBeforeTable = 0;
+    Graph::NodeBin::const_iterator m_lastFound;
+    bool m_hasLastFound = false;
 };
 
 // One tree in depth-first order, each parent before its children, each id once, the start at
