@@ -50,35 +50,35 @@ double millisecondsOf(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void BM_HorizontalBalancedLayoutWideTree(benchmark::State& state)
+// Times the layout the document runs, of `shape`'s tree, by a layouter made as `make(graph)` does.
+template <typename Make>
+void timeLayout(benchmark::State& state, Row row, TreeShape shape, Make&& make)
 {
     const int count = int(state.range(0));
-    const Graph graph = generatedTree(count, TreeShape::wide);
+    const Graph graph = generatedTree(count, shape);
     const Node root = *graph.node(NodeID(1));
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const HorizontalGraphLayouter layouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
-            HorizontalGraphLayouter::LayoutSubtype::balanced, false,
-            horizontalLayoutSpacing.verticalDistanceBetweenNodes);
-        benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
-        keepBest(Row::horizontalLayout, count, millisecondsOf(timer));
+        benchmark::DoNotOptimize(make(graph).layoutTreePlacements(root));
+        keepBest(row, count, millisecondsOf(timer));
     }
+}
+
+void BM_HorizontalBalancedLayoutWideTree(benchmark::State& state)
+{
+    timeLayout(state, Row::horizontalLayout, TreeShape::wide, [](const Graph& graph) {
+        return HorizontalGraphLayouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
+            HorizontalGraphLayouter::LayoutSubtype::balanced, false, horizontalLayoutSpacing.verticalDistanceBetweenNodes);
+    });
 }
 
 void BM_VerticalTopDownLayoutDeepTree(benchmark::State& state)
 {
-    const int count = int(state.range(0));
-    const Graph graph = generatedTree(count, TreeShape::deep);
-    const Node root = *graph.node(NodeID(1));
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const VerticalGraphLayouter layouter(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes,
+    timeLayout(state, Row::verticalLayout, TreeShape::deep, [](const Graph& graph) {
+        return VerticalGraphLayouter(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes,
             VerticalGraphLayouter::LayoutSubtype::topDown, false, verticalLayoutSpacing.verticalDistanceBetweenNodes);
-        benchmark::DoNotOptimize(layouter.layoutTreePlacements(root));
-        keepBest(Row::verticalLayout, count, millisecondsOf(timer));
-    }
+    });
 }
 
 // In an editing session that is cancelled (untimed) afterwards, so every run starts from the same

@@ -24,6 +24,22 @@ Graph smallTree()
     return forest.graph();
 }
 
+using Layout = std::function<LaidOutTree(const Graph&, const Node&)>;
+
+Layout horizontal(HSubtype subtype, bool manual = false)
+{
+    return [=](const Graph& graph, const Node& start) {
+        return HorizontalGraphLayouter(graph, 60, subtype, manual, 10).layoutTreePlacements(start);
+    };
+}
+
+Layout vertical(VSubtype subtype)
+{
+    return [=](const Graph& graph, const Node& start) {
+        return VerticalGraphLayouter(graph, 10, subtype, false, 100).layoutTreePlacements(start);
+    };
+}
+
 // What a caller that writes back every record gets, each moved back by `offset`.
 Graph withAllRecords(Graph graph, const LaidOutTree& laidOut, QPointF offset)
 {
@@ -53,7 +69,6 @@ void expectSameRecords(const Graph& a, const Graph& b)
 // a layout that changes nothing writes nothing, and a creation time is still given where missing.
 TEST(LaidOutTreeTest, WritingInPlaceLeavesTheGraphAsStoringAllRecordsWould)
 {
-    using Layout = std::function<LaidOutTree(const Graph&, const Node&)>;
     struct Case
     {
         const char* name;
@@ -61,31 +76,11 @@ TEST(LaidOutTreeTest, WritingInPlaceLeavesTheGraphAsStoringAllRecordsWould)
         bool stamps;
     };
     const Case cases[] = {
-        { "horizontal balanced",
-            [](const Graph& g, const Node& s) {
-                return HorizontalGraphLayouter(g, 60, HSubtype::balanced, false, 10).layoutTreePlacements(s);
-            },
-            true },
-        { "left to right",
-            [](const Graph& g, const Node& s) {
-                return HorizontalGraphLayouter(g, 60, HSubtype::leftToRight, false, 10).layoutTreePlacements(s);
-            },
-            true },
-        { "vertical balanced",
-            [](const Graph& g, const Node& s) {
-                return VerticalGraphLayouter(g, 10, VSubtype::balanced, false, 100).layoutTreePlacements(s);
-            },
-            true },
-        { "bottom up",
-            [](const Graph& g, const Node& s) {
-                return VerticalGraphLayouter(g, 10, VSubtype::bottomUp, false, 100).layoutTreePlacements(s);
-            },
-            true },
-        { "manual",
-            [](const Graph& g, const Node& s) {
-                return HorizontalGraphLayouter(g, 60, HSubtype::balanced, true, 10).layoutTreePlacements(s);
-            },
-            false },
+        { "horizontal balanced", horizontal(HSubtype::balanced), true },
+        { "left to right", horizontal(HSubtype::leftToRight), true },
+        { "vertical balanced", vertical(VSubtype::balanced), true },
+        { "bottom up", vertical(VSubtype::bottomUp), true },
+        { "manual", horizontal(HSubtype::balanced, true), false },
     };
     const QPointF offsets[] = { QPointF(), QPointF(12.5, -3) };
     for (const Case& test : cases) {
@@ -123,7 +118,7 @@ TEST(LaidOutTreeTest, TheHandedStartIsStoredWhole)
     Graph graph = smallTree();
     Node start = *graph.node(1);
     start.title = QStringLiteral("renamed");
-    const LaidOutTree laidOut = HorizontalGraphLayouter(graph, 60, HSubtype::balanced, false, 10).layoutTreePlacements(start);
+    const LaidOutTree laidOut = horizontal(HSubtype::balanced)(graph, start);
     laidOut.writeTo(graph);
     EXPECT_EQ(graph.node(1)->title, QStringLiteral("renamed"));
     EXPECT_EQ(laidOut.centerOf(1), std::optional<QPointF>(start.center));
