@@ -31,6 +31,8 @@
 #include <optional>
 #include <vector>
 
+class QMimeData;
+
 namespace kiteline {
 
 class BranchLayer;
@@ -290,6 +292,14 @@ public:
     void applyFocusContext();
     void enterFocus(const Node& node);
 
+    // ---- Drops from outside: pictures, texts and local files, each ending as a node's picture or
+    // a new picture node. True when the drag can be read (entered, updated) or was read (perform).
+    bool draggingEntered(const QMimeData& data);
+    // Highlights the nodes under the point (canvas coordinates) with their focus rings.
+    bool draggingUpdated(const QMimeData& data, QPointF point);
+    void draggingExited();
+    bool performDragOperation(const QMimeData& data, QPointF point);
+
     // ---- Keyboard selection. Each search hands the node it finds to the delegate as the new
     // selection (scrolled to) and says whether it found one; none changes the selection itself.
     enum class SelectionDirection : quint8 { up, left, down, right };
@@ -336,6 +346,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
 
