@@ -123,7 +123,7 @@ void BM_OpenSavedMap(benchmark::State& state)
             state.SkipWithError(error.description.toUtf8().constData());
             return;
         }
-        selectTimes().insert(count, bestRawTimes(project, scratch().filePath(QStringLiteral("raw.sqlite")), 3).second);
+        selectTimes().insert(count, bestRawTimes(project, scratch().filePath(QStringLiteral("raw.sqlite")), 5).second);
     }
     for (auto _ : state) {
         KLDocument document;
@@ -187,7 +187,7 @@ void printTable()
         QStringLiteral("| open a saved map, against raw SQLite select | %1 | %2 | | at most 3x at every size (1,000: %3) |")
             .arg(openRatio(10000), openRatio(100000), openRatio(1000)),
     };
-    std::printf("\nThe core at 100,000 nodes (best run of each; opening against the best of three selects):\n\n");
+    std::printf("\nThe core at 100,000 nodes (best run of each; opening against the best of five selects):\n\n");
     for (const QString& line : lines)
         std::printf("%s\n", line.toUtf8().constData());
     std::printf("\n");
