@@ -29,6 +29,9 @@ struct State {
     std::vector<Frame> frames;
     int explicitDepth = 0;
     bool implicitCommitPosted = false;
+    // A layout pass is running: transactions that layouts open and commit leave the marks they
+    // make to the pass's next round instead of starting a pass of their own.
+    bool layingOut = false;
     std::vector<std::weak_ptr<Layer>> needingLayout;
     std::vector<std::weak_ptr<Layer>> changedRoots;
 };
@@ -55,6 +58,9 @@ void runCompletion(const std::shared_ptr<Transaction::CompletionGroup>& group)
 void layoutAndNotify()
 {
     State& s = state();
+    if (s.layingOut)
+        return;
+    s.layingOut = true;
     for (int round = 0; round < layoutRounds && !s.needingLayout.empty(); ++round) {
         const std::vector<std::weak_ptr<Layer>> marked = std::move(s.needingLayout);
         s.needingLayout.clear();
@@ -67,6 +73,7 @@ void layoutAndNotify()
             }
         }
     }
+    s.layingOut = false;
     const std::vector<std::weak_ptr<Layer>> roots = std::move(s.changedRoots);
     s.changedRoots.clear();
     for (const std::weak_ptr<Layer>& weak : roots) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kiteline {
@@ -165,6 +166,53 @@ TEST(LayerLayout, MarkedLayersAreLaidOutWhenTheOutermostTransactionCommits)
     layer->setPosition(QPointF(5, 5));
     RunLoop::drain();
     EXPECT_EQ(layer->layouts, 2);
+}
+
+// Lays its sublayers out inside a transaction of its own, and writes down when it starts and ends.
+class TransactedLayoutLayer : public Layer
+{
+public:
+    explicit TransactedLayoutLayer(std::vector<std::string>& log, std::string name)
+        : m_log(log)
+        , m_name(std::move(name))
+    {
+    }
+    void layoutSublayers() override
+    {
+        m_log.push_back(m_name + " begins");
+        {
+            TransactionScope scope(true);
+            for (const std::shared_ptr<Layer>& sublayer : sublayers())
+                sublayer->setFrame(QRectF(0, 0, bounds().width(), 10));
+        }
+        m_log.push_back(m_name + " ends");
+    }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+TEST(LayerLayout, ATransactionInsideALayoutStartsNoLayoutOfItsOwn)
+{
+    std::vector<std::string> log;
+    auto root = std::make_shared<Layer>();
+    auto first = std::make_shared<TransactedLayoutLayer>(log, "first");
+    auto second = std::make_shared<TransactedLayoutLayer>(log, "second");
+    for (const auto& layer : { first, second }) {
+        layer->addSublayer(std::make_shared<Layer>());
+        root->addSublayer(layer);
+    }
+    RunLoop::drain();
+    log.clear();
+    {
+        TransactionScope scope;
+        first->setBounds(QRectF(0, 0, 50, 50));
+        second->setBounds(QRectF(0, 0, 70, 50));
+    }
+    // One after the other: the first's own transaction did not lay the second out inside it.
+    EXPECT_EQ(log, (std::vector<std::string> { "first begins", "first ends", "second begins", "second ends" }));
+    EXPECT_EQ(second->sublayers().front()->frame(), QRectF(0, 0, 70, 10));
 }
 
 TEST(LayerLayout, TheTreeChangedHandlerRunsOncePerCommit)

@@ -94,8 +94,12 @@ void BranchLayer::updatePath()
             setLineJoin(LineJoin::round);
         m_builtFrom = inputs;
     }
-    setBackgroundColor(Color::clear());
-    setLineDashPattern(dashPattern(m_branchStyle));
+    static const Color clear = Color::clear();
+    setBackgroundColor(clear);
+    if (m_dashedFor != m_branchStyle) {
+        setLineDashPattern(dashPattern(m_branchStyle));
+        m_dashedFor = m_branchStyle;
+    }
     const double ox = m_parentNodeOrigin.x() - m_childNodeOrigin.x();
     const double oy = m_parentNodeOrigin.y() - m_childNodeOrigin.y();
     const double q = ox * ox + oy * oy;

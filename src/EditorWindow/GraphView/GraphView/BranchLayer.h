@@ -80,6 +80,8 @@ private:
     StrokeStyle m_branchStyle = StrokeStyle::solid;
     bool m_isFaded = false;
     std::optional<PathInputs> m_builtFrom;
+    // The style whose dashes the layer was last given.
+    std::optional<StrokeStyle> m_dashedFor;
 };
 
 }

@@ -36,25 +36,25 @@ public:
 
     LayoutOptions of(const Node& node)
     {
-        const Node* root = m_graph.nodePointer(rootUID(node));
-        const Node& top = root ? *root : node;
-        return top.layoutOptions.value_or(m_base);
+        if (const auto known = m_known.constFind(node.uid); known != m_known.cend())
+            return *known;
+        return resolve(node);
     }
 
 private:
-    NodeID rootUID(const Node& node)
+    LayoutOptions resolve(const Node& node)
     {
-        if (const auto known = m_roots.constFind(node.uid); known != m_roots.cend())
-            return *known;
+        if (m_known.isEmpty())
+            m_known.reserve(m_graph.nodeBin().size());
         std::vector<NodeID> chain { node.uid };
         const Node* current = &node;
-        std::optional<NodeID> root;
+        std::optional<LayoutOptions> found;
         while (current->parentUID) {
             const Node* parent = m_graph.nodePointer(*current->parentUID);
             if (!parent)
                 break;
-            if (const auto known = m_roots.constFind(parent->uid); known != m_roots.cend()) {
-                root = *known;
+            if (const auto known = m_known.constFind(parent->uid); known != m_known.cend()) {
+                found = *known;
                 break;
             }
             // More steps than nodes: the parents run in a loop. The model's walk says where each
@@ -62,22 +62,22 @@ private:
             if (qsizetype(chain.size()) > m_graph.nodeBin().size()) {
                 for (const NodeID uid : chain) {
                     const Node* stored = m_graph.nodePointer(uid);
-                    m_roots.insert(uid, m_graph.rootNode(stored ? *stored : node).uid);
+                    m_known.insert(uid, m_graph.rootNode(stored ? *stored : node).layoutOptions.value_or(m_base));
                 }
-                return m_roots.value(node.uid);
+                return m_known.value(node.uid);
             }
             chain.push_back(parent->uid);
             current = parent;
         }
-        const NodeID top = root.value_or(current->uid);
+        const LayoutOptions options = found.value_or(current->layoutOptions.value_or(m_base));
         for (const NodeID uid : chain)
-            m_roots.insert(uid, top);
-        return top;
+            m_known.insert(uid, options);
+        return options;
     }
 
     const Graph& m_graph;
     LayoutOptions m_base;
-    QHash<NodeID, NodeID> m_roots;
+    QHash<NodeID, LayoutOptions> m_known;
 };
 
 // The record as a node layer holds it: affinities follow the node's place beside its parent.
@@ -113,13 +113,6 @@ bool isNear(const NodeLayer& layer, const LayoutOptions& options, QPointF pointe
     return geometry::containsPoint(zone, pointer);
 }
 
-struct PairHash {
-    std::size_t operator()(const std::pair<NodeID, NodeID>& pair) const noexcept
-    {
-        return qHashMulti(0, pair.first, pair.second);
-    }
-};
-
 }
 
 // ---- Node layers.
@@ -127,38 +120,63 @@ struct PairHash {
 void GraphView::syncNodeLayers()
 {
     const Graph::NodeBin& nodes = std::as_const(m_graph).nodeBin();
-
-    // Layers of nodes that are gone leave in one pass over the canvas's sublayers.
-    std::unordered_set<const Layer*> stale;
-    std::erase_if(m_nodeLayers, [&](const std::shared_ptr<NodeLayer>& layer) {
-        if (nodes.contains(layer->node().uid))
-            return false;
-        stale.insert(layer.get());
-        return true;
-    });
-    if (!stale.empty()) {
-        for (const Layer* layer : stale) {
-            if (layer->superlayer() && layer->superlayer() != m_layer.get())
-                const_cast<Layer*>(layer)->removeFromSuperlayer();
-        }
-        m_layer->removeSublayers([&](const Layer& layer) { return stale.count(&layer) > 0; });
-    }
-
     const double scale = effectiveScale(this);
     const Color& background = m_projectStyle.current.backgroundColor;
     const QSet<NodeID> selected(m_selectedNodeUIDs.cbegin(), m_selectedNodeUIDs.cend());
     TreeOptions treeOptions(m_graph, m_baseLayoutOptions);
 
+    // Records in buckets the map still shares with the one last shown are the records the layers
+    // were refreshed from: their content needs no comparing, nor their tree's options when nothing
+    // of the map changed.
+    const bool sameMap = nodes.isSharedWith(m_nodeSyncedGraph.nodeBin());
+    QSet<NodeID> touched;
+    // Every tree keeps its root and the root its options while no node came or went and no touched
+    // record changed its parent or its options.
+    bool sameTrees = m_nodeSyncedBaseLayoutOptions == m_baseLayoutOptions;
+    if (!sameMap) {
+        const QList<NodeID> keys = nodes.keysOfUnsharedBuckets(m_nodeSyncedGraph.nodeBin());
+        touched = QSet<NodeID>(keys.cbegin(), keys.cend());
+        for (const NodeID key : keys) {
+            if (!sameTrees)
+                break;
+            const Node* before = m_nodeSyncedGraph.nodePointer(key);
+            const Node* now = m_graph.nodePointer(key);
+            sameTrees = before && now && before->parentUID == now->parentUID && before->layoutOptions == now->layoutOptions;
+        }
+    }
+
+    // Layers are made for new nodes here and those of nodes that are gone leave afterwards: the
+    // list ends the same (kept layers in their order, then the new ones), and a map without
+    // departures needs no search for them.
+    const std::size_t layersBefore = m_nodeLayers.size();
+    std::size_t kept = 0;
+    // The layers mostly stand in the graph's own order (new nodes have the newest ids), so the
+    // next layers in the list are tried before the cache; a few steps ahead skip departed nodes.
+    constexpr std::size_t lookAhead = 4;
+    std::size_t next = 0;
     for (const Node& node : nodes) {
-        const auto cached = m_nodeLayerUIDCache.constFind(node.uid);
-        if (cached == m_nodeLayerUIDCache.cend()) {
+        NodeLayer* found = nullptr;
+        for (std::size_t i = next; i < std::min(next + lookAhead, layersBefore); ++i) {
+            if (m_nodeLayers[i]->node().uid == node.uid) {
+                found = m_nodeLayers[i].get();
+                next = i + 1;
+                break;
+            }
+        }
+        if (!found) {
+            if (const auto cached = m_nodeLayerUIDCache.constFind(node.uid); cached != m_nodeLayerUIDCache.cend())
+                found = cached->get();
+        }
+        if (!found) {
             TransactionScope scope(true);
             std::shared_ptr<NodeLayer> layer = makeNodeLayer(node, selected, treeOptions.of(node), scale);
+            layer->setHoldsSyncedNode(true);
             m_nodeLayers.push_back(layer);
             m_layer->addSublayer(layer);
             continue;
         }
-        NodeLayer& layer = **cached;
+        ++kept;
+        NodeLayer& layer = *found;
         Transaction::begin();
         // A resized node never animates its size; a moved one glides.
         if (layer.node().size != node.size)
@@ -166,13 +184,17 @@ void GraphView::syncNodeLayers()
         layer.setAnchorPoint(QPointF(0.5, 0.5));
         layer.setBounds(QRectF(layer.bounds().topLeft(), node.size));
         layer.setPosition(node.center);
-        const LayoutOptions options = treeOptions.of(node);
+        const LayoutOptions options = sameTrees ? layer.layoutOptions() : treeOptions.of(node);
         layer.setLayoutOptions(options);
-        if (showsOlderRecord(m_graph, layer, node)) {
+        // The copy's affinities follow the parent's place: a changed parent counts.
+        const bool shown = layer.holdsSyncedNode() && !touched.contains(node.uid)
+            && !(node.parentUID && touched.contains(*node.parentUID));
+        if (!shown && showsOlderRecord(m_graph, layer, node)) {
             layer.setNodeType(m_graph.nodeType(node));
             layer.setNode(layerCopy(m_graph, node));
             layer.updateContent();
         }
+        layer.setHoldsSyncedNode(true);
         HoverButtonLayer& button = *layer.hoverButtonLayer();
         if (button.documentColor() != background)
             button.setDocumentColor(background);
@@ -187,10 +209,27 @@ void GraphView::syncNodeLayers()
         Transaction::commit();
     }
 
-    m_nodeLayerUIDCache.clear();
-    m_nodeLayerUIDCache.reserve(qsizetype(m_nodeLayers.size()));
-    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers)
-        m_nodeLayerUIDCache.insert(layer->node().uid, layer);
+    if (kept < layersBefore) {
+        std::unordered_set<const Layer*> stale;
+        const auto gone = [&](const std::shared_ptr<NodeLayer>& layer) {
+            if (nodes.contains(layer->node().uid))
+                return false;
+            stale.insert(layer.get());
+            return true;
+        };
+        m_nodeLayers.erase(std::remove_if(m_nodeLayers.begin(), m_nodeLayers.begin() + std::ptrdiff_t(layersBefore), gone),
+            m_nodeLayers.begin() + std::ptrdiff_t(layersBefore));
+        removeFromCanvas(stale);
+    }
+    if (m_nodeLayers.size() != layersBefore || kept < layersBefore) {
+        m_nodeLayerUIDCache.clear();
+        m_nodeLayerUIDCache.reserve(qsizetype(m_nodeLayers.size()));
+        for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers)
+            m_nodeLayerUIDCache.insert(layer->node().uid, layer);
+        m_branchEndsValid = false;
+    }
+    m_nodeSyncedGraph = m_graph;
+    m_nodeSyncedBaseLayoutOptions = m_baseLayoutOptions;
 }
 
 std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(const Node& node)
@@ -226,11 +265,10 @@ std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(
 
 void GraphView::updateNodeLayerFrames(bool resetDragState)
 {
-    for (const Node& node : std::as_const(m_graph).nodeBin()) {
-        const auto found = m_nodeLayerUIDCache.constFind(node.uid);
-        if (found == m_nodeLayerUIDCache.cend())
-            continue;
-        NodeLayer& layer = **found;
+    // The node sync leaves exactly one layer for every node of the graph, so the layers stand for
+    // the graph's nodes here.
+    for (const std::shared_ptr<NodeLayer>& shown : m_nodeLayers) {
+        NodeLayer& layer = *shown;
         TransactionScope scope;
         if (resetDragState) {
             layer.setDragged(false);
@@ -249,57 +287,106 @@ void GraphView::syncBranchLayers()
 {
     const Graph& graph = m_graph;
     const Graph::NodeBin& nodes = graph.nodeBin();
-
-    const auto belongs = [&](const BranchLayer& branch) {
-        if (nodes.isEmpty() || !nodes.contains(branch.parentNodeUID()))
-            return false;
-        const Node* child = graph.nodePointer(branch.childNodeUID());
-        return child && child->parentUID == branch.parentNodeUID();
-    };
-    std::unordered_set<const Layer*> stale;
-    std::erase_if(m_branchLayers, [&](const std::shared_ptr<BranchLayer>& branch) {
-        if (belongs(*branch))
-            return false;
-        stale.insert(branch.get());
-        return true;
-    });
-    if (!stale.empty()) {
-        for (const Layer* layer : stale) {
-            if (layer->superlayer() && layer->superlayer() != m_layer.get())
-                const_cast<Layer*>(layer)->removeFromSuperlayer();
-        }
-        m_layer->removeSublayers([&](const Layer& layer) { return stale.count(&layer) > 0; });
-    }
-
-    // The first layer of each pair, as a front-to-back search would find it.
-    std::unordered_map<std::pair<NodeID, NodeID>, BranchLayer*, PairHash> byPair;
-    byPair.reserve(m_branchLayers.size());
-    for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers)
-        byPair.emplace(std::pair(branch->parentNodeUID(), branch->childNodeUID()), branch.get());
-
     m_newBranchLayers.clear();
-    for (const Node& child : nodes) {
+
+    // Records in buckets shared with the map of the last branch sync are the same records, so
+    // their branches need nothing: only the children and parents in the other buckets are visited,
+    // unless branches made last time still wait for their own width.
+    std::optional<QList<NodeID>> touchedKeys;
+    if (!m_madeBranchesLastSync) {
+        if (nodes.isSharedWith(m_branchSyncedGraph.nodeBin()))
+            return;
+        touchedKeys = nodes.keysOfUnsharedBuckets(m_branchSyncedGraph.nodeBin());
+    }
+    m_branchSyncedGraph = m_graph;
+    m_madeBranchesLastSync = false;
+
+    // As with node layers, missing branches are made first and stale ones (a node gone, a child
+    // moved to another parent or made a root) leave afterwards; a stale branch never names a pair
+    // the graph has, so no search below can find one.
+    std::size_t kept = 0;
+    const auto refresh = [&](const Node& child) {
         if (!child.parentUID)
-            continue;
+            return;
         const Node* parent = graph.nodePointer(*child.parentUID);
         if (!parent)
-            continue;
-        const auto found = byPair.find(std::pair(parent->uid, child.uid));
-        if (found != byPair.end()) {
-            BranchLayer& branch = *found->second;
+            return;
+        const auto found = m_branchLayerPairCache.constFind(std::pair(parent->uid, child.uid));
+        if (found != m_branchLayerPairCache.cend()) {
+            ++kept;
+            BranchLayer& branch = **found;
             branch.setStrokeColor(child.style.branchColor);
             branch.setLineWidth(strokeWidth(child.style.branchWidth));
             branch.setBranchStyle(child.style.branchStyle);
             // The stacking order is the base one only until the geometry pass, which always
             // follows and sets it from the node centres again; it is left to that pass.
             branch.updatePath();
-            continue;
+            return;
         }
         std::shared_ptr<BranchLayer> branch = makeBranchLayer(*parent, child);
         m_branchLayers.push_back(branch);
+        m_branchEndsValid = false;
         m_newBranchLayers.push_back(branch.get());
+        m_madeBranchesLastSync = true;
+        m_branchLayerPairCache.insert(std::pair(parent->uid, child.uid), branch.get());
         m_layer->addSublayer(branch);
+    };
+    const std::size_t branchesBefore = m_branchLayers.size();
+    if (touchedKeys) {
+        for (const NodeID key : *touchedKeys) {
+            if (const Node* child = graph.nodePointer(key))
+                refresh(*child);
+        }
+    } else {
+        for (const Node& child : nodes)
+            refresh(child);
     }
+
+    const auto belongs = [&](NodeID parentUID, NodeID childUID) {
+        if (nodes.isEmpty() || !nodes.contains(parentUID))
+            return false;
+        const Node* child = graph.nodePointer(childUID);
+        return child && child->parentUID == parentUID;
+    };
+    std::unordered_set<const Layer*> stale;
+    if (touchedKeys) {
+        // Only a branch with a touched end can have gone stale.
+        const QSet<NodeID> touched(touchedKeys->cbegin(), touchedKeys->cend());
+        for (auto it = m_branchLayerPairCache.begin(); it != m_branchLayerPairCache.end();) {
+            const auto [parentUID, childUID] = it.key();
+            if ((touched.contains(parentUID) || touched.contains(childUID)) && !belongs(parentUID, childUID)) {
+                stale.insert(it.value());
+                it = m_branchLayerPairCache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    } else if (kept < branchesBefore) {
+        for (std::size_t i = 0; i < branchesBefore; ++i) {
+            BranchLayer* branch = m_branchLayers[i].get();
+            if (!belongs(branch->parentNodeUID(), branch->childNodeUID())) {
+                stale.insert(branch);
+                m_branchLayerPairCache.remove(std::pair(branch->parentNodeUID(), branch->childNodeUID()));
+            }
+        }
+    }
+    if (!stale.empty()) {
+        m_branchEndsValid = false;
+        std::erase_if(m_branchLayers,
+            [&](const std::shared_ptr<BranchLayer>& branch) { return stale.count(branch.get()) > 0; });
+        removeFromCanvas(stale);
+    }
+}
+
+void GraphView::removeFromCanvas(const std::unordered_set<const Layer*>& layers)
+{
+    if (layers.empty())
+        return;
+    for (const Layer* layer : layers) {
+        if (layer->superlayer() && layer->superlayer() != m_layer.get())
+            const_cast<Layer*>(layer)->removeFromSuperlayer();
+    }
+    m_layer->removeSublayers([&](const Layer& layer) { return layers.count(&layer) > 0; });
 }
 
 std::shared_ptr<BranchLayer> GraphView::makeBranchLayer(const Node& parent, const Node& child)
@@ -320,29 +407,37 @@ std::shared_ptr<BranchLayer> GraphView::makeBranchLayer(const Node& parent, cons
 
 void GraphView::updateBranchLayerGeometry()
 {
+    // The layers at both ends of every branch, looked up in the cache again only when the cache or
+    // the branches changed.
+    if (!m_branchEndsValid) {
+        m_branchEnds.clear();
+        m_branchEnds.reserve(m_branchLayers.size());
+        for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers)
+            m_branchEnds.emplace_back(m_nodeLayerUIDCache.value(branch->parentNodeUID()).get(),
+                m_nodeLayerUIDCache.value(branch->childNodeUID()).get());
+        m_branchEndsValid = true;
+    }
     const std::unordered_set<const BranchLayer*> fresh(m_newBranchLayers.cbegin(), m_newBranchLayers.cend());
     m_newBranchLayers.clear();
-    for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers) {
-        if (m_nodeLayerUIDCache.isEmpty())
-            break;
-        const auto child = m_nodeLayerUIDCache.constFind(branch->childNodeUID());
-        const auto parent = m_nodeLayerUIDCache.constFind(branch->parentNodeUID());
-        if (child == m_nodeLayerUIDCache.cend() || parent == m_nodeLayerUIDCache.cend())
+    for (std::size_t i = 0; i < m_branchLayers.size(); ++i) {
+        const auto [parent, child] = m_branchEnds[i];
+        if (!parent || !child)
             continue;
+        BranchLayer& branch = *m_branchLayers[i];
         // The parent layer holds its tree's options, set by the last node sync.
-        const LayoutOptions& options = (*parent)->layoutOptions();
+        const LayoutOptions& options = parent->layoutOptions();
         // A branch made in this refresh takes its first place without animating.
         std::optional<TransactionScope> still;
-        if (fresh.count(branch.get()))
+        if (!fresh.empty() && fresh.count(&branch))
             still.emplace(true);
-        branch->setLayoutType(options.layoutType);
-        branch->setBranchType(options.branchType);
+        branch.setLayoutType(options.layoutType);
+        branch.setBranchType(options.branchType);
         if (options.layoutType == LayoutOptions::LayoutType::horizontal)
-            setHorizontalDockPoints(*branch, **parent, **child, options.branchType);
+            setHorizontalDockPoints(branch, *parent, *child, options.branchType);
         else
-            setVerticalDockPoints(*branch, **parent, **child, options.branchType);
+            setVerticalDockPoints(branch, *parent, *child, options.branchType);
         if (still)
-            branch->updatePath();
+            branch.updatePath();
     }
     for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers)
         branch->updatePath();

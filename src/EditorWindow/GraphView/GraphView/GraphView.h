@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class QMimeData;
@@ -356,6 +358,8 @@ protected:
 private:
     std::shared_ptr<NodeLayer> makeNodeLayer(
         const Node& node, const QSet<NodeID>& selected, const LayoutOptions& options, double scale);
+    // Takes the layers off the canvas in one pass over its sublayers.
+    void removeFromCanvas(const std::unordered_set<const Layer*>& layers);
     // The band's layer follows selectionRect, shown only while a band is live.
     void refreshSelectionBand();
     // The layers whose frames meet selectionRect, in nodeLayers order.
@@ -395,6 +399,17 @@ private:
     std::vector<std::shared_ptr<NodeLayer>> m_nodeLayers;
     QHash<NodeID, std::shared_ptr<NodeLayer>> m_nodeLayerUIDCache;
     std::vector<std::shared_ptr<BranchLayer>> m_branchLayers;
+    // The map and base options the node layers were last refreshed from, and the map the branch
+    // layers were: records in buckets still shared with them are the very records shown.
+    Graph m_nodeSyncedGraph;
+    LayoutOptions m_nodeSyncedBaseLayoutOptions;
+    Graph m_branchSyncedGraph;
+    bool m_madeBranchesLastSync = false;
+    // The node layers at the parent and child ends of each branch layer, in branch order.
+    std::vector<std::pair<NodeLayer*, NodeLayer*>> m_branchEnds;
+    bool m_branchEndsValid = false;
+    // The branch layer of each pair.
+    QHash<std::pair<NodeID, NodeID>, BranchLayer*> m_branchLayerPairCache;
     // Branch layers made by the last branch sync whose first geometry must not animate.
     std::vector<BranchLayer*> m_newBranchLayers;
 

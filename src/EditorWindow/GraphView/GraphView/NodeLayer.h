@@ -47,7 +47,14 @@ public:
 
     // ---- State the canvas sets.
     const Node& node() const { return m_node; }
-    void setNode(const Node& node) { m_node = node; }
+    void setNode(const Node& node)
+    {
+        m_node = node;
+        m_holdsSyncedNode = false;
+    }
+    // The canvas's mark that the copy is the one its last refresh left; any setNode clears it.
+    bool holdsSyncedNode() const { return m_holdsSyncedNode; }
+    void setHoldsSyncedNode(bool holds) { m_holdsSyncedNode = holds; }
     NodeType nodeType() const { return m_nodeType; }
     void setNodeType(NodeType type) { m_nodeType = type; }
     // The effective layout options of the node's tree.
@@ -131,9 +138,9 @@ private:
     std::shared_ptr<ShapeLayer> m_underlineLayer;
     std::shared_ptr<HoverButtonLayer> m_hoverButtonLayer;
 
+    // The small fields every refresh reads come first, before the node copy.
     bool m_isBeingEdited = false;
     DockPointLocation m_hoverButtonDockPoint = DockPointLocation::left;
-    Node m_node;
     NodeType m_nodeType = NodeType::root;
     QPointF m_mouseLocation;
     bool m_isSelected = false;
@@ -143,6 +150,8 @@ private:
     bool m_isDragged = false;
     bool m_isHovered = false;
     bool m_isHighlighted = false;
+    bool m_holdsSyncedNode = false;
+    Node m_node;
 
     LineHeightKey m_lineHeightKey;
     mutable std::optional<LineHeightKey> m_measuredLineHeightKey;

@@ -99,21 +99,27 @@ inline KLProject fixtureMap(const ProjectStyle& theme)
     return project;
 }
 
-// An offscreen canvas showing the project over the bounding box of its nodes grown by `margin`,
-// pushed as the canvas controller pushes a model.
+// Pushes the project into the canvas as the canvas controller pushes a model: under the lock,
+// then one refresh.
+inline void push(GraphView& canvas, const KLProject& project)
+{
+    canvas.setSynclocked(true);
+    canvas.setGraph(project.graph);
+    canvas.setProjectStyle(project.projectStyle);
+    canvas.setGrid(project.grid);
+    canvas.setBaseLayoutOptions(project.baseLayoutOptions);
+    canvas.updateSelectionIndicators(project.graph.nodes(project.selectedNodeUIDs));
+    canvas.syncUnlock();
+    Transaction::flush();
+}
+
+// An offscreen canvas showing the project over the bounding box of its nodes grown by `margin`.
 inline std::unique_ptr<GraphView> canvasShowing(const KLProject& project, double margin = 40.0)
 {
     const QRectF box = project.graph.boundingBox().adjusted(-margin, -margin, margin, margin);
     auto canvas = std::make_unique<GraphView>(QRectF(QPointF(0, 0), box.size()));
     canvas->setBounds(box);
-    canvas->setSynclocked(true);
-    canvas->setGraph(project.graph);
-    canvas->setProjectStyle(project.projectStyle);
-    canvas->setGrid(project.grid);
-    canvas->setBaseLayoutOptions(project.baseLayoutOptions);
-    canvas->updateSelectionIndicators(project.graph.nodes(project.selectedNodeUIDs));
-    canvas->syncUnlock();
-    Transaction::flush();
+    push(*canvas, project);
     return canvas;
 }
 

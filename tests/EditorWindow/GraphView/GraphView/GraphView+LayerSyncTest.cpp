@@ -28,6 +28,7 @@ namespace {
 using testing::canvasShowing;
 using testing::fixtureMap;
 using testing::hasColor;
+using testing::push;
 
 using Type = LayoutOptions::LayoutType;
 using Direction = LayoutOptions::LayoutDirection;
@@ -121,19 +122,6 @@ class LayerSyncFixture : public ::testing::Test {
 protected:
     void SetUp() override { RunLoop::drain(); }
     void TearDown() override { RunLoop::drain(); }
-
-    // Pushes a changed project as the controller does: under the lock, then one refresh.
-    void push(GraphView& canvas, const KLProject& project)
-    {
-        canvas.setSynclocked(true);
-        canvas.setGraph(project.graph);
-        canvas.setProjectStyle(project.projectStyle);
-        canvas.setGrid(project.grid);
-        canvas.setBaseLayoutOptions(project.baseLayoutOptions);
-        canvas.updateSelectionIndicators(project.graph.nodes(project.selectedNodeUIDs));
-        canvas.syncUnlock();
-        Transaction::flush();
-    }
 
     KLProject project = fixtureMap(omahaTheme());
 };
@@ -235,6 +223,30 @@ TEST_F(LayerSyncFixture, AnEditRebuildsOnlyTheChangedNodeAndKeepsEveryLayer)
     const quint64 version = canvas->layer()->appearanceVersion();
     push(*canvas, project);
     EXPECT_EQ(canvas->layer()->appearanceVersion(), version);
+}
+
+TEST_F(LayerSyncFixture, AReloadOfTheSameMapPutsBackWhatAGestureChangedOnTheLayers)
+{
+    const auto canvas = canvasShowing(project);
+    const Node second = byTitle(project, QStringLiteral("Second idea"));
+    NodeLayer& layer = *canvas->nodeLayerUIDCache().value(second.uid);
+    Node dragged = layer.node();
+    dragged.center += QPointF(80, 60);
+    dragged.title = QStringLiteral("Typed meanwhile");
+    layer.setNode(dragged);
+    layer.updateContent();
+    layer.setShadowOpacity(0.3);
+    canvas->updateNodeLayerFrames(false);
+    canvas->updateBranchLayerGeometry();
+    ASSERT_EQ(layer.position(), dragged.center);
+
+    push(*canvas, project);
+    EXPECT_EQ(layer.node().center, second.center);
+    EXPECT_EQ(layer.labelLayer()->string(), second.title);
+    EXPECT_EQ(layer.position(), second.center);
+    EXPECT_FALSE(layer.isDragged());
+    EXPECT_EQ(layer.shadowOpacity(), 0.0);
+    EXPECT_EQ(branchTo(*canvas, second.uid)->childNodeOrigin(), second.center);
 }
 
 TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)

@@ -500,6 +500,20 @@ TEST_F(NodeLayerFixture, FadingGreysTheNodeAndDimsEverythingButTheOutline)
     for (const std::shared_ptr<Layer>& sublayer : layer->sublayers())
         EXPECT_EQ(sublayer->opacity(), sublayer == layer->shapeLayer() ? 1.0 : 0.25);
 
+    // Drawn, the fill turns to its grey.
+    {
+        const auto root = testing::rootLayer(QRectF(150, 60, 200, 120));
+        {
+            TransactionScope scope(true);
+            layer->shapeLayer()->setFillColor(Color::sRGB(0.9, 0.3, 0.1));
+            root->addSublayer(layer);
+        }
+        const QImage image = testing::picture(*root, root->bounds(), Color::sRGB(1, 1, 1));
+        const double grey = 0.299 * 0.9 + 0.587 * 0.3 + 0.114 * 0.1;
+        EXPECT_TRUE(hasColor(image, QPointF(60, 45), QColor::fromRgbF(grey, grey, grey)));
+        layer->removeFromSuperlayer();
+    }
+
     // A border refresh keeps the faint stroke of a faded node.
     layer->updateBorder(node.style);
     EXPECT_EQ(layer->shapeLayer()->strokeColor(), Color::sRGB(0.8, 0.2, 0.2, 0.25));
