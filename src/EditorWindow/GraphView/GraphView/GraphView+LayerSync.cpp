@@ -247,9 +247,11 @@ std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(
     layer->setBounds(QRectF(layer->bounds().topLeft(), node.size));
     layer->setNodeType(m_graph.nodeType(node));
     layer->setNode(layerCopy(m_graph, node));
+    // The options come before the content here, so the outline is drawn for the tree's layout at
+    // once (underlines hide in vertical trees) instead of once without and again with them.
+    layer->setLayoutOptions(options);
     layer->updateContent();
     layer->setSelected(selected.contains(node.uid));
-    layer->setLayoutOptions(options);
     // The hover zone follows the tree's layout axis, as it does for pointer moves.
     const bool hovered = !m_printingMode && isNear(*layer, options, m_mouseMoveLocation);
     layer->setHovered(hovered);
@@ -258,8 +260,6 @@ std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(
     if (layer->hoverButtonLayer()->documentColor() != background)
         layer->hoverButtonLayer()->setDocumentColor(background);
     layer->setContentsScale(scale);
-    // Again, now that the layer knows its tree's layout (underlines hide in vertical trees).
-    layer->updateShapePath(node.shape);
     return layer;
 }
 

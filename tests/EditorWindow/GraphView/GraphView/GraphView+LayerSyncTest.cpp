@@ -197,6 +197,18 @@ TEST_F(LayerSyncFixture, EveryNodeGetsALayerAndEveryPairABranchBelowTheNodes)
     }
 }
 
+TEST_F(LayerSyncFixture, ANewUnderlineNodeShowsItsLineOnlyInAHorizontalTree)
+{
+    Node step = byTitle(project, QStringLiteral("Step"));
+    Node detail = byTitle(project, QStringLiteral("Detail one"));
+    step.shape = NodeShape::underline;
+    detail.shape = NodeShape::underline;
+    project.graph.updateNodes({ step, detail });
+    const auto canvas = canvasShowing(project);
+    EXPECT_TRUE(canvas->nodeLayerUIDCache().value(step.uid)->underlineLayer()->isHidden());
+    EXPECT_FALSE(canvas->nodeLayerUIDCache().value(detail.uid)->underlineLayer()->isHidden());
+}
+
 TEST_F(LayerSyncFixture, AnEditRebuildsOnlyTheChangedNodeAndKeepsEveryLayer)
 {
     const auto canvas = canvasShowing(project);
