@@ -66,6 +66,9 @@ public:
     // Replaces the whole project without a session, an undo step or a message: for a read, or a
     // document built in one go.
     void setProject(const KLProject& project) { m_project = project; }
+    // Replaces the selection with the ids of `nodes`, in their order. No session, no message:
+    // telling the listeners is the caller's task.
+    void selectNodes(const QList<Node>& nodes) { m_project.selectNodes(nodes); }
 
     KLEditorWindowController* editorWindowController() const { return m_editorWindowController; }
     const KLProject& editingOriginalProject() const { return m_editingOriginalProject; }

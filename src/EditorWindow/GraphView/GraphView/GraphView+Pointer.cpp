@@ -44,9 +44,7 @@ void GraphView::writeDocumentSelection(const QList<Node>& nodes)
     KLDocument* document = delegate ? delegate->document() : nullptr;
     if (!document)
         return;
-    KLProject project = document->project();
-    project.selectNodes(nodes);
-    document->setProject(project);
+    document->selectNodes(nodes);
     document->notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeSelection(); });
 }
 
