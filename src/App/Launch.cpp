@@ -7,6 +7,8 @@
 #include "App/DocumentResponder.h"
 #include "App/MainMenu.h"
 #include "App/WindowAppearance.h"
+#include "EditorWindow/GraphView/GraphView/GraphView.h"
+#include "EditorWindow/GraphView/MindMapGraphViewController.h"
 #include "ExportSheet/OffscreenMapRenderer.h"
 #include "KLDocument/KLDocument.h"
 #include "KLDocument/KLEditorWindowController.h"
@@ -35,8 +37,8 @@ namespace kiteline {
 
 namespace {
 
-// Until the editor window exists, a document shows an empty main window named after it, with the
-// menu bar every document window carries.
+// Until the editor window exists, a document shows a main window named after it holding the canvas
+// and its controller, with the menu bar every document window carries.
 class PlaceholderEditorWindowController final : public KLEditorWindowController
 {
 public:
@@ -49,7 +51,10 @@ public:
         m_window->resize(1024, 700);
         m_window->installEventFilter(this);
         auto* router = new WindowCommandRouter(m_window.get());
-        router->setTail([this] { return QList<Responder*> { &m_windowResponder, &m_documentResponder, &m_exportResponder }; });
+        router->setTail([this] {
+            return QList<Responder*> { m_graphViewController.get(), &m_windowResponder, &m_documentResponder,
+                &m_exportResponder };
+        });
         buildMainMenu(m_window->menuBar(), router);
         m_appearanceObserver = registerForAppearanceChanges(m_window.get());
     }
@@ -63,6 +68,11 @@ public:
     bool hasWindow() const override { return true; }
     void showWindow() override
     {
+        if (!m_graphViewController) {
+            m_graphViewController = std::make_unique<MindMapGraphViewController>();
+            m_graphViewController->setDocument(qobject_cast<KLDocument*>(document()));
+            m_window->setCentralWidget(m_graphViewController->view());
+        }
         synchronizeWindowTitleWithDocumentName();
         m_window->show();
         m_window->raise();
@@ -80,6 +90,14 @@ public:
             m_window->setWindowTitle(document->displayName() + QStringLiteral("[*]"));
     }
     void setDocumentEdited(bool edited) override { m_window->setWindowModified(edited); }
+    bool focusGraphView() override
+    {
+        GraphView* canvas = m_graphViewController ? m_graphViewController->graphView() : nullptr;
+        if (!canvas)
+            return false;
+        canvas->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -135,6 +153,7 @@ private:
         return true;
     }
 
+    std::unique_ptr<MindMapGraphViewController> m_graphViewController;
     std::unique_ptr<QMainWindow> m_window;
     WindowResponder m_windowResponder;
     DocumentResponder m_documentResponder;

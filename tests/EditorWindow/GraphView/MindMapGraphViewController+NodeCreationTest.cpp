@@ -1,0 +1,185 @@
+// test-label: controller
+// test-widgets
+#include "ControllerTestSupport.h"
+
+namespace kiteline::testing {
+namespace {
+
+using NodeCreationTest = ControllerFixture;
+
+TEST_F(NodeCreationTest, TabTypingAndReturnMakeOneChildWithItsTitleAsOneStep)
+{
+    select({ stored(b) });
+    key(canvas(), Qt::Key_Tab);
+    ASSERT_TRUE(isEditing());
+    EXPECT_TRUE(document.isInEditingSession());
+    ASSERT_EQ(stored(b).childrenUIDs.size(), 1);
+    const NodeID child = stored(b).childrenUIDs.front();
+    EXPECT_EQ(canvasIDs(), QList<NodeID> { child });
+
+    QTest::keyClicks(editor(), QStringLiteral("Idea"));
+    RunLoop::drain();
+    EXPECT_EQ(canvas()->graph().node(child)->title, QStringLiteral("Idea")) << "each change reloads";
+    key(editor(), Qt::Key_Return);
+
+    EXPECT_FALSE(isEditing());
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_EQ(graph().node(child)->title, QStringLiteral("Idea"));
+    EXPECT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().undoText(), QStringLiteral("New Child Node"));
+
+    undo().undo();
+    RunLoop::drain();
+    EXPECT_FALSE(graph().node(child));
+    EXPECT_FALSE(canvas()->graph().node(child));
+    EXPECT_TRUE(stored(b).childrenUIDs.isEmpty());
+}
+
+TEST_F(NodeCreationTest, ConfirmingWithoutTypingKeepsTheUntitledNode)
+{
+    select({ stored(a1) });
+    send(QStringLiteral("newChildNode:"));
+    ASSERT_TRUE(isEditing());
+    key(editor(), Qt::Key_Return);
+    ASSERT_EQ(stored(a1).childrenUIDs.size(), 1);
+    EXPECT_EQ(graph().node(stored(a1).childrenUIDs.front())->title, QString());
+    EXPECT_EQ(undo().undoText(), QStringLiteral("New Child Node"));
+    EXPECT_EQ(undo().count(), 1);
+}
+
+TEST_F(NodeCreationTest, EscapeInTheEditorRemovesTheNewNodeAndLeavesNoStep)
+{
+    select({ stored(b) });
+    key(canvas(), Qt::Key_Tab);
+    ASSERT_TRUE(isEditing());
+    QTest::keyClicks(editor(), QStringLiteral("Gone"));
+    key(editor(), Qt::Key_Escape);
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_TRUE(stored(b).childrenUIDs.isEmpty());
+    EXPECT_EQ(graph().nodeBin().size(), 5);
+    EXPECT_EQ(canvas()->graph().nodeBin().size(), 5);
+    EXPECT_EQ(undo().count(), 0);
+}
+
+TEST_F(NodeCreationTest, ReturnOnTheCanvasAddsASibling)
+{
+    select({ stored(a) });
+    key(canvas(), Qt::Key_Return);
+    ASSERT_TRUE(isEditing());
+    QTest::keyClicks(editor(), QStringLiteral("C"));
+    key(editor(), Qt::Key_Return);
+    EXPECT_EQ(stored(root).childrenUIDs.size(), 3);
+    EXPECT_TRUE(childTitled(root, QStringLiteral("C")));
+    EXPECT_EQ(undo().undoText(), QStringLiteral("New Sibling Node"));
+}
+
+// Where each command lands when the selection does not suit it, and the one step it leaves.
+TEST_F(NodeCreationTest, Fallbacks)
+{
+    struct Case {
+        const char* name;
+        QString selector;
+        std::function<QList<Node>()> selection;
+        QString label;            // empty: no step
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "sibling without a selection is a root at the last click", QStringLiteral("newSiblingNode:"),
+            [] { return QList<Node>(); }, QStringLiteral("New Root Node"),
+            [this] {
+                const QList<Node> roots = graph().rootNodes(graph().allNodes());
+                EXPECT_EQ(roots.size(), 3);
+                EXPECT_EQ(graph().node(canvasIDs().value(0))->parentUID, std::nullopt);
+            } },
+        { "sibling of a root is its child", QStringLiteral("newSiblingNode:"), [this] { return QList { stored(root) }; },
+            QStringLiteral("New Child Node"), [this] { EXPECT_EQ(stored(root).childrenUIDs.size(), 3); } },
+        { "parent of a root is the new root", QStringLiteral("newParentNode:"), [this] { return QList { stored(other) }; },
+            QStringLiteral("Insert Parent Node"),
+            [this] {
+                ASSERT_TRUE(stored(other).parentUID);
+                const Node parent = graph().node(stored(other).parentUID).value();
+                EXPECT_EQ(parent.parentUID, std::nullopt);
+                EXPECT_EQ(parent.childrenUIDs, QList<NodeID> { other.uid });
+            } },
+        { "parent between a node and its parent", QStringLiteral("newParentNode:"), [this] { return QList { stored(a1) }; },
+            QStringLiteral("Insert Parent Node"),
+            [this] {
+                const Node parent = graph().node(stored(a1).parentUID).value();
+                EXPECT_EQ(parent.parentUID, a.uid);
+            } },
+        { "child without a selection beeps", QStringLiteral("newChildNode:"), [] { return QList<Node>(); }, QString(),
+            [] {} },
+        { "parent without a selection does nothing", QStringLiteral("newParentNode:"), [] { return QList<Node>(); },
+            QString(), [] {} },
+        { "several selected: the first decides", QStringLiteral("newChildNode:"),
+            [this] { return QList { stored(b), stored(a) }; }, QStringLiteral("New Child Node"),
+            [this] {
+                EXPECT_EQ(stored(b).childrenUIDs.size(), 1);
+                EXPECT_EQ(stored(a).childrenUIDs.size(), 1);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        document.setProject(KLProject());
+        SetUp();
+        select(c.selection());
+        const int beeps = Sound::beepCount();
+        send(c.selector);
+        if (isEditing())
+            key(editor(), Qt::Key_Return);
+        EXPECT_FALSE(document.isInEditingSession());
+        if (c.label.isEmpty()) {
+            EXPECT_EQ(undo().count(), 0);
+            EXPECT_EQ(graph().nodeBin().size(), 5);
+        } else {
+            EXPECT_EQ(undo().count(), 1);
+            EXPECT_EQ(undo().undoText(), c.label);
+            EXPECT_EQ(graph().nodeBin().size(), 6);
+            c.check();
+        }
+        EXPECT_EQ(Sound::beepCount() - beeps, c.selector == QStringLiteral("newChildNode:") && c.label.isEmpty());
+    }
+}
+
+TEST_F(NodeCreationTest, ANewRootGoesWhereTheMouseWasLastReleased)
+{
+    const QPointF point = canvas()->graph().node(b.uid)->center + QPointF(300, 200);
+    const QPoint pixel = scrollView()->viewportPointFromDocument(point).toPoint();
+    QTest::mouseClick(canvas(), Qt::RightButton, Qt::NoModifier, pixel);
+    RunLoop::drain();
+    EXPECT_NE(canvas()->mouseUpLocation(), QPointF(0, 0));
+    send(QStringLiteral("newRootNode:"));
+    ASSERT_EQ(canvasIDs().size(), 1);
+    const Node created = graph().node(canvasIDs().front()).value();
+    EXPECT_EQ(created.parentUID, std::nullopt);
+    EXPECT_NEAR(created.center.x(), canvas()->mouseUpLocation().x(), 0.5);
+    EXPECT_NEAR(created.center.y(), canvas()->mouseUpLocation().y(), 0.5);
+}
+
+TEST_F(NodeCreationTest, ACreationDuringAnOpenSessionJoinsIt)
+{
+    document.beginEditingSession(QStringLiteral("Earlier"));
+    select({ stored(b) });
+    send(QStringLiteral("newChildNode:"));
+    key(editor(), Qt::Key_Return);
+    EXPECT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().undoText(), QStringLiteral("Earlier"));
+}
+
+TEST_F(NodeCreationTest, WhenTheEditorCannotOpenTheCreationIsCommitted)
+{
+    // Two nodes selected on the canvas when the deferred step comes: no editor can open.
+    controller->addChildNode(stored(a), std::nullopt);
+    document.selectNodes({ stored(a), stored(b) });
+    RunLoop::drain();
+    EXPECT_FALSE(isEditing());
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().undoText(), QStringLiteral("New Child Node"));
+    EXPECT_EQ(stored(a).childrenUIDs.size(), 2);
+    EXPECT_EQ(graph().nodeBin().size(), 6);
+}
+
+}
+}
