@@ -21,7 +21,13 @@ std::optional<Traits> traitsOfFace(const Font& font)
     const std::optional<FontCatalog::Face> face = FontCatalog::shared().face(font.name);
     if (!face)
         return std::nullopt;
-    return Traits { face->weight >= QFont::DemiBold, face->italic };
+    // Qt counts only italic faces as italic; an oblique face ("Helvetica-Oblique") slants all the same.
+    const auto slanted = [](const QString& name) {
+        return name.contains(QLatin1String("italic"), Qt::CaseInsensitive)
+            || name.contains(QLatin1String("oblique"), Qt::CaseInsensitive);
+    };
+    return Traits { face->weight >= QFont::DemiBold,
+        face->italic || slanted(face->styleName) || slanted(face->postScriptName) };
 }
 
 // The PostScript stem of the font's family: "HelveticaNeue" of "HelveticaNeue-BoldItalic".
