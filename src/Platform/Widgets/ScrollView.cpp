@@ -119,6 +119,11 @@ void ScrollView::animateMagnification(double magnification, double duration)
     m_magnificationAnimation->start();
 }
 
+double ScrollView::targetMagnification() const
+{
+    return m_magnificationAnimation ? m_magnificationAnimation->endValue().toDouble() : m_magnification;
+}
+
 QRectF ScrollView::clipBounds() const
 {
     const QSizeF size = viewport()->size();

@@ -59,6 +59,9 @@ public:
     void setMaxMagnification(double value);
     // Magnifies over `duration` seconds about the middle of the visible area.
     void animateMagnification(double magnification, double duration = 0.25);
+    // Where a magnification under way ends; the magnification itself otherwise. Steps asked for in
+    // quick succession build on it, not on a value halfway through the animation.
+    double targetMagnification() const;
 
     // ---- The clip view.
     QRectF clipBounds() const;

@@ -140,9 +140,11 @@ TEST_F(ScrollViewTest, AnimatedMagnificationEndsAtItsTargetAboutTheMiddle)
     const QPointF middle = m_scrollView.documentVisibleRect().center();
     m_scrollView.animateMagnification(2.0, 0.1);
     EXPECT_TRUE(m_scrollView.isAnimating());
+    EXPECT_EQ(m_scrollView.targetMagnification(), 2.0);
     QTest::qWait(300);
     EXPECT_FALSE(m_scrollView.isAnimating());
     EXPECT_EQ(m_scrollView.magnification(), 2.0);
+    EXPECT_EQ(m_scrollView.targetMagnification(), 2.0);
     expectNear(m_scrollView.documentVisibleRect().center(), middle);
 }
 
