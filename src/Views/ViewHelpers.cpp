@@ -49,7 +49,9 @@ void centerInScrollView(ScrollView* scrollView, const Node& node, double duratio
     if (!scrollView || !scrollView->documentView())
         return;
     const double k = 1.0 / scrollView->magnification();
-    const QSizeF frame = scrollView->size();
+    // The viewport rather than the whole scroll view: scroll bars that take room would otherwise
+    // leave the node off the middle by half their width.
+    const QSizeF frame = scrollView->viewport()->size();
     const QRectF rect(node.center.x() - frame.width() * 0.5 * k, node.center.y() - frame.height() * 0.5 * k,
         frame.width() * k, frame.height() * k);
     scrollToCenter(scrollView->documentView()->documentWidget(), rect, duration);

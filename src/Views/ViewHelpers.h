@@ -20,8 +20,8 @@ double effectiveScale(const QWidget* view);
 // Nothing happens outside a scroll view.
 void scrollToCenter(QWidget* documentView, const QRectF& rect, double duration);
 
-// Scrolls so that the node's centre lies in the middle of a visible area of the scroll view's own
-// size. Nothing happens without a document view.
+// Scrolls so that the node's centre lies in the middle of the visible area (the viewport's size in
+// document units). Nothing happens without a document view.
 void centerInScrollView(ScrollView* scrollView, const Node& node, double duration);
 
 }

@@ -71,6 +71,10 @@ MindMapGraphViewController::MindMapGraphViewController(QObject* parent)
     registerLayoutActions();
     registerDetachResetActions();
     registerSelectionActions();
+    registerDeletingActions();
+    registerFocusActions();
+    registerClipboardActions();
+    registerZoomActions();
 }
 
 MindMapGraphViewController::~MindMapGraphViewController()

@@ -145,6 +145,72 @@ public:
     void deselectAll(const Sender& sender);
     void editSelectedNode(const Sender& sender);
 
+    // ---- Delete and duplicate (MindMapGraphViewController+Deleting.cpp).
+    // delete: the selected nodes with their subtrees, then a neighbour selected ("Delete").
+    void deleteSelectedNodes(const Sender& sender);
+    // deleteSingle: the selected nodes alone; their children stay ("Delete Single Node").
+    void deleteSingle(const Sender& sender);
+    // A copy of each selected subtree beside it ("Duplicate Nodes").
+    void duplicateNodeTree(const Sender& sender);
+    // Answered, and does nothing.
+    void duplicateSingleNode(const Sender& sender);
+
+    // ---- Focus and centring (MindMapGraphViewController+Focus.cpp). No undo steps.
+    void toggleNodeFocus(const Sender& sender);
+    // Centres the first selected node, animated; with nothing selected, the first root (then
+    // selected); with no node at all, the canvas's origin.
+    void centerSelectedNode(const Sender& sender);
+    // The same, with the same animation.
+    void centerSelectedNodeNoAnim(const Sender& sender);
+
+    // ---- Clipboard (MindMapGraphViewController+Clipboard.cpp). A failure beeps and logs, never alerts.
+    void copy(const Sender& sender);
+    void cut(const Sender& sender);
+    // Pastes at the pointer when it was last seen inside the visible area, else at its middle;
+    // nodes from another document take this document's style.
+    void paste(const Sender& sender);
+    // "Paste and Match Style": as paste, but pasted nodes keep the style they were copied with.
+    void pasteAsPlainText(const Sender& sender);
+    void copyNodeStyle(const Sender& sender);
+    // Shape and style of the copied style onto every selected node, each keeping its own font.
+    void pasteNodeStyle(const Sender& sender);
+    // Where a paste lands, in canvas coordinates.
+    QPointF pasteLocation() const;
+
+    // ---- The canvas's gestures (MindMapGraphViewController+Gestures.cpp), each at most one undo step.
+    void graphViewDidChangeSelection(const QList<Node>& nodes, bool scrollToVisible) override;
+    void graphViewDidBeginEditingNodeTitle() override;
+    void graphViewDidEndEditingNodeTitle() override;
+    // Only nodes free to move keep their new centres: roots, nodes dragged with their root, and
+    // nodes of manual or balanced trees.
+    void graphViewDidMoveNodes(const QList<Node>& nodes) override;
+    void graphViewDidMoveNodesInTree(
+        const Node& parent, const QList<Node>& movedNodes, const QList<NodeID>& childOrder) override;
+    void graphViewDidResizeNode(const Node& node) override;
+    void graphViewWantsToAttachNode(const Node& node, const Node& attachTo, const QList<Node>& draggedNodes) override;
+    // Hands the message to the document's listeners while the document is there.
+    void notifyDocumentListeners(std::function<void(KLDocumentEventListener&)> action);
+
+    // ---- Pictures dropped on the canvas (MindMapGraphViewController+ImageDrops.cpp).
+    void graphViewDidDropImage(const Node& onNode) override;
+    void graphViewDidDropImage(const QImage& image, QPointF at) override;
+
+    // ---- Zoom and debugging (MindMapGraphViewController+Zoom.cpp).
+    // Steps of 0.25 from where a zoom under way ends; the scroll view keeps its own limits.
+    void zoomIn(const Sender& sender);
+    void zoomOut(const Sender& sender);
+    void zoomDefault(const Sender& sender);
+    void toggleDebugDrawing(const Sender& sender);
+    // Scrolls the canvas's origin into the middle of the view.
+    void blong(const Sender& sender);
+
+    // ---- Validation (MindMapGraphViewController+MenuValidation.cpp, +ToolbarValidation.cpp).
+    // Menu items: all off during an editing session; may retitle, hide and set the item's state.
+    bool validateMenuItem(UserInterfaceItem& item) override;
+    // Toolbar items: no session test; balancing needs a manual or balanced tree.
+    bool validateToolbarItem(UserInterfaceItem& item) override;
+    std::optional<UserInterfaceItem::State> validateToolbarItemState(const UserInterfaceItem& item) override;
+
 private:
     void loadView();
     // The selector table, by concern.
@@ -154,6 +220,16 @@ private:
     void registerLayoutActions();
     void registerDetachResetActions();
     void registerSelectionActions();
+    void registerDeletingActions();
+    void registerFocusActions();
+    void registerClipboardActions();
+    void registerZoomActions();
+    void deleteSelection(bool keepChildren);
+    // The routine of both paste commands.
+    void pasteFromPasteboard(
+        const QString& label, bool keepOriginalStyle, const QString& function, const QString& nothingToPaste);
+    // The canvas's point (0, 0) into the middle of the view, animated.
+    void centerCanvasOrigin();
 
     // The ending every creation command shares: `node` selected, the title editor opened on it one
     // turn later, the session left open until the editor closes.
