@@ -168,6 +168,33 @@ TEST_F(InspectorBarTest, TheMenuCommandSelectsByTagAndIgnoresOtherSenders)
     EXPECT_EQ(bar.currentInspector(), bar.documentContentInspector());
 }
 
+TEST_F(InspectorBarTest, OnlyTheShownContentInspectorListens)
+{
+    InspectorBarController bar(&document);
+    bar.tabBar()->selectItemAtIndex(1);
+    const auto listens = [&](QObject* inspector) {
+        return document.eventListeners().contains(dynamic_cast<KLDocumentEventListener*>(inspector));
+    };
+    EXPECT_TRUE(listens(bar.documentContentInspector()));
+    EXPECT_FALSE(listens(bar.nodeContentInspector()));
+
+    select({ uid });
+    EXPECT_FALSE(listens(bar.documentContentInspector())) << "told it was hidden";
+    EXPECT_TRUE(listens(bar.nodeContentInspector())) << "told it was shown";
+    EXPECT_EQ(bar.nodeContentInspector()->titleView()->toPlainText(), QStringLiteral("Alpha"));
+
+    // A change no one was told of shows when the same variant is chosen again.
+    KLProject project = document.project();
+    Node node = project.graph.node(uid).value();
+    node.note = QStringLiteral("quietly changed");
+    project.graph.insertNode(node);
+    document.setProject(project);
+    select({ uid });
+    EXPECT_EQ(bar.currentInspector(), bar.nodeContentInspector());
+    EXPECT_EQ(bar.nodeContentInspector()->noteView()->toPlainText(), QStringLiteral("quietly changed"));
+    EXPECT_EQ(document.eventListeners().count(dynamic_cast<KLDocumentEventListener*>(bar.nodeContentInspector())), 1);
+}
+
 TEST_F(InspectorBarTest, WithoutADocumentTheSidebarStaysEmpty)
 {
     InspectorBarController bar(nullptr);
