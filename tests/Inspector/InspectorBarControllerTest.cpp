@@ -1,7 +1,7 @@
 // test-widgets
 // test-label: window
-#include "Inspector/CustomViews/OVVerticalTabBar.h"
 #include "Inspector/InspectorBarController.h"
+#include "Inspector/CustomViews/OVVerticalTabBar.h"
 #include "Inspector/InspectorViews/CheatSheetInspector/CheatSheetInspector.h"
 #include "Inspector/InspectorViews/ContentInspector/DocumentContentInspector/DocumentContentInspector.h"
 #include "Inspector/InspectorViews/ContentInspector/NodeContentInspector/NodeContentInspector.h"
@@ -10,6 +10,7 @@
 #include "Inspector/InspectorViews/StyleInspector/NodeStyleInspector/NodeStyleInspector.h"
 #include "KLDocument/DocumentTestSupport.h"
 #include "Model/Foundation/Settings.h"
+#include "Platform/Commands/CommandRouter.h"
 
 #include <QScrollArea>
 #include <gtest/gtest.h>
@@ -125,8 +126,8 @@ TEST_F(InspectorBarTest, AStoredTabOutOfBoundsShowsNothing)
         Settings::standard().setInteger(settingsKey::lastSelectedInspectorTab, stored);
         std::unique_ptr<InspectorBarController> bar;
         const QString output = captured([&] { bar = std::make_unique<InspectorBarController>(&document); });
-        EXPECT_TRUE(output.contains(QStringLiteral("can not select item with index %1 because it is out of bounds!")
-                                        .arg(stored)))
+        EXPECT_TRUE(output.contains(
+            QStringLiteral("can not select item with index %1 because it is out of bounds!").arg(stored)))
             << output.toStdString();
         EXPECT_EQ(bar->currentInspector(), nullptr) << stored;
         EXPECT_EQ(bar->scrollView()->widget(), nullptr) << stored;
@@ -193,6 +194,19 @@ TEST_F(InspectorBarTest, OnlyTheShownContentInspectorListens)
     EXPECT_EQ(bar.currentInspector(), bar.nodeContentInspector());
     EXPECT_EQ(bar.nodeContentInspector()->noteView()->toPlainText(), QStringLiteral("quietly changed"));
     EXPECT_EQ(document.eventListeners().count(dynamic_cast<KLDocumentEventListener*>(bar.nodeContentInspector())), 1);
+}
+
+TEST_F(InspectorBarTest, CommandsFromAnInspectorsEditorReachTheBar)
+{
+    InspectorBarController bar(&document);
+    bar.tabBar()->selectItemAtIndex(1);
+    select({ uid });
+    CommandRouter router(&bar);
+    router.setFocusObject([&]() -> QObject* { return bar.nodeContentInspector()->noteView(); });
+    EXPECT_EQ(router.targetForAction(QStringLiteral("switchSidebarInspector:")), &bar);
+    EXPECT_TRUE(router.sendAction(
+        QStringLiteral("switchSidebarInspector:"), Sender { Sender::Kind::menuItem, 0, QStringLiteral("Style"), {} }));
+    EXPECT_EQ(bar.currentInspector(), bar.nodeStyleInspector());
 }
 
 TEST_F(InspectorBarTest, WithoutADocumentTheSidebarStaysEmpty)
