@@ -11,8 +11,13 @@
 #include "KLDocument/DocumentTestSupport.h"
 #include "Model/Foundation/Settings.h"
 #include "Platform/Commands/CommandRouter.h"
+#include "Platform/Document/UndoStack.h"
 
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kiteline;
@@ -207,6 +212,44 @@ TEST_F(InspectorBarTest, CommandsFromAnInspectorsEditorReachTheBar)
     EXPECT_TRUE(router.sendAction(
         QStringLiteral("switchSidebarInspector:"), Sender { Sender::Kind::menuItem, 0, QStringLiteral("Style"), {} }));
     EXPECT_EQ(bar.currentInspector(), bar.nodeStyleInspector());
+}
+
+TEST_F(InspectorBarTest, BurstsEndWithTheRealFocusInAWindow)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    auto* bar = new InspectorBarController(&document, &window);
+    layout->addWidget(bar);
+    window.resize(600, 500);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bar->tabBar()->selectItemAtIndex(1);
+
+    // Typing document notes, then a node gets selected: the notes' inspector is taken out of the
+    // sidebar, its editor loses the focus and the burst becomes its step.
+    QPlainTextEdit* notes = bar->documentContentInspector()->noteView();
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("memo"));
+    ASSERT_TRUE(document.isInEditingSession());
+    select({ uid });
+    EXPECT_EQ(bar->currentInspector(), bar->nodeContentInspector());
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_EQ(document.project().notes, QStringLiteral("memo"));
+    EXPECT_EQ(document.undoManager()->undoText(), QStringLiteral("Change Document Notes"));
+
+    QPlainTextEdit* title = bar->nodeContentInspector()->titleView();
+    title->setFocus();
+    title->moveCursor(QTextCursor::End);
+    QTest::keyClicks(title, QStringLiteral("!"));
+    EXPECT_TRUE(document.isInEditingSession());
+    elsewhere->setFocus();
+    RunLoop::drain();
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_EQ(document.undoManager()->undoText(), QStringLiteral("Change Label"));
+    EXPECT_EQ(document.project().graph.node(uid)->title, QStringLiteral("Alpha!"));
 }
 
 TEST_F(InspectorBarTest, WithoutADocumentTheSidebarStaysEmpty)
