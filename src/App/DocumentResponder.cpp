@@ -3,11 +3,13 @@
 #include "KLDocument/KLDocument.h"
 #include "Platform/Document/Document.h"
 #include "Platform/Document/UndoStack.h"
+#include "Platform/Widgets/SavePanel.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <memory>
 
 namespace kiteline {
 
@@ -86,13 +88,14 @@ bool DocumentResponder::saveDocument(Document& document, QWidget* window)
 
 bool DocumentResponder::saveDocumentAs(Document& document, QWidget* window)
 {
-    const QString suggested = document.fileUrl().value_or(document.displayName() + QStringLiteral(".kiteline"));
-    QString path = QFileDialog::getSaveFileName(
-        window, QStringLiteral("Save"), suggested, QStringLiteral("Kiteline mind map (*.kiteline)"));
-    if (path.isEmpty())
+    std::unique_ptr<SavePanel> panel = SavePanel::savePanel();
+    panel->setAllowedFileTypes({ QStringLiteral("kiteline") });
+    panel->setAllowsOtherFileTypes(false);
+    panel->setNameFieldStringValue(
+        document.fileUrl().value_or(document.displayName() + QStringLiteral(".kiteline")));
+    if (panel->runModal() != SavePanel::okResponse || !panel->url())
         return false;
-    if (!path.endsWith(QStringLiteral(".kiteline")))
-        path += QStringLiteral(".kiteline");
+    const QString path = *panel->url();
     DocumentError error;
     const QStringList types = document.writableTypes();
     if (document.saveToUrl(path, types.value(0), Document::SaveOperation::saveAs, &error))

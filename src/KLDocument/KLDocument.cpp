@@ -28,7 +28,13 @@ KLDocument::KLDocument(QObject* parent)
     setFileType(QString::fromLatin1(nativeType));
 }
 
-KLDocument::~KLDocument() = default;
+// The windows go while the document is still whole: their panes and inspectors unregister from it
+// as they are destroyed.
+KLDocument::~KLDocument()
+{
+    for (WindowController* controller : windowControllers())
+        delete controller;
+}
 
 KLDocument* KLDocument::initWithType(const QString& typeName, QObject* parent)
 {

@@ -28,6 +28,12 @@ public:
         m_dirty = true;
     }
     void remove(ValidatedAction* action) { m_actions.removeOne(action); }
+    void addValidator(QObject* context, std::function<void()> validator)
+    {
+        watch();
+        m_validators.append({ context, std::move(validator) });
+        m_dirty = true;
+    }
     void setDirty() { m_dirty = true; }
 
     void validateAll()
@@ -37,6 +43,11 @@ public:
         const QList<ValidatedAction*> actions = m_actions;
         for (ValidatedAction* action : actions)
             action->validate();
+        m_validators.removeIf([](const Validator& v) { return !v.context; });
+        const QList<Validator> validators = m_validators;
+        for (const Validator& v : validators)
+            if (v.context)
+                v.run();
     }
 
 protected:
@@ -78,7 +89,14 @@ private:
         }
     }
 
+    struct Validator
+    {
+        QPointer<QObject> context;
+        std::function<void()> run;
+    };
+
     QList<ValidatedAction*> m_actions;
+    QList<Validator> m_validators;
     bool m_dirty = false;
     bool m_watching = false;
 };
@@ -156,5 +174,10 @@ void ValidatedAction::validateWhenShown(QMenu* menu)
 void ValidatedAction::setNeedsValidation() { ValidationScheduler::shared().setDirty(); }
 
 void ValidatedAction::validateAll() { ValidationScheduler::shared().validateAll(); }
+
+void ValidatedAction::addValidator(QObject* context, std::function<void()> validator)
+{
+    ValidationScheduler::shared().addValidator(context, std::move(validator));
+}
 
 }

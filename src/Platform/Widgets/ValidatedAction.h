@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QPointer>
 
+#include <functional>
+
 class QMenu;
 
 namespace kiteline {
@@ -49,6 +51,9 @@ public:
     static void setNeedsValidation();
     // Validates every item of every window now.
     static void validateAll();
+    // Runs `validator` with every validation of all items (toolbars validate their own items this
+    // way) until `context` is destroyed.
+    static void addValidator(QObject* context, std::function<void()> validator);
 
 private:
     QString m_title;

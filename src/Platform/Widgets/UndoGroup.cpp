@@ -1,0 +1,13 @@
+#include "Platform/Widgets/UndoGroup.h"
+
+#include <QUndoGroup>
+
+namespace kiteline {
+
+QUndoGroup& sharedUndoGroup()
+{
+    static QUndoGroup* group = new QUndoGroup;
+    return *group;
+}
+
+}
