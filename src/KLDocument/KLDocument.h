@@ -104,6 +104,9 @@ public:
     void setGrid(const Grid& grid);
     const Color& backgroundColor() const { return m_project.projectStyle.current.backgroundColor; }
     void setBackgroundColor(const Color& color);
+    // (KLDocument+ProjectStyle.cpp) Replaces the project's style as a whole; no message, so
+    // listeners learn of it from the session's commit.
+    void setProjectStyle(const ProjectStyle& style);
 
     // ---- Node operations. Each expects an open editing session and logs the session warning (and
     // carries on) without one; those that send messages send them at their end.

@@ -157,6 +157,14 @@ namespace {
         }
     }
 
+    // QFontDatabase counts only italic faces as italic; oblique ones ("DejaVu Sans Oblique") are
+    // slanted all the same, and must not be taken for a family's regular face.
+    bool isSlanted(const QString& family, const QString& style)
+    {
+        return QFontDatabase::italic(family, style) || style.contains(QLatin1String("oblique"), Qt::CaseInsensitive)
+            || style.contains(QLatin1String("italic"), Qt::CaseInsensitive);
+    }
+
     // The platform's answer to a size that is not a positive number.
     double usableSize(double size) { return std::isfinite(size) && size > 0.0 ? size : 12.0; }
 
@@ -214,7 +222,8 @@ std::shared_ptr<const FontCatalog> FontCatalog::pinned(
         QString postScriptName = withoutBlanks(split.family);
         if (!split.style.isEmpty())
             postScriptName += QLatin1Char('-') + withoutBlanks(split.style);
-        catalog->m_pinned.append({ keyOf(split.family), words.weight, words.italic, postScriptName });
+        const QString style = split.style.isEmpty() ? QStringLiteral("Regular") : split.style;
+        catalog->m_pinned.append({ split.family, style, keyOf(split.family), words.weight, words.italic, postScriptName });
     }
     return catalog;
 }
@@ -326,8 +335,7 @@ std::optional<FontCatalog::Face> FontCatalog::installedFace(const QString& name)
         if (split.style.isEmpty()) {
             // A bare family name is its regular face.
             for (const QString& candidate : styles) {
-                if (QFontDatabase::weight(*family, candidate) == QFont::Normal
-                    && !QFontDatabase::italic(*family, candidate)) {
+                if (QFontDatabase::weight(*family, candidate) == QFont::Normal && !isSlanted(*family, candidate)) {
                     style = candidate;
                     break;
                 }
@@ -349,8 +357,9 @@ std::optional<FontCatalog::Face> FontCatalog::installedFace(const QString& name)
         result.family = *family;
         result.styleName = style;
         result.weight = QFontDatabase::weight(*family, style);
-        result.italic = QFontDatabase::italic(*family, style);
+        result.italic = isSlanted(*family, style);
         result.postScriptName = withoutBlanks(*family);
+        result.catalogFamily = *family;
         if (!split.style.isEmpty())
             result.postScriptName += QLatin1Char('-') + withoutBlanks(style);
         return result;
@@ -381,6 +390,7 @@ std::optional<FontCatalog::Face> FontCatalog::aliasFace(const QString& name) con
             result.weight = words->weight;
             result.italic = words->italic;
             result.postScriptName = suffix.isEmpty() ? alias.postScriptStem : alias.postScriptStem + QLatin1Char('-') + suffix;
+            result.catalogFamily = alias.family;
             return result;
         }
     }
@@ -401,9 +411,81 @@ std::optional<FontCatalog::Face> FontCatalog::pinnedFace(const QString& name) co
                 result.weight = pinned.weight;
                 result.italic = pinned.italic;
                 result.postScriptName = pinned.postScriptName;
+                result.catalogFamily = pinned.family;
                 return result;
             }
         }
+    }
+    return std::nullopt;
+}
+
+QString FontCatalog::familyName(const Font& font) const
+{
+    switch (font.kind) {
+    case Font::Kind::system:
+        return systemFamily();
+    case Font::Kind::monospacedSystem:
+        return monospacedFamily();
+    case Font::Kind::named:
+        break;
+    }
+    const auto found = face(font.name);
+    return found ? found->catalogFamily : QString();
+}
+
+QStringList FontCatalog::familyNames() const
+{
+    QStringList names;
+    if (m_mode == Mode::pinned) {
+        names << m_systemFamilies.value(0) << m_monospacedFamilies.value(0);
+        for (const PinnedFace& pinned : m_pinned)
+            names << pinned.family;
+    } else {
+        for (const QString& family : QFontDatabase::families()) {
+            if (!QFontDatabase::isPrivateFamily(family))
+                names << family;
+        }
+        for (const Alias& alias : m_aliases) {
+            if (!firstInstalled(alias.standIns).isEmpty())
+                names << alias.family;
+        }
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+std::optional<QStringList> FontCatalog::faceNames(const QString& family) const
+{
+    if (m_mode == Mode::pinned) {
+        QStringList styles;
+        for (const PinnedFace& pinned : m_pinned) {
+            if (pinned.family == family)
+                styles << pinned.style;
+        }
+        if (styles.isEmpty() && (family == m_systemFamilies.value(0) || family == m_monospacedFamilies.value(0)))
+            styles << QStringLiteral("Regular");
+        if (styles.isEmpty())
+            return std::nullopt;
+        styles.removeDuplicates();
+        return styles;
+    }
+    buildFamilyIndex();
+    const auto installed = m_familyIndex.constFind(keyOf(family));
+    if (installed != m_familyIndex.constEnd() && *installed == family)
+        return QFontDatabase::styles(family);
+    for (const Alias& alias : m_aliases) {
+        if (alias.family != family)
+            continue;
+        const QString standIn = firstInstalled(alias.standIns);
+        if (standIn.isEmpty())
+            return std::nullopt;
+        // Only the stand-in's faces whose names are plain style words map back to the theme family.
+        QStringList styles;
+        for (const QString& style : QFontDatabase::styles(standIn)) {
+            if (parseStyleWords(style))
+                styles << style;
+        }
+        return styles;
     }
     return std::nullopt;
 }

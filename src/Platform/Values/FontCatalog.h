@@ -65,6 +65,17 @@ public:
     // from a document made elsewhere) draws in the system face with the weight its name gives.
     QFont qfont(const Font& font) const;
 
+    // The family a font belongs to under the catalogue's own names: an installed family, or a
+    // theme family ("Helvetica Neue") for the faces mapped to stand-ins. Empty for a named font
+    // the catalogue does not know.
+    QString familyName(const Font& font) const;
+    // Every family the catalogue can give a face of, each once, in no particular order. Safe to
+    // call off the main thread.
+    QStringList familyNames() const;
+    // The style names of a family's faces ("Regular", "Bold Italic"); none for a name that is no
+    // family. `family + " " + style` is a name `fontWithName` knows.
+    std::optional<QStringList> faceNames(const QString& family) const;
+
     // What a face resolves to: the installed family and style to draw with.
     struct Face {
         QString family;
@@ -72,6 +83,8 @@ public:
         int weight = QFont::Normal;
         bool italic = false;
         QString postScriptName;
+        // The family under the catalogue's own name (see familyName).
+        QString catalogFamily;
     };
     std::optional<Face> face(const QString& name) const;
 
@@ -84,6 +97,8 @@ private:
         QString slantWord;       // "Oblique" for Helvetica, "Italic" otherwise
     };
     struct PinnedFace {
+        QString family;
+        QString style;
         QString familyKey;
         int weight;
         bool italic;
