@@ -80,6 +80,10 @@ NodeStyleInspector::NodeStyleInspector(QWidget* parent)
 
 NodeStyleInspector::~NodeStyleInspector()
 {
+    // The controls outlive this body by a moment and still signal while they go (a field losing
+    // the focus ends its editing, a pop-up closes its list): nothing of that may reach the inspector.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (KLDocument* doc = document())
         doc->unregisterEventListener(this);
 }

@@ -1,6 +1,9 @@
 // test-widgets
 #include "Inspector/InspectorViews/StyleInspector/NodeStyleInspector/NodeStyleInspectorTestSupport.h"
 
+#include <QApplication>
+#include <QTest>
+
 using namespace kiteline;
 using namespace kiteline::testing;
 
@@ -272,6 +275,21 @@ TEST_F(NodeStyleInspectorControlStateTest, HiddenInspectorHearsNothing)
     document.notifyListeners([](KLDocumentEventListener& l) { l.documentDidChangeSelection(); });
     listener.drained();
     EXPECT_EQ(inspector->borderThicknessSlider->value(), 3) << "still the value shown before hiding";
+}
+
+TEST_F(NodeStyleInspectorControlStateTest, ShownInspectorGoesAwayQuietly)
+{
+    select({ a });
+    inspector->show();
+    QApplication::setActiveWindow(inspector.get());
+    inspector->fontSizeTextField->setFocus();
+    inspector->fontSizeTextField->selectAll();
+    QTest::keyClicks(inspector->fontSizeTextField, QStringLiteral("23"));
+    ASSERT_TRUE(document.isInEditingSession());
+    // The field loses the focus as the inspector goes; its end of editing must not reach it.
+    inspector.reset();
+    document.commitEditingSession();
+    EXPECT_EQ(stored(a).style.font.pointSize, 23) << "the size typed before the inspector went";
 }
 
 TEST(NodeStyleInspectorWithoutDocument, ChangesNothingButTheAlignmentSegments)
