@@ -393,6 +393,45 @@ TEST_F(NodeStyleInspectorEditsTest, LayoutOptionsGoToTheTreeRootsAndLeaveTheSele
     EXPECT_TRUE(listener.drained().isEmpty());
 }
 
+// Which sender balances: the type and direction pop-ups do, the branch pop-up does not, the
+// checkbox only when it turns the layout automatic with the balanced direction.
+TEST_F(NodeStyleInspectorEditsTest, LayoutChangeBalancesByItsSender)
+{
+    struct Case {
+        const char* name;
+        int sender; // 0 type, 1 direction, 2 branch, 3 checkbox
+        bool automatic;
+        bool balanced;
+    };
+    const Case cases[] = {
+        { "type pop-up", 0, true, true },
+        { "direction pop-up", 1, true, true },
+        { "branch pop-up", 2, true, false },
+        { "checkbox on", 3, true, true },
+        { "checkbox off", 3, false, false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // R2 with four children, all to the right of it.
+        Node root = add(QStringLiteral("Wide"), std::nullopt, QPointF(3000, 0));
+        QList<Node> children;
+        for (int i = 0; i < 4; ++i)
+            children << add(QStringLiteral("W%1").arg(i), root.uid, QPointF(3200, -150 + 100 * i));
+        select({ stored(root) });
+        inspector->layoutTypeSelector->selectItemWithTitle(QStringLiteral("Horizontal"));
+        inspector->layoutDirectionSelector->selectItemWithTitle(QStringLiteral("Balanced"));
+        inspector->isLayoutManualCheckbox->setChecked(test.automatic);
+        QObject* senders[] = { inspector->layoutTypeSelector, inspector->layoutDirectionSelector,
+            inspector->branchTypeSelector, inspector->isLayoutManualCheckbox };
+        inspector->changeLayout(senders[test.sender]);
+        int left = 0;
+        for (const Node& child : children)
+            left += stored(child).center.x() < stored(root).center.x();
+        EXPECT_EQ(left > 0, test.balanced) << left << " children on the left";
+        editGraph([&](Graph& graph) { graph.removeNodes({ root }); });
+    }
+}
+
 TEST_F(NodeStyleInspectorEditsTest, LayoutChangeOfASelectedRootKeepsTheNewSet)
 {
     select({ r, a });
