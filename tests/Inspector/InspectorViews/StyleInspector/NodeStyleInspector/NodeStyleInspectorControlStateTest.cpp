@@ -1,6 +1,8 @@
 // test-widgets
 #include "Inspector/InspectorViews/StyleInspector/NodeStyleInspector/NodeStyleInspectorTestSupport.h"
 
+#include "Themes/BuiltInThemes.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -258,6 +260,17 @@ TEST_F(NodeStyleInspectorControlStateTest, WellsAreSeededFromTheThemeAsBuilt)
     EXPECT_EQ(inspector->fillColorWell->swatchPaletteSeed(), appendingWhiteColor(style.fillColorSwatches()));
     for (OVColorWell* well : { inspector->borderColorWell, inspector->branchColorWell, inspector->fontColorWell })
         EXPECT_EQ(well->swatchPaletteSeed(), appendingWhiteColor(style.borderColorSwatches()));
+
+    // Another theme: the inspector hears of it and seeds its wells anew.
+    const ProjectStyle other = builtInStyles().last();
+    ASSERT_NE(other.fillColorSwatches(), style.fillColorSwatches());
+    document.beginEditingSession(QStringLiteral("Apply Theme"));
+    document.applyStyleToDocument(other, true, true, false);
+    document.commitEditingSession();
+    listener.drained();
+    EXPECT_EQ(inspector->fillColorWell->swatchPaletteSeed(), appendingWhiteColor(other.fillColorSwatches()));
+    EXPECT_EQ(inspector->fontColorWell->swatchPaletteSeed(), appendingWhiteColor(other.borderColorSwatches()));
+    EXPECT_EQ(inspector->fillColorWell->selectedColor(), stored(a).style.fillColor);
 }
 
 TEST_F(NodeStyleInspectorControlStateTest, HiddenInspectorHearsNothing)
