@@ -43,6 +43,7 @@ void NodeStyleInspector::loadFontFamilyList()
             Qt::QueuedConnection);
     });
     queue->setObjectName(QStringLiteral("Font Enumeration Queue"));
+    m_fontEnumeration = queue;
     connect(queue, &QThread::finished, queue, &QObject::deleteLater);
     queue->start();
 }

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
+#include <QThread>
 
 // The resources live in the core library; a static library's resources are registered by hand.
 static void initInspectorResources() { Q_INIT_RESOURCE(inspector); }
@@ -86,6 +87,8 @@ NodeStyleInspector::~NodeStyleInspector()
         QObject::disconnect(child, nullptr, this, nullptr);
     if (KLDocument* doc = document())
         doc->unregisterEventListener(this);
+    if (m_fontEnumeration)
+        m_fontEnumeration->wait();
 }
 
 void NodeStyleInspector::viewDidLoad()

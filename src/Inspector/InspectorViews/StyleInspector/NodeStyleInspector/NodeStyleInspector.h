@@ -8,6 +8,7 @@
 #include "Platform/Commands/Responder.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QThread;
 
 namespace kiteline {
 
@@ -169,6 +171,9 @@ private:
     static void applyFontSize(Node& node, double size);
 
     // The font size field's messages reach the inspector once a synchronisation has found nodes.
+    // The thread reading the family list; the inspector waits for it when it goes, so the thread
+    // never outlives the application's font database.
+    QPointer<QThread> m_fontEnumeration;
     bool m_isFontSizeFieldDelegate = false;
     bool m_fontSizeFieldIsEditing = false;
 };
