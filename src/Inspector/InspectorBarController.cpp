@@ -10,6 +10,7 @@
 #include "Inspector/InspectorViews/StyleInspector/NodeStyleInspector/NodeStyleInspector.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Foundation/Settings.h"
+#include "Platform/Commands/ResponderRegistry.h"
 #include "Platform/Document/RunLoop.h"
 #include "Platform/Widgets/SymbolImage.h"
 
@@ -55,6 +56,11 @@ InspectorBarController::InspectorBarController(KLDocument* document, QWidget* pa
     m_tabBar->setFixedWidth(tabBarWidth);
     row->addWidget(m_tabBar);
 
+    // Commands sent from inside the sidebar, an inspector's editor among them, reach the bar.
+    ResponderRegistry::addResponder(this, this);
+    Responder::addAction(
+        QStringLiteral("switchSidebarInspector:"), [this](const Sender& sender) { switchSidebarInspector(sender); });
+
     if (!m_document)
         return;
 
@@ -79,8 +85,6 @@ InspectorBarController::InspectorBarController(KLDocument* document, QWidget* pa
         contentIdentifier, QStringLiteral("Content"), symbolImage(QStringLiteral("doc.richtext"), symbolSize));
 
     m_document->registerEventListener(this);
-
-    Responder::addAction(QStringLiteral("switchSidebarInspector:"), [this](const Sender& sender) { switchSidebarInspector(sender); });
 
     m_tabBar->selectItemAtIndex(int(Settings::standard().integer(settingsKey::lastSelectedInspectorTab)));
 }
