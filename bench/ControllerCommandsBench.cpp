@@ -51,7 +51,7 @@ QList<Node> commandMap(const KLProject& project)
     return nodes;
 }
 
-// A document window on the map, laid out, with the registered default settings (collisions on).
+// A document window on the map, laid out, with the registered default settings.
 struct Window {
     Window()
     {
@@ -115,6 +115,10 @@ void measure(benchmark::State& state, const QString& name, const std::function<v
     const std::function<void(Window&)>& command, qsizetype expectedChange)
 {
     Window& w = window();
+    // Collision detection is on by default; off, the figure is the command's own.
+    const bool collisions = state.range(0) != 0;
+    w.settings.settings().setBool(settingsKey::isCollisionDetectionEnabled, collisions);
+    const QString key = name + (collisions ? QStringLiteral(", collisions on") : QStringLiteral(", collisions off"));
     for (auto _ : state) {
         state.PauseTiming();
         prepare(w);
@@ -132,7 +136,7 @@ void measure(benchmark::State& state, const QString& name, const std::function<v
             state.SkipWithError("the command did not do its work");
             break;
         }
-        double& best = bestMilliseconds()[name];
+        double& best = bestMilliseconds()[key];
         if (best == 0.0 || elapsed < best)
             best = elapsed;
         w.undo();
@@ -146,7 +150,7 @@ void BM_DeleteHalfTheMap(benchmark::State& state)
         state, QStringLiteral("delete a 5,000-node subtree"), [](Window& w) { w.select(w.halfRoot); },
         [](Window& w) { w.controller.perform(QStringLiteral("delete:"), Sender::none()); }, -halfMap);
 }
-BENCHMARK(BM_DeleteHalfTheMap)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteHalfTheMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DuplicateThousandNodes(benchmark::State& state)
 {
@@ -154,7 +158,7 @@ void BM_DuplicateThousandNodes(benchmark::State& state)
         state, QStringLiteral("duplicate a 1,000-node subtree"), [](Window& w) { w.select(w.thousandRoot); },
         [](Window& w) { w.controller.perform(QStringLiteral("duplicateNodeTree:"), Sender::none()); }, thousand);
 }
-BENCHMARK(BM_DuplicateThousandNodes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DuplicateThousandNodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The drop that ends dragging a 1,000-node subtree onto another main node: the canvas hands over
 // every dragged node with its new centre.
@@ -175,7 +179,7 @@ void BM_DropThousandNodesOnANewParent(benchmark::State& state)
         },
         0);
 }
-BENCHMARK(BM_DropThousandNodesOnANewParent)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DropThousandNodesOnANewParent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const bool summary = [] {
     benchSummaries().push_back([] {
@@ -183,7 +187,7 @@ const bool summary = [] {
                     "(goal: under 50 ms each):\n",
             nodeCount);
         for (auto it = bestMilliseconds().cbegin(); it != bestMilliseconds().cend(); ++it)
-            std::printf("  %-36s %8.1f ms\n", qPrintable(it.key()), it.value());
+            std::printf("  %-52s %9.1f ms\n", qPrintable(it.key()), it.value());
     });
     return true;
 }();
