@@ -215,13 +215,14 @@ void LayerRenderer::render(const Layer& root, QPainter& painter, const QRectF& e
     Pass pass(&painter, painter.worldTransform().inverted() * painter.deviceTransform());
     const QTransform world = painter.worldTransform();
 
-    // Nothing outside the device is drawn, so enormous bounds become the device's size.
+    // Nothing outside the device is drawn, so enormous bounds become the device's size. The device
+    // transform also moves a widget to its place in the window's backing store, so the device's
+    // own area is taken before that: from the painter's logical coordinates, where it starts at 0.
     QRectF area = exposed;
     if (const QPaintDevice* device = painter.device()) {
-        const QRectF deviceRect(0, 0, device->width() * device->devicePixelRatioF(),
-            device->height() * device->devicePixelRatioF());
+        const QRectF deviceRect(0, 0, device->width(), device->height());
         bool invertible = false;
-        const QTransform layerFromDevice = (world * pass.deviceFromWorld).inverted(&invertible);
+        const QTransform layerFromDevice = painter.combinedTransform().inverted(&invertible);
         if (invertible)
             area = geometry::intersection(area, layerFromDevice.mapRect(deviceRect).adjusted(-1, -1, 1, 1));
     }

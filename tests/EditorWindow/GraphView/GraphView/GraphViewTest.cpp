@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,6 +213,43 @@ TEST(GraphViewOffscreen, PdfPagesHaveTheRectanglesSizeInPoints)
     EXPECT_EQ(box.captured(1).toDouble(), 130.0);
     EXPECT_EQ(box.captured(2).toDouble(), 70.0);
     EXPECT_TRUE(canvas->dataWithPDFInsideRect(QRectF()).isEmpty());
+}
+
+// The editor window's menu bar and toolbar sit above the scroll view: the canvas still fills the
+// viewport to its bottom edge.
+TEST(GraphViewInWindow, TheViewportBelowABarShowsTheBackgroundToItsBottomRow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(52);
+    layout->addWidget(bar);
+    auto* scrollView = new ScrollView;
+    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scrollView);
+    auto* canvas = new GraphView();
+    canvas->setFrame(QRectF(-1000, -1000, 3000, 3000));
+    canvas->setBounds(QRectF(-1000, -1000, 3000, 3000));
+    scrollView->setDocumentView(canvas);
+    canvas->awakeFromNib();
+    canvas->updateLayers();
+    window.resize(400, 300);
+    window.show();
+    RunLoop::drain();
+
+    const QImage image = window.grab().toImage();
+    keepPicture(image, QStringLiteral("graphview-below-bar"));
+    const QWidget* viewport = scrollView->viewport();
+    const QRect shown(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+    ASSERT_GE(shown.top(), 52);
+    const QColor background = paint(canvas->projectStyle().current.backgroundColor);
+    for (int y = shown.top(); y <= shown.bottom(); y += 4)
+        for (const int x : { shown.left(), shown.center().x(), shown.right() })
+            ASSERT_TRUE(hasColor(image, x, y, background)) << "window pixel " << x << ", " << y;
+    EXPECT_TRUE(hasColor(image, shown.center().x(), shown.bottom(), background));
 }
 
 class GraphViewInScrollView : public ::testing::Test
