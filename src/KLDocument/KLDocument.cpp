@@ -158,6 +158,12 @@ void KLDocument::setBackgroundColor(const Color& color)
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeBackgroundColor(); });
 }
 
+void KLDocument::setBaseLayoutOptions(const LayoutOptions& options)
+{
+    warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("baseLayoutOptions"));
+    m_project.baseLayoutOptions = options;
+}
+
 void KLDocument::focusGraphView()
 {
     RunLoop::post(this, [this] {

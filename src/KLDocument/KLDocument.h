@@ -107,6 +107,10 @@ public:
     // (KLDocument+ProjectStyle.cpp) Replaces the project's style as a whole; no message, so
     // listeners learn of it from the session's commit.
     void setProjectStyle(const ProjectStyle& style);
+    // The options every tree follows whose root has none of its own. Sends no message: listeners
+    // learn of it from the caller's commit.
+    const LayoutOptions& baseLayoutOptions() const { return m_project.baseLayoutOptions; }
+    void setBaseLayoutOptions(const LayoutOptions& options);
 
     // ---- Node operations. Each expects an open editing session and logs the session warning (and
     // carries on) without one; those that send messages send them at their end.

@@ -12,6 +12,7 @@
 #include "Model/Foundation/Settings.h"
 
 #include <QScrollArea>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kiteline;
@@ -142,8 +143,11 @@ TEST_F(InspectorBarTest, ContentInspectorsFillTheScrollViewAndStyleInspectorsKee
     EXPECT_FALSE(bar.scrollView()->widgetResizable());
     bar.tabBar()->selectItemAtIndex(1);
     EXPECT_TRUE(bar.scrollView()->widgetResizable());
+    // The scroll bars the style inspector needed go at the scroll view's next layout.
+    QTest::qWait(0);
     EXPECT_EQ(bar.documentContentInspector()->size(), bar.scrollView()->viewport()->size());
     select({ uid });
+    QTest::qWait(0);
     EXPECT_EQ(bar.nodeContentInspector()->size(), bar.scrollView()->viewport()->size());
     EXPECT_TRUE(bar.nodeContentInspector()->fillsScrollView());
     EXPECT_FALSE(bar.objectInfoInspector()->fillsScrollView());
