@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kiteline {
 
 Popover::Popover(QObject* parent)
@@ -77,6 +79,12 @@ void Popover::showRelativeTo(const QRect& rect, QWidget* view, Edge preferredEdg
     QRect frame = placed(preferredEdge);
     if (room.isValid() && !room.contains(frame) && room.contains(placed(opposite(preferredEdge))))
         frame = placed(opposite(preferredEdge));
+    // A popover taller or wider than the room beside its anchor slides along that side onto the
+    // screen rather than opening partly off it.
+    if (room.isValid()) {
+        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+    }
     m_window->move(frame.topLeft());
     m_window->show();
     m_window->raise();

@@ -23,7 +23,8 @@ namespace kiteline {
 namespace {
 
 constexpr QSize themeSwatchSize(100, 12);
-constexpr QSize carouselSize(240, 160);
+// The inspector fits the bar's 250-point scroll view with room for its scroll bar.
+constexpr QSize carouselSize(228, 152);
 
 OVLabeledDivider* sectionDivider(const QString& title, QWidget* parent)
 {
@@ -60,7 +61,7 @@ DocumentStyleInspector::~DocumentStyleInspector()
 void DocumentStyleInspector::buildControls()
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 6, 10, 10);
+    column->setContentsMargins(6, 6, 6, 10);
     column->setSpacing(6);
 
     column->addWidget(sectionDivider(QStringLiteral("Theme"), this));
@@ -68,15 +69,18 @@ void DocumentStyleInspector::buildControls()
     m_previousThemeButton = new QPushButton(QStringLiteral("\u2039"), this);
     m_previousThemeButton->setObjectName(QStringLiteral("previousThemeButton"));
     m_previousThemeButton->setToolTip(QStringLiteral("Previous Theme"));
-    m_previousThemeButton->setFixedWidth(28);
+    m_previousThemeButton->setFixedWidth(24);
     m_themeSelector = new QComboBox(this);
     m_themeSelector->setObjectName(QStringLiteral("themeSelector"));
     m_themeSelector->setIconSize(themeSwatchSize);
+    // Long theme names are cut short in the closed pop-up rather than widening the inspector.
+    m_themeSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_themeSelector->setMinimumContentsLength(4);
     m_themeSelector->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_nextThemeButton = new QPushButton(QStringLiteral("\u203a"), this);
     m_nextThemeButton->setObjectName(QStringLiteral("nextThemeButton"));
     m_nextThemeButton->setToolTip(QStringLiteral("Next Theme"));
-    m_nextThemeButton->setFixedWidth(28);
+    m_nextThemeButton->setFixedWidth(24);
     themeRow->addWidget(m_previousThemeButton);
     themeRow->addWidget(m_themeSelector, 1);
     themeRow->addWidget(m_nextThemeButton);

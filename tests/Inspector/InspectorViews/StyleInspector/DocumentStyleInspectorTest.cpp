@@ -114,6 +114,9 @@ TEST_F(DocumentStyleInspectorTest, ShowsTheDocumentsThemeBackgroundGridAndLayout
     EXPECT_TRUE(inspector.applyShapesCheckbox()->isChecked());
     EXPECT_TRUE(inspector.autosizeNodesCheckbox()->isChecked());
 
+    // It fits the scroll view of the editor window's inspector bar, 280 points less its tab bar.
+    EXPECT_LE(inspector.sizeHint().width(), 250);
+
     // Following the document opens no session and makes no undo step.
     const int steps = undo().count();
     inspector.syncWithDocument();
