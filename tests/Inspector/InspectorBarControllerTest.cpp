@@ -1,7 +1,7 @@
 // test-widgets
 // test-label: window
-#include "Inspector/CustomViews/OVVerticalTabBar.h"
 #include "Inspector/InspectorBarController.h"
+#include "Inspector/CustomViews/OVVerticalTabBar.h"
 #include "Inspector/InspectorViews/CheatSheetInspector/CheatSheetInspector.h"
 #include "Inspector/InspectorViews/ContentInspector/DocumentContentInspector/DocumentContentInspector.h"
 #include "Inspector/InspectorViews/ContentInspector/NodeContentInspector/NodeContentInspector.h"
@@ -10,7 +10,12 @@
 #include "Inspector/InspectorViews/StyleInspector/NodeStyleInspector/NodeStyleInspector.h"
 #include "KLDocument/DocumentTestSupport.h"
 #include "Model/Foundation/Settings.h"
+#include "Platform/Commands/CommandRouter.h"
+#include "Platform/Document/UndoStack.h"
 
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -126,8 +131,8 @@ TEST_F(InspectorBarTest, AStoredTabOutOfBoundsShowsNothing)
         Settings::standard().setInteger(settingsKey::lastSelectedInspectorTab, stored);
         std::unique_ptr<InspectorBarController> bar;
         const QString output = captured([&] { bar = std::make_unique<InspectorBarController>(&document); });
-        EXPECT_TRUE(output.contains(QStringLiteral("can not select item with index %1 because it is out of bounds!")
-                                        .arg(stored)))
+        EXPECT_TRUE(output.contains(
+            QStringLiteral("can not select item with index %1 because it is out of bounds!").arg(stored)))
             << output.toStdString();
         EXPECT_EQ(bar->currentInspector(), nullptr) << stored;
         EXPECT_EQ(bar->scrollView()->widget(), nullptr) << stored;
@@ -197,6 +202,57 @@ TEST_F(InspectorBarTest, OnlyTheShownContentInspectorListens)
     EXPECT_EQ(bar.currentInspector(), bar.nodeContentInspector());
     EXPECT_EQ(bar.nodeContentInspector()->noteView()->toPlainText(), QStringLiteral("quietly changed"));
     EXPECT_EQ(document.eventListeners().count(dynamic_cast<KLDocumentEventListener*>(bar.nodeContentInspector())), 1);
+}
+
+TEST_F(InspectorBarTest, CommandsFromAnInspectorsEditorReachTheBar)
+{
+    InspectorBarController bar(&document);
+    bar.tabBar()->selectItemAtIndex(1);
+    select({ uid });
+    CommandRouter router(&bar);
+    router.setFocusObject([&]() -> QObject* { return bar.nodeContentInspector()->noteView(); });
+    EXPECT_EQ(router.targetForAction(QStringLiteral("switchSidebarInspector:")), &bar);
+    EXPECT_TRUE(router.sendAction(
+        QStringLiteral("switchSidebarInspector:"), Sender { Sender::Kind::menuItem, 0, QStringLiteral("Style"), {} }));
+    EXPECT_EQ(bar.currentInspector(), bar.nodeStyleInspector());
+}
+
+TEST_F(InspectorBarTest, BurstsEndWithTheRealFocusInAWindow)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    auto* bar = new InspectorBarController(&document, &window);
+    layout->addWidget(bar);
+    window.resize(600, 500);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bar->tabBar()->selectItemAtIndex(1);
+
+    // Typing document notes, then a node gets selected: the notes' inspector is taken out of the
+    // sidebar, its editor loses the focus and the burst becomes its step.
+    QPlainTextEdit* notes = bar->documentContentInspector()->noteView();
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("memo"));
+    ASSERT_TRUE(document.isInEditingSession());
+    select({ uid });
+    EXPECT_EQ(bar->currentInspector(), bar->nodeContentInspector());
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_EQ(document.project().notes, QStringLiteral("memo"));
+    EXPECT_EQ(document.undoManager()->undoText(), QStringLiteral("Change Document Notes"));
+
+    QPlainTextEdit* title = bar->nodeContentInspector()->titleView();
+    title->setFocus();
+    title->moveCursor(QTextCursor::End);
+    QTest::keyClicks(title, QStringLiteral("!"));
+    EXPECT_TRUE(document.isInEditingSession());
+    elsewhere->setFocus();
+    RunLoop::drain();
+    EXPECT_FALSE(document.isInEditingSession());
+    EXPECT_EQ(document.undoManager()->undoText(), QStringLiteral("Change Label"));
+    EXPECT_EQ(document.project().graph.node(uid)->title, QStringLiteral("Alpha!"));
 }
 
 TEST_F(InspectorBarTest, WithoutADocumentTheSidebarStaysEmpty)

@@ -33,7 +33,8 @@ TEST(ImageWellTest, TakesPictureBytesAndLocalFilesOnly)
     file.write(pngBytes(QSize(2048, 512)));
     file.close();
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(QMimeData&)> fill;
         std::optional<QSize> picture;

@@ -198,8 +198,8 @@ QString ObjectInfoInspector::formattedTimestamp(double secondsSince1970)
 {
     const QLocale locale = QLocale::system();
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(secondsSince1970 * 1000.0));
-    return locale.toString(moment, locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(", ")
-            + mediumTimeFormat(locale));
+    return locale.toString(
+        moment, locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(", ") + mediumTimeFormat(locale));
 }
 
 }

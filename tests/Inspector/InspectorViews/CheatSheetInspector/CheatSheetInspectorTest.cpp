@@ -1,6 +1,6 @@
 // test-widgets
-#include "Inspector/InspectorTestSupport.h"
 #include "Inspector/InspectorViews/CheatSheetInspector/CheatSheetInspector.h"
+#include "Inspector/InspectorTestSupport.h"
 #include "Platform/Widgets/HtmlView.h"
 
 #include <gtest/gtest.h>

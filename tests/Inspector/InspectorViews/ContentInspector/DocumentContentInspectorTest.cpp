@@ -1,6 +1,6 @@
 // test-widgets
-#include "Inspector/InspectorTestSupport.h"
 #include "Inspector/InspectorViews/ContentInspector/DocumentContentInspector/DocumentContentInspector.h"
+#include "Inspector/InspectorTestSupport.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,7 +42,8 @@ TEST_F(DocumentContentInspectorTest, ShowsTheProjectWithoutOpeningASession)
 
 TEST_F(DocumentContentInspectorTest, TitleAndAuthorAreOneStepEachAndNoneWhenUnchanged)
 {
-    struct Case {
+    struct Case
+    {
         QLineEdit* (DocumentContentInspector::*field)() const;
         QString label;
         QString KLProject::*value;

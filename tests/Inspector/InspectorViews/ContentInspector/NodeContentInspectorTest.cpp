@@ -1,6 +1,6 @@
 // test-widgets
-#include "Inspector/InspectorTestSupport.h"
 #include "Inspector/InspectorViews/ContentInspector/NodeContentInspector/NodeContentInspector.h"
+#include "Inspector/InspectorTestSupport.h"
 #include "Model/Foundation/TextMeasuring.h"
 #include "Platform/Widgets/ImageWell.h"
 #include "Platform/Widgets/OpenPanel.h"
@@ -278,12 +278,16 @@ TEST_F(NodeContentInspectorTest, FocusLostToAnotherWindowOrAPopupDoesNotEndABurs
 
 TEST_F(NodeContentInspectorTest, ABurstIsCommittedWhenTheSelectionOrTheInspectorChangesUnderIt)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void()> interrupt;
     };
     const QList<Case> cases {
-        { "several nodes selected", [this] { select({ beta.uid, gamma.uid }); } },
+        { "several nodes selected",
+            [this] {
+                select({ beta.uid, gamma.uid });
+            } },
         { "nothing selected", [this] { select({}); } },
         { "hidden", [this] { inspector.inspectorDidHide(); } },
         { "shown anew", [this] { inspector.inspectorDidShow(); } },
@@ -315,7 +319,8 @@ TEST_F(NodeContentInspectorTest, AJoinedSessionKeepsItsLabel)
 
 TEST_F(NodeContentInspectorTest, RemovingThePictureInTheWellDiffersFromTheClearButton)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(NodeContentInspector&)> remove;
         QString label;
@@ -351,7 +356,8 @@ TEST_F(NodeContentInspectorTest, RemovingThePictureInTheWellDiffersFromTheClearB
 TEST_F(NodeContentInspectorTest, PicturesFromTheOpenPanelAreStoredAtMost1024)
 {
     QTemporaryDir folder;
-    struct Case {
+    struct Case
+    {
         QSize file;
         QSize stored;
     };
@@ -361,7 +367,10 @@ TEST_F(NodeContentInspectorTest, PicturesFromTheOpenPanelAreStoredAtMost1024)
     class ChosenFile : public OpenPanel
     {
     public:
-        explicit ChosenFile(QString path) : m_path(std::move(path)) { }
+        explicit ChosenFile(QString path)
+            : m_path(std::move(path))
+        {
+        }
         int runModal() override
         {
             if (m_path.isEmpty())
@@ -409,7 +418,8 @@ TEST_F(NodeContentInspectorTest, OnlyWebAndMailLinksAreOpened)
     QList<QUrl> opened;
     Workspace::URLOpener previous = Workspace::setURLOpener([&](const QUrl& url) { opened << url; });
     select({ beta.uid });
-    struct Case {
+    struct Case
+    {
         QString link;
         bool opens;
     };
@@ -478,7 +488,8 @@ TEST_F(NodeContentInspectorTest, WithoutADocumentItLogsAndChangesNothing)
         orphan.clearImage();
         orphan.imageWellAction();
     });
-    for (const char* function : { "inspectorDidShow()", "sync()", "clearLink(_:)", "clearImage(_:)", "imageWellAction(_:)" })
+    for (const char* function :
+        { "inspectorDidShow()", "sync()", "clearLink(_:)", "clearImage(_:)", "imageWellAction(_:)" })
         EXPECT_TRUE(output.contains(QStringLiteral("%1 - !!! document is nill").arg(QLatin1String(function))))
             << function << output.toStdString();
 }

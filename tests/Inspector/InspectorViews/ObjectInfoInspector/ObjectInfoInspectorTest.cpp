@@ -1,6 +1,6 @@
 // test-widgets
-#include "Inspector/InspectorTestSupport.h"
 #include "Inspector/InspectorViews/ObjectInfoInspector/ObjectInfoInspector.h"
+#include "Inspector/InspectorTestSupport.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -78,14 +78,14 @@ TEST_F(ObjectInfoInspectorTest, LevelsParentsAndChildrenInTheirOrder)
 
     select({ alpha.uid });
     EXPECT_EQ(lines().at(2), QStringLiteral("Type: root"));
-    EXPECT_EQ(lines().at(6),
-        QStringLiteral("Children: [\"Say \\\"hi\\\"\\tit\\'s a\\\\b\\u{01}\\nend\", \"Beta\"]"));
+    EXPECT_EQ(lines().at(6), QStringLiteral("Children: [\"Say \\\"hi\\\"\\tit\\'s a\\\\b\\u{01}\\nend\", \"Beta\"]"));
 
     select({ gamma.uid });
     EXPECT_EQ(lines().at(0), QStringLiteral("Node: Say \"hi\"\tit's a\\b\x01"));
     EXPECT_EQ(lines().at(1), QStringLiteral("end")) << "its own line shows the title unescaped";
 
-    struct Case {
+    struct Case
+    {
         NodeID uid;
         QString type;
         QString parent;

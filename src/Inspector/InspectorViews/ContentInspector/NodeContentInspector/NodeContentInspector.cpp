@@ -120,7 +120,8 @@ NodeContentInspector::NodeContentInspector(QWidget* parent)
         connect(observer, &TextEditingObserver::cancelOperation, this, [this] { cancelOperation(); });
     }
     auto* linkObserver = new TextEditingObserver(m_linkView.data());
-    connect(linkObserver, &TextEditingObserver::didBeginEditing, this, &NodeContentInspector::controlTextDidBeginEditing);
+    connect(
+        linkObserver, &TextEditingObserver::didBeginEditing, this, &NodeContentInspector::controlTextDidBeginEditing);
     connect(linkObserver, &TextEditingObserver::didChange, this, &NodeContentInspector::controlTextDidChange);
     connect(linkObserver, &TextEditingObserver::didEndEditing, this, &NodeContentInspector::controlTextDidEndEditing);
     connect(linkObserver, &TextEditingObserver::cancelOperation, this, [this] { cancelOperation(); });
