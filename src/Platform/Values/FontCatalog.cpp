@@ -165,6 +165,13 @@ namespace {
             || style.contains(QLatin1String("italic"), Qt::CaseInsensitive);
     }
 
+    const QStringList& regularStyleKeys()
+    {
+        static const QStringList keys { QStringLiteral("regular"), QStringLiteral("book"), QStringLiteral("roman"),
+            QStringLiteral("normal"), QStringLiteral("plain") };
+        return keys;
+    }
+
     // The platform's answer to a size that is not a positive number.
     double usableSize(double size) { return std::isfinite(size) && size > 0.0 ? size : 12.0; }
 
@@ -333,11 +340,16 @@ std::optional<FontCatalog::Face> FontCatalog::installedFace(const QString& name)
         const QStringList styles = QFontDatabase::styles(*family);
         QString style;
         if (split.style.isEmpty()) {
-            // A bare family name is its regular face.
+            // A bare family name is its regular face: an upright face of normal weight, one named as
+            // a regular face first (DejaVu Sans lists "Condensed" before "Book").
+            bool named = false;
             for (const QString& candidate : styles) {
-                if (QFontDatabase::weight(*family, candidate) == QFont::Normal && !isSlanted(*family, candidate)) {
+                if (QFontDatabase::weight(*family, candidate) != QFont::Normal || isSlanted(*family, candidate))
+                    continue;
+                const bool regular = regularStyleKeys().contains(keyOf(candidate));
+                if (style.isEmpty() || (regular && !named)) {
                     style = candidate;
-                    break;
+                    named = regular;
                 }
             }
             if (style.isEmpty() && !styles.isEmpty())

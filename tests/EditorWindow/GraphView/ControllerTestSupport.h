@@ -2,6 +2,7 @@
 
 #include "App/MainMenu.h"
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
+#include "EditorWindow/GraphView/GraphView/HoverButtonLayer.h"
 #include "EditorWindow/GraphView/GraphView/NodeLayer.h"
 #include "EditorWindow/GraphView/GraphView/NodeTitleEditor.h"
 #include "EditorWindow/GraphView/MindMapGraphViewController.h"

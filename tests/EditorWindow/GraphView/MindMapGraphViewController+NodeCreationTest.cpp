@@ -183,3 +183,42 @@ TEST_F(NodeCreationTest, WhenTheEditorCannotOpenTheCreationIsCommitted)
 
 }
 }
+
+namespace kiteline::testing {
+namespace {
+
+class HoverButtonCreationTest : public ControllerFixture
+{
+protected:
+    void mouse(QEvent::Type type, QPointF canvasPoint, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPointF local = scrollView()->viewportPointFromDocument(canvasPoint);
+        QMouseEvent event(type, local, canvas()->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &event);
+    }
+};
+
+TEST_F(HoverButtonCreationTest, DraggingOutOfTheHoverButtonAddsAChildThere)
+{
+    const std::shared_ptr<NodeLayer> layer = canvas()->nodeLayerUIDCache().value(b.uid);
+    mouse(QEvent::MouseMove, layer->frame().topRight() + QPointF(20, layer->frame().height() / 2), Qt::NoButton,
+        Qt::NoButton);
+    ASSERT_TRUE(layer->isHovered());
+    const QPointF button = layer->frame().topLeft() + layer->hoverButtonLayer()->frame().center();
+    const QPointF target = button + QPointF(120, 160);
+    mouse(QEvent::MouseButtonPress, button, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        mouse(QEvent::MouseMove, button + (target - button) * (step / 4.0), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+    RunLoop::drain();
+
+    ASSERT_TRUE(isEditing());
+    QTest::keyClicks(editor(), QStringLiteral("Dropped"));
+    key(editor(), Qt::Key_Return);
+    EXPECT_TRUE(childTitled(b, QStringLiteral("Dropped")));
+    EXPECT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().undoText(), QStringLiteral("New Child Node"));
+}
+
+}
+}

@@ -221,3 +221,16 @@ TEST(FontCatalogTest, ScopedCataloguePinsTheSharedOneAndPutsItBack)
     }
     EXPECT_EQ(&FontCatalog::shared(), before);
 }
+
+// A family that lists oblique and condensed faces before its book face still names the book face.
+TEST(FontCatalogTest, ABareFamilyNameIsItsUprightRegularFace)
+{
+    const auto catalog = kiteline::FontCatalog::makeDefault();
+    const std::optional<kiteline::FontCatalog::Face> sans = catalog->face(QStringLiteral("DejaVuSans"));
+    ASSERT_TRUE(sans);
+    EXPECT_EQ(sans->styleName, QStringLiteral("Book"));
+    EXPECT_FALSE(sans->italic);
+    const std::optional<kiteline::FontCatalog::Face> oblique = catalog->face(QStringLiteral("DejaVuSans-Oblique"));
+    ASSERT_TRUE(oblique);
+    EXPECT_TRUE(oblique->italic);
+}
