@@ -185,5 +185,60 @@ TEST_F(ControllerCoreTest, NoResponderIsAskedTwice)
     ResponderRegistry::removeResponder(window.get(), controller.get());
 }
 
+// ---- The canvas and the controller together, driven by real input.
+
+class CanvasInputTest : public ControllerFixture
+{
+protected:
+    void mouse(QEvent::Type type, QPointF canvasPoint, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPointF local = scrollView()->viewportPointFromDocument(canvasPoint);
+        QMouseEvent event(type, local, canvas()->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &event);
+    }
+    void drag(QPointF from, QPointF to)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step)
+            mouse(QEvent::MouseMove, from + (to - from) * (step / 8.0), Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        RunLoop::drain();
+    }
+};
+
+TEST_F(CanvasInputTest, ADragOntoAnotherNodeMakesItTheNewParentInOneStep)
+{
+    drag(stored(b).center, stored(a1).center + QPointF(5, 0));
+    EXPECT_EQ(stored(b).parentUID, a1.uid);
+    EXPECT_TRUE(stored(a1).childrenUIDs.contains(b.uid));
+    EXPECT_FALSE(stored(root).childrenUIDs.contains(b.uid));
+    EXPECT_EQ(canvas()->graph().node(b.uid)->parentUID, a1.uid);
+    EXPECT_EQ(undo().count(), 1);
+
+    undo().undo();
+    RunLoop::drain();
+    EXPECT_EQ(stored(b).parentUID, root.uid);
+    EXPECT_EQ(canvas()->graph().node(b.uid)->parentUID, root.uid);
+}
+
+TEST_F(CanvasInputTest, AClickSelectsAndArrowsWalkTheTree)
+{
+    mouse(QEvent::MouseButtonPress, stored(a).center, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, stored(a).center, Qt::LeftButton, Qt::NoButton);
+    RunLoop::drain();
+    EXPECT_EQ(document.project().selectedNodeUIDs, QList<NodeID> { a.uid });
+    EXPECT_EQ(canvasIDs(), QList<NodeID> { a.uid });
+
+    const QPointF rootCenter = stored(root).center;
+    const Qt::Key towardsChild = stored(a1).center.x() > stored(a).center.x() ? Qt::Key_Right : Qt::Key_Left;
+    const Qt::Key towardsRoot = stored(a).center.x() > rootCenter.x() ? Qt::Key_Left : Qt::Key_Right;
+    key(canvas(), towardsChild);
+    EXPECT_EQ(document.project().selectedNodeUIDs, QList<NodeID> { a1.uid });
+    key(canvas(), towardsRoot);
+    key(canvas(), towardsRoot);
+    EXPECT_EQ(document.project().selectedNodeUIDs, QList<NodeID> { root.uid });
+    EXPECT_EQ(undo().count(), 0);
+}
+
 }
 }
