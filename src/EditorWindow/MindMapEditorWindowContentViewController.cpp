@@ -83,7 +83,7 @@ void MindMapEditorWindowContentViewController::viewDidLoad()
     auto* inspectorBar = new InspectorBarController(m_document);
     inspectorBar->setObjectName(QStringLiteral("InspectorBarController"));
     // The width the bar is loaded with sets its limits in the split.
-    inspectorBar->resize(280, 600);
+    inspectorBar->resize(300, 600);
     m_inspectorBarController = inspectorBar;
     const int inspectorWidth = inspectorBar->width();
     const int inspector = addSplitViewItem(inspectorBar);

@@ -231,6 +231,26 @@ TEST_F(EditorWindowTest, ValidatedToolbarItemsFollowTheCanvas)
     document->cancelEditingSession();
 }
 
+TEST_F(EditorWindowTest, ToolbarDividersFollowTheSplitView)
+{
+    const auto left = [this](QWidget* widget) { return widget->mapTo(window(), QPoint(0, 0)).x(); };
+    QApplication::processEvents();
+    const int inspectorLeft = left(cvc()->inspectorBarController());
+    QToolButton* notes = button(ToolbarController::toggleNotesItem);
+    QToolButton* exportButton = button(ToolbarController::exportItem);
+    EXPECT_GE(left(notes), inspectorLeft) << "the pane buttons sit over the inspector bar";
+    EXPECT_LE(left(exportButton) + exportButton->width(), inspectorLeft);
+
+    ASSERT_TRUE(send(QStringLiteral("toggleSidebar:")));
+    QApplication::processEvents();
+    EXPECT_GE(left(button(ToolbarController::toggleNodeFocusItem)), left(editorContent()))
+        << "with the navigator shown, the canvas items start over the canvas";
+    ASSERT_TRUE(send(QStringLiteral("myToggleInspector:")));
+    QApplication::processEvents();
+    EXPECT_EQ(controller->toolbarController()->inspectorSplitter()->view()->width(), 0)
+        << "no divider to follow once the bar is collapsed";
+}
+
 TEST_F(EditorWindowTest, ZoomPopupLogsTheChosenFactor)
 {
     QStringList logged;
