@@ -5,7 +5,7 @@
 
 namespace kiteline {
 
-// What a benchmark program prints after all its runs (a table of the figures an issue asks for):
+// What a benchmark program prints after all its runs (a table of the figures its goals are stated in):
 // registered by a static object of the program, printed by the benchmark main.
 inline std::vector<std::function<void()>>& benchSummaries()
 {

@@ -13,7 +13,7 @@ namespace kiteline {
 
 namespace {
 
-struct ItemSpec
+struct ItemDescription
 {
     const char* identifier;
     const char* label;
@@ -24,7 +24,7 @@ struct ItemSpec
 };
 
 // The own items; the tracking separator is made apart.
-constexpr ItemSpec itemSpecs[] = {
+constexpr ItemDescription itemDescriptions[] = {
     { ToolbarController::toggleSidebarItem, "Toggle Sidebar", "sidebar.leading", "toggleSidebar:", false, 123 },
     { ToolbarController::toggleNodeFocusItem, "Focus Selected Nodes", "eye", "toggleNodeFocus:", true, 0 },
     { ToolbarController::centerNodeItem, "Center Selected Node", "viewfinder", "centerSelectedNode:", true, 0 },
@@ -107,25 +107,25 @@ ToolbarItem* ToolbarController::toolbarItemForItemIdentifier(Toolbar*, const QSt
         m_inspectorSplitter = item;
         return item;
     }
-    for (const ItemSpec& spec : itemSpecs) {
-        if (identifier != QLatin1String(spec.identifier))
+    for (const ItemDescription& entry : itemDescriptions) {
+        if (identifier != QLatin1String(entry.identifier))
             continue;
-        const QString label = QString::fromUtf8(spec.label);
+        const QString label = QString::fromUtf8(entry.label);
         auto* button = new QToolButton;
-        button->setIcon(symbolIcon(spec.symbol));
+        button->setIcon(symbolIcon(entry.symbol));
         button->setAutoRaise(false);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         if (identifier == QLatin1String(toggleNodeFocusItem))
             button->setCheckable(true);
         if (identifier == QLatin1String(toggleNotesItem))
             button->setToolTip(QStringLiteral("Show Notes View"));
-        ToolbarItem* item = spec.validated ? new ValidateableToolbarItem(identifier) : new ToolbarItem(identifier);
-        item->setTag(spec.tag);
+        ToolbarItem* item = entry.validated ? new ValidateableToolbarItem(identifier) : new ToolbarItem(identifier);
+        item->setTag(entry.tag);
         item->setLabel(label);
         item->setPaletteLabel(label);
         item->setToolTip(label);
         button->setToolTip(label);
-        item->setAction(QString::fromLatin1(spec.action));
+        item->setAction(QString::fromLatin1(entry.action));
         item->setView(button);
         item->setMenuFormRepresentation(new QAction(label));
         return item;

@@ -21,7 +21,7 @@ inline constexpr QLatin1String tiff("image/tiff");
 inline constexpr QLatin1String url("text/uri-list");
 }
 
-// A board that holds one piece of content in several types at once. The writer empties it first
+// A board that holds one content item in several types at once. The writer empties it first
 // (clearContents or declareTypes) and then sets each type; readers ask which of their types it
 // holds and read those. Main thread only.
 class Pasteboard

@@ -46,14 +46,14 @@ TEST(FileLockTest, aReleasedLockLetsTheEntryGo)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    touch(dir.filePath("piece"));
-    FileLock lock(dir.filePath("piece"));
-    const QRegularExpression all("^piece$");
+    touch(dir.filePath("leftover"));
+    FileLock lock(dir.filePath("leftover"));
+    const QRegularExpression all("^leftover$");
     EXPECT_EQ(FileLock::removeUnheldEntries(dir.path(), all), 0);
     FileLock moved = std::move(lock);
     EXPECT_FALSE(lock.isLocked());
     EXPECT_EQ(FileLock::removeUnheldEntries(dir.path(), all), 0);
     moved.release();
     EXPECT_EQ(FileLock::removeUnheldEntries(dir.path(), all), 1);
-    EXPECT_FALSE(QFile::exists(dir.filePath("piece")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("leftover")));
 }
