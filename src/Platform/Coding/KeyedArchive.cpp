@@ -5,6 +5,7 @@
 #include "Platform/Coding/Utf8.h"
 
 #include <QColorSpace>
+#include <QHash>
 
 #include <charconv>
 #include <cmath>
@@ -452,9 +453,7 @@ std::optional<Color> readColor(const ArchiveReader& reader, plist_t color, int n
     return std::nullopt;
 }
 
-}
-
-QByteArray archiveColor(const Color& color)
+QByteArray makeColorArchive(const Color& color)
 {
     const auto channels = Color::channelCount(color.colorSpaceName);
     if (!channels)
@@ -517,7 +516,7 @@ QByteArray archiveColor(const Color& color)
     return builder.finish(root);
 }
 
-std::optional<Color> unarchiveColor(const QByteArray& data)
+std::optional<Color> readColorArchive(const QByteArray& data)
 {
     ArchiveReader reader(data);
     plist_t root = reader.rootObject("NSColor");
@@ -526,7 +525,7 @@ std::optional<Color> unarchiveColor(const QByteArray& data)
     return readColor(reader, root, 0);
 }
 
-QByteArray archiveFont(const Font& font)
+QByteArray makeFontArchive(const Font& font)
 {
     if (!std::isfinite(font.pointSize))
         throw EncodingError({}, QStringLiteral("Font size is not finite."));
@@ -550,7 +549,7 @@ QByteArray archiveFont(const Font& font)
     return builder.finish(root);
 }
 
-std::optional<Font> unarchiveFont(const QByteArray& data)
+std::optional<Font> readFontArchive(const QByteArray& data)
 {
     ArchiveReader reader(data);
     plist_t root = reader.rootObject("NSFont");
@@ -568,6 +567,84 @@ std::optional<Font> unarchiveFont(const QByteArray& data)
         || n.startsWith(QLatin1String(".SFUI")) || n == Font::system(0).name)
         return Font::system(*size);
     return Font::named(n, *size);
+}
+
+// Archives and readings are pure functions of their input, and node styles share a handful of
+// colours and fonts: a copy or paste of many nodes would otherwise build and parse the same few
+// archives once a node. Kept per thread, so a save on a worker needs no lock; bounded, as read
+// archives come from files.
+template <typename Value>
+class Memo
+{
+public:
+    template <typename Make>
+    Value value(const QByteArray& key, Make make)
+    {
+        if (const auto found = m_values.constFind(key); found != m_values.cend())
+            return *found;
+        Value made = make();
+        if (key.size() <= maximumKeySize) {
+            if (m_values.size() >= maximumEntries)
+                m_values.clear();
+            // A deep copy: the key may view bytes that its owner frees.
+            m_values.insert(QByteArray(key.constData(), key.size()), made);
+        }
+        return made;
+    }
+
+private:
+    static constexpr qsizetype maximumEntries = 256;
+    static constexpr qsizetype maximumKeySize = 16 * 1024;
+    QHash<QByteArray, Value> m_values;
+};
+
+void appendBits(QByteArray& key, double value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Exact bits, so -0.0 and 0.0 (written apart) stay apart.
+QByteArray colorKey(const Color& color)
+{
+    QByteArray key = color.colorSpaceName.toUtf8();
+    key.append('\0');
+    for (const double component : color.components)
+        appendBits(key, component);
+    return key;
+}
+
+QByteArray fontKey(const Font& font)
+{
+    QByteArray key(1, char(font.kind));
+    appendBits(key, font.pointSize);
+    key.append(font.name.toUtf8());
+    return key;
+}
+
+}
+
+QByteArray archiveColor(const Color& color)
+{
+    thread_local Memo<QByteArray> memo;
+    return memo.value(colorKey(color), [&] { return makeColorArchive(color); });
+}
+
+std::optional<Color> unarchiveColor(const QByteArray& data)
+{
+    thread_local Memo<std::optional<Color>> memo;
+    return memo.value(data, [&] { return readColorArchive(data); });
+}
+
+QByteArray archiveFont(const Font& font)
+{
+    thread_local Memo<QByteArray> memo;
+    return memo.value(fontKey(font), [&] { return makeFontArchive(font); });
+}
+
+std::optional<Font> unarchiveFont(const QByteArray& data)
+{
+    thread_local Memo<std::optional<Font>> memo;
+    return memo.value(data, [&] { return readFontArchive(data); });
 }
 
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace kiteline;
 
@@ -409,4 +411,51 @@ TEST(KeyedArchiveTest, ReferencesOutOfTheTableAreErrors)
     const uint64_t root = archive.add(font);
     EXPECT_THROW(unarchiveFont(archive.bytes(root)), DecodingError);
     EXPECT_THROW(unarchiveFont(archive.bytes(42)), DecodingError);
+}
+
+TEST(KeyedArchiveTest, NearlyEqualColoursAndFontsKeepTheirOwnArchives)
+{
+    // Archives are reused between calls: values that differ in one field only must never share one.
+    const Color colors[] = {
+        Color::calibratedRGB(0.0, 0.5, 0.5, 1.0),
+        Color::calibratedRGB(-0.0, 0.5, 0.5, 1.0),
+        Color { Color::deviceRGBSpace, { 0.0, 0.5, 0.5, 1.0 } },
+        Color::calibratedRGB(0.0, 0.5, 0.5, 0.5),
+        Color::calibratedWhite(0.5, 1.0),
+        Color { Color::deviceGraySpace, { 0.5, 1.0 } },
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Color& color : colors) {
+            const auto back = unarchiveColor(archiveColor(color));
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(back->colorSpaceName, color.colorSpaceName);
+            ASSERT_EQ(back->components.size(), color.components.size());
+            for (qsizetype i = 0; i < color.components.size(); ++i)
+                EXPECT_EQ(std::signbit(back->components[i]), std::signbit(color.components[i]));
+            EXPECT_EQ(*back, color);
+        }
+    }
+    const Font fonts[] = {
+        Font::system(12.0),
+        Font::monospacedSystem(12.0),
+        Font::named(QStringLiteral("Menlo-Regular"), 12.0),
+        Font::named(QStringLiteral("Menlo-Regular"), 12.5),
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Font& font : fonts)
+            EXPECT_EQ(unarchiveFont(archiveFont(font)), font) << font.name.toStdString();
+    }
+}
+
+TEST(KeyedArchiveTest, ArchiveReadThroughAViewReadsWhatTheBytesHoldNow)
+{
+    const QByteArray first = archiveColor(Color::calibratedRGB(0.1, 0.2, 0.3));
+    const QByteArray second = archiveColor(Color::calibratedRGB(0.4, 0.5, 0.6));
+    ASSERT_EQ(first.size(), second.size());
+    std::vector<char> buffer(first.cbegin(), first.cend());
+    const QByteArray view = QByteArray::fromRawData(buffer.data(), qsizetype(buffer.size()));
+    EXPECT_EQ(unarchiveColor(view), Color::calibratedRGB(0.1, 0.2, 0.3));
+    std::copy(second.cbegin(), second.cend(), buffer.begin());
+    EXPECT_EQ(unarchiveColor(view), Color::calibratedRGB(0.4, 0.5, 0.6));
+    EXPECT_EQ(unarchiveColor(first), Color::calibratedRGB(0.1, 0.2, 0.3));
 }
