@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace kiteline {
 namespace {
 
@@ -78,6 +80,28 @@ void BM_DragStepOfHalfTheMap(benchmark::State& state)
     view.mouseUp(at(view, main.center, InputEvent::Type::leftMouseUp));
 }
 BENCHMARK(BM_DragStepOfHalfTheMap)->Unit(benchmark::kMillisecond);
+
+// The first drag event of the same subtree, which also refreshes the content of every dragged layer
+// before the drag look takes over.
+void BM_FirstDragStepOfHalfTheMap(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto canvas = std::make_unique<Canvas>();
+        GraphView& view = canvas->view;
+        const Node main = *view.graph().node(draggedRoot);
+        view.updateSelectionIndicators({ main });
+        view.mouseDown(at(view, main.center, InputEvent::Type::leftMouseDown));
+        state.ResumeTiming();
+        view.mouseDragged(at(view, main.center + QPointF(3, 3), InputEvent::Type::leftMouseDragged));
+        Transaction::flush();
+        state.PauseTiming();
+        view.mouseUp(at(view, main.center, InputEvent::Type::leftMouseUp));
+        canvas.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstDragStepOfHalfTheMap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Focus on and off the dragged half, over all 10,000 nodes.
 void BM_FocusToggle(benchmark::State& state)

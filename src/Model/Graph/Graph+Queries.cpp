@@ -115,10 +115,20 @@ Node Graph::rootNode(const Node& node) const
 QList<Node> Graph::subtree(const Node& node) const
 {
     QList<Node> result;
+    const QList<NodeID> uids = subtreeUIDs(node);
+    result.reserve(uids.size());
+    for (const NodeID uid : uids)
+        result.append(*nodePointer(uid));
+    return result;
+}
+
+QList<NodeID> Graph::subtreeUIDs(const Node& node) const
+{
+    QList<NodeID> result;
     const Node* start = nodePointer(node.uid);
     if (!start)
         return result;
-    result.append(*start);
+    result.append(start->uid);
     QSet<NodeID> visited { node.uid };
     struct Level {
         const QList<NodeID>* children;
@@ -138,7 +148,7 @@ QList<Node> Graph::subtree(const Node& node) const
         if (!child)
             continue;
         visited.insert(uid);
-        result.append(*child);
+        result.append(uid);
         stack.append({ &child->childrenUIDs, 0 });
     }
     return result;

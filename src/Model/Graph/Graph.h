@@ -69,6 +69,8 @@ public:
     // The stored record followed by all descendants depth first, parents before children. At the
     // top level the children of the record passed in are visited; empty when it is not stored.
     QList<Node> subtree(const Node& node) const;
+    // The uids of subtree(node), in its order, without copying a record.
+    QList<NodeID> subtreeUIDs(const Node& node) const;
     // All descendants without the node itself, each once: the children, then each child's
     // descendants in turn (B, C, D, E, F for children B, C where B has D, E and C has F).
     QList<Node> allChildrenOfNode(const Node& node) const;

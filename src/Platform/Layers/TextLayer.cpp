@@ -65,8 +65,23 @@ void TextLayer::setWrapped(bool wrapped)
         invalidateLayout();
 }
 
+namespace {
+
+// QTextOption has no equality; these are the fields a layout reads.
+bool sameOption(const QTextOption& a, const QTextOption& b)
+{
+    return a.alignment() == b.alignment() && a.wrapMode() == b.wrapMode() && a.flags() == b.flags()
+        && a.useDesignMetrics() == b.useDesignMetrics() && a.tabStopDistance() == b.tabStopDistance()
+        && a.tabs() == b.tabs() && a.textDirection() == b.textDirection();
+}
+
+}
+
 void TextLayer::setTextOption(const QTextOption& option)
 {
+    // Content refreshes set the same option again; keeping the layout spares laying the text out.
+    if (sameOption(option, m_textOption))
+        return;
     m_textOption = option;
     invalidateLayout();
     didChange(LayerKey::string);

@@ -16,14 +16,10 @@
 
 namespace kiteline {
 
-QHash<NodeID, BranchLayer*> GraphView::branchLayersByChild() const
+const QHash<NodeID, BranchLayer*>& GraphView::branchLayersByChild()
 {
-    QHash<NodeID, BranchLayer*> byChild;
-    byChild.reserve(qsizetype(m_branchLayers.size()));
-    for (const auto& branch : m_branchLayers)
-        if (!byChild.contains(branch->childNodeUID()))
-            byChild.insert(branch->childNodeUID(), branch.get());
-    return byChild;
+    refreshBranchEnds();
+    return m_branchByChild;
 }
 
 void GraphView::mouseDragged(const InputEvent& event)
@@ -98,11 +94,14 @@ void GraphView::resizeStep(const InputEvent& event)
 
 void GraphView::moveStep()
 {
+    // One transaction for the step: each layer's own would run a layout pass over the whole canvas
+    // as it ends, which made the first step of a large drag quadratic.
+    TransactionScope step;
     Cursor::set(this, Cursor::closedHand());
     m_draggedLayers.clear();
     const std::optional<InputEvent> current = CurrentEvent::current();
     const bool optionHeld = current && current->has(InputEvent::optionKey);
-    const QHash<NodeID, BranchLayer*> branchByChild = branchLayersByChild();
+    const QHash<NodeID, BranchLayer*>& branchByChild = branchLayersByChild();
 
     QPointF delta(0, 0);
     QSet<NodeID> moved;
@@ -117,8 +116,8 @@ void GraphView::moveStep()
         if (optionHeld) {
             group.push_back(selected);
         } else {
-            for (const Node& node : m_graph.subtree(selected->node())) {
-                if (const auto found = m_nodeLayerUIDCache.constFind(node.uid); found != m_nodeLayerUIDCache.cend())
+            for (const NodeID uid : m_graph.subtreeUIDs(selected->node())) {
+                if (const auto found = m_nodeLayerUIDCache.constFind(uid); found != m_nodeLayerUIDCache.cend())
                     group.push_back(*found);
             }
         }
@@ -135,10 +134,8 @@ void GraphView::moveStep()
             const NodeID uid = layer->node().uid;
             if (moved.contains(uid))
                 continue;
-            Node node = layer->node();
-            node.center += delta;
             // Only the centre changed: the layer keeps its content until the drag look ends.
-            layer->setNode(node);
+            layer->setNodeCenter(layer->node().center + delta);
             layer->updateContent();
             moved.insert(uid);
             layer->setZPosition(draggedNodeLayerZPosition);
@@ -155,10 +152,10 @@ void GraphView::moveStep()
     if (m_draggedLayers.empty())
         return;
 
-    QSet<NodeID> draggedUIDs;
+    // Every dragged layer's uid is in `moved`, and nothing else is.
+    const QSet<NodeID>& draggedUIDs = moved;
     QSet<NodeID> draggedParents;
     for (const auto& layer : m_draggedLayers) {
-        draggedUIDs.insert(layer->node().uid);
         if (layer->node().parentUID)
             draggedParents.insert(*layer->node().parentUID);
     }
@@ -213,8 +210,7 @@ void GraphView::moveStep()
         if (shadows)
             layer->setShadowOpacity(0.3);
     }
-    updateNodeLayerFrames(false);
-    updateBranchLayerGeometry();
+    placeDraggedLayers(m_draggedLayers, moved);
 }
 
 }

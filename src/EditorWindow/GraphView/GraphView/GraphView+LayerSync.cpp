@@ -230,6 +230,7 @@ void GraphView::syncNodeLayers()
     }
     m_nodeSyncedGraph = m_graph;
     m_nodeSyncedBaseLayoutOptions = m_baseLayoutOptions;
+    m_nodeLayersFollowNodes = false;
 }
 
 std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(const Node& node)
@@ -267,6 +268,7 @@ void GraphView::updateNodeLayerFrames(bool resetDragState)
 {
     // The node sync leaves exactly one layer for every node of the graph, so the layers stand for
     // the graph's nodes here.
+    m_nodeLayersFollowNodes = !resetDragState;
     for (const std::shared_ptr<NodeLayer>& shown : m_nodeLayers) {
         NodeLayer& layer = *shown;
         TransactionScope scope;
@@ -405,18 +407,28 @@ std::shared_ptr<BranchLayer> GraphView::makeBranchLayer(const Node& parent, cons
     return branch;
 }
 
-void GraphView::updateBranchLayerGeometry()
+void GraphView::refreshBranchEnds()
 {
     // The layers at both ends of every branch, looked up in the cache again only when the cache or
     // the branches changed.
-    if (!m_branchEndsValid) {
-        m_branchEnds.clear();
-        m_branchEnds.reserve(m_branchLayers.size());
-        for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers)
-            m_branchEnds.emplace_back(m_nodeLayerUIDCache.value(branch->parentNodeUID()).get(),
-                m_nodeLayerUIDCache.value(branch->childNodeUID()).get());
-        m_branchEndsValid = true;
+    if (m_branchEndsValid)
+        return;
+    m_branchEnds.clear();
+    m_branchEnds.reserve(m_branchLayers.size());
+    m_branchByChild.clear();
+    m_branchByChild.reserve(qsizetype(m_branchLayers.size()));
+    for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers) {
+        m_branchEnds.emplace_back(m_nodeLayerUIDCache.value(branch->parentNodeUID()).get(),
+            m_nodeLayerUIDCache.value(branch->childNodeUID()).get());
+        if (!m_branchByChild.contains(branch->childNodeUID()))
+            m_branchByChild.insert(branch->childNodeUID(), branch.get());
     }
+    m_branchEndsValid = true;
+}
+
+void GraphView::updateBranchLayerGeometry()
+{
+    refreshBranchEnds();
     const std::unordered_set<const BranchLayer*> fresh(m_newBranchLayers.cbegin(), m_newBranchLayers.cend());
     m_newBranchLayers.clear();
     for (std::size_t i = 0; i < m_branchLayers.size(); ++i) {
@@ -424,23 +436,61 @@ void GraphView::updateBranchLayerGeometry()
         if (!parent || !child)
             continue;
         BranchLayer& branch = *m_branchLayers[i];
-        // The parent layer holds its tree's options, set by the last node sync.
-        const LayoutOptions& options = parent->layoutOptions();
         // A branch made in this refresh takes its first place without animating.
         std::optional<TransactionScope> still;
         if (!fresh.empty() && fresh.count(&branch))
             still.emplace(true);
-        branch.setLayoutType(options.layoutType);
-        branch.setBranchType(options.branchType);
-        if (options.layoutType == LayoutOptions::LayoutType::horizontal)
-            setHorizontalDockPoints(branch, *parent, *child, options.branchType);
-        else
-            setVerticalDockPoints(branch, *parent, *child, options.branchType);
+        setDockPoints(branch, *parent, *child);
         if (still)
             branch.updatePath();
     }
     for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers)
         branch->updatePath();
+}
+
+void GraphView::placeDraggedLayers(
+    const std::vector<std::shared_ptr<NodeLayer>>& moved, const QSet<NodeID>& movedUIDs)
+{
+    // Until a whole pass has placed every layer (after a reload the bounds are integral, not the
+    // node's size), and while new branches wait for their first still placement, all of it runs.
+    if (!m_nodeLayersFollowNodes || !m_newBranchLayers.empty()) {
+        updateNodeLayerFrames(false);
+        updateBranchLayerGeometry();
+        return;
+    }
+    for (const std::shared_ptr<NodeLayer>& shown : moved) {
+        NodeLayer& layer = *shown;
+        TransactionScope scope;
+        layer.setPosition(layer.node().center);
+        layer.setBounds(QRectF(layer.bounds().topLeft(), layer.node().size));
+    }
+    // A branch neither of whose ends moved would get the same dock points and path again. Its end
+    // layers are those of its uids in the cache, which holds the moved layers.
+    refreshBranchEnds();
+    std::vector<BranchLayer*> rebuilt;
+    for (std::size_t i = 0; i < m_branchLayers.size(); ++i) {
+        const auto [parent, child] = m_branchEnds[i];
+        BranchLayer& branch = *m_branchLayers[i];
+        if (!parent || !child
+            || (!movedUIDs.contains(branch.parentNodeUID()) && !movedUIDs.contains(branch.childNodeUID())))
+            continue;
+        setDockPoints(branch, *parent, *child);
+        rebuilt.push_back(&branch);
+    }
+    for (BranchLayer* branch : rebuilt)
+        branch->updatePath();
+}
+
+void GraphView::setDockPoints(BranchLayer& branch, const NodeLayer& parent, const NodeLayer& child) const
+{
+    // The parent layer holds its tree's options, set by the last node sync.
+    const LayoutOptions& options = parent.layoutOptions();
+    branch.setLayoutType(options.layoutType);
+    branch.setBranchType(options.branchType);
+    if (options.layoutType == LayoutOptions::LayoutType::horizontal)
+        setHorizontalDockPoints(branch, parent, child, options.branchType);
+    else
+        setVerticalDockPoints(branch, parent, child, options.branchType);
 }
 
 void GraphView::setHorizontalDockPoints(BranchLayer& branch, const NodeLayer& parent, const NodeLayer& child,

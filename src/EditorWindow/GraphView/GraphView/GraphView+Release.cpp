@@ -60,7 +60,7 @@ void GraphView::releaseNodeDrag(const InputEvent& event)
         TransactionScope scope(true);
         m_attachBadgeLayer->setHidden(true);
     }
-    const QHash<NodeID, BranchLayer*> branchByChild = branchLayersByChild();
+    const QHash<NodeID, BranchLayer*>& branchByChild = branchLayersByChild();
     for (const auto& layer : m_draggedLayers) {
         layer->setOpacity(1.0);
         layer->setZPosition(nodeLayerZPosition);

@@ -377,7 +377,14 @@ private:
     void moveStep();
     void releaseNodeDrag(const InputEvent& event);
     // The branch layer leading into each node, for the drag's re-stacking.
-    QHash<NodeID, BranchLayer*> branchLayersByChild() const;
+    const QHash<NodeID, BranchLayer*>& branchLayersByChild();
+    // The drag's share of updateNodeLayerFrames(false) and updateBranchLayerGeometry: only the
+    // given layers (those of the uids) moved, so only they are placed and only branches ending at
+    // one are rebuilt. Both passes run whole until the layers are known to stand where their nodes
+    // say.
+    void placeDraggedLayers(const std::vector<std::shared_ptr<NodeLayer>>& moved, const QSet<NodeID>& movedUIDs);
+    void refreshBranchEnds();
+    void setDockPoints(BranchLayer& branch, const NodeLayer& parent, const NodeLayer& child) const;
     void moveSelection(SelectionDirection direction);
     std::optional<Node> nodeInTree(SelectionDirection direction) const;
     bool selectFound(const Node& node);
@@ -408,6 +415,11 @@ private:
     // The node layers at the parent and child ends of each branch layer, in branch order.
     std::vector<std::pair<NodeLayer*, NodeLayer*>> m_branchEnds;
     bool m_branchEndsValid = false;
+    // The first branch of each child, built with the ends.
+    QHash<NodeID, BranchLayer*> m_branchByChild;
+    // Every node layer stands at its node copy's centre with its size: set by a whole
+    // placement pass, cleared by whatever may place layers otherwise.
+    bool m_nodeLayersFollowNodes = false;
     // The branch layer of each pair.
     QHash<std::pair<NodeID, NodeID>, BranchLayer*> m_branchLayerPairCache;
     // Branch layers made by the last branch sync whose first geometry must not animate.

@@ -52,6 +52,12 @@ public:
         m_node = node;
         m_holdsSyncedNode = false;
     }
+    // setNode with the copy's centre moved, without copying the record.
+    void setNodeCenter(QPointF center)
+    {
+        m_node.center = center;
+        m_holdsSyncedNode = false;
+    }
     // The canvas's mark that the copy is the one its last refresh left; any setNode clears it.
     bool holdsSyncedNode() const { return m_holdsSyncedNode; }
     void setHoldsSyncedNode(bool holds) { m_holdsSyncedNode = holds; }
