@@ -2,11 +2,14 @@
 
 #include "Platform/Values/FontCatalog.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -130,7 +133,6 @@ namespace {
             return sum;
         }
 
-    private:
         static bool endsInLineBreak(const QString& string)
         {
             return string.endsWith(QLatin1Char('\n')) || string.endsWith(QLatin1Char('\r'));
@@ -141,6 +143,31 @@ namespace {
             return endsInLineBreak(text) ? text + QLatin1Char('-') : text;
         }
 
+        static double tallestRoundedOf(const QList<Line>& lines)
+        {
+            double tallest = 0.0;
+            for (const Line& line : lines)
+                tallest = std::max(tallest, std::ceil(line.height));
+            return tallest;
+        }
+
+        // The width of a word on one line. Imports and pastes fit thousands of titles made of the
+        // same few words, so widths are kept per font until the installed fonts change.
+        double wordWidth(const QString& word) const
+        {
+            WordWidths& cache = wordWidths();
+            if (cache.generation != fontGeneration().load(std::memory_order_relaxed) || cache.widths.size() > 50000) {
+                cache.widths.clear();
+                cache.generation = fontGeneration().load(std::memory_order_relaxed);
+            }
+            const std::pair<QFont, QString> key(m_font, word);
+            if (const auto found = cache.widths.constFind(key); found != cache.widths.cend())
+                return *found;
+            const double width = widestOf(lines(word, 0.0, false));
+            cache.widths.insert(key, width);
+            return width;
+        }
+
         static double widestOf(const QList<Line>& lines)
         {
             double widest = 0.0;
@@ -149,12 +176,31 @@ namespace {
             return widest;
         }
 
-        static double tallestRoundedOf(const QList<Line>& lines)
+    private:
+        struct WordWidths {
+            quint64 generation = 0;
+            QHash<std::pair<QFont, QString>, double> widths;
+        };
+
+        static std::atomic<quint64>& fontGeneration()
         {
-            double tallest = 0.0;
-            for (const Line& line : lines)
-                tallest = std::max(tallest, std::ceil(line.height));
-            return tallest;
+            static std::atomic<quint64> generation { 1 };
+            static std::atomic<bool> watching { false };
+            // Fonts added or removed may resolve the same request to other faces.
+            if (!watching.load(std::memory_order_acquire)) {
+                if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+                    app && !watching.exchange(true)) {
+                    QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app,
+                        [] { generation.fetch_add(1, std::memory_order_relaxed); });
+                }
+            }
+            return generation;
+        }
+
+        static WordWidths& wordWidths()
+        {
+            thread_local WordWidths widths;
+            return widths;
         }
 
         QFont m_font;
@@ -308,7 +354,10 @@ double attributedStringLinesHeight(const NodeAttributedText& text, double width)
 
 namespace {
 
-    QSizeF minimumSize(const Node& node, const Typesetter& typesetter)
+    // `linesAtWidth` is the title's line count and line height at the node's width when the
+    // caller has them already.
+    QSizeF minimumSize(const Node& node, const Typesetter& typesetter,
+        std::optional<std::pair<qsizetype, double>> linesAtWidth = std::nullopt)
     {
         QString longestWord;
         qsizetype most = -1;
@@ -319,9 +368,10 @@ namespace {
                 longestWord = word;
             }
         }
-        const double wordWidth = longestWord.isEmpty() ? 0.0 : widestOf(typesetter.lines(longestWord, 0.0, false));
+        const double wordWidth = longestWord.isEmpty() ? 0.0 : typesetter.wordWidth(longestWord);
 
-        const auto [lines, lineHeight] = typesetter.linesAndLineHeight(node.title, node.size.width());
+        const auto [lines, lineHeight]
+            = linesAtWidth ? *linesAtWidth : typesetter.linesAndLineHeight(node.title, node.size.width());
         double height = lineHeight * double(lines + 1);
         if (!(height > 0.0))
             height = node.parentUID ? childFallbackHeight : rootFallbackHeight;
@@ -346,13 +396,25 @@ Node autosize(const Node& node, std::optional<HorizontalAffinity> anchor)
     // every measure below.
     const Typesetter typesetter(measuring.attributedTitle());
 
-    const double textWidth = typesetter.width(measuring.title, autosizeWidth);
-    const auto [lines, lineHeight] = typesetter.linesAndLineHeight(measuring.title, textWidth);
+    const QString& title = measuring.title;
+    const QList<Line> widest = typesetter.lines(Typesetter::measurable(title), autosizeWidth);
+    const double widestLine = Typesetter::widestOf(widest);
+    const double textWidth = std::ceil(std::min(widestLine, autosizeWidth));
+    // A title that stays on one line at the autosize width stays on one line at every width from
+    // its own up to it, and both later measures lie in that range: one layout serves all three.
+    // Several lines may break otherwise at their widest width, as a space before the word that
+    // did not fit counts there.
+    const bool sameLines = widest.size() == 1 && !Typesetter::endsInLineBreak(title) && widestLine > 0.0
+        && widestLine <= autosizeWidth;
+    const std::pair<qsizetype, double> fitted = sameLines
+        ? std::pair<qsizetype, double>(widest.size(), Typesetter::tallestRoundedOf(widest))
+        : typesetter.linesAndLineHeight(title, textWidth);
+    const auto [lines, lineHeight] = fitted;
     const double h = lineHeight * double(lines + 1);
     const double w = std::min(autosizeWidth, textWidth + horizontalMargin);
 
     measuring.size = QSizeF(w, h);
-    const QSizeF least = minimumSize(measuring, typesetter);
+    const QSizeF least = minimumSize(measuring, typesetter, sameLines ? std::optional(fitted) : std::nullopt);
     QSizeF size(std::max(w, least.width()), std::max(h, least.height()));
 
     const double currentWidth = node.size.width();

@@ -405,9 +405,12 @@ QPointF positionForNewChild(
     const qsizetype existing = parent.childrenUIDs.size();
     const Node* grandparent = parent.parentUID ? graph.nodePointer(*parent.parentUID) : nullptr;
 
+    // The siblings taken into account, in list order: all of them, or with no direction those on
+    // the side the child goes to.
     QList<const Node*> siblings;
     if (child.parentUID) {
         if (const Node* holder = graph.nodePointer(*child.parentUID)) {
+            siblings.reserve(holder->childrenUIDs.size());
             for (const NodeID uid : holder->childrenUIDs) {
                 const Node* sibling = graph.nodePointer(uid);
                 if (sibling && sibling->uid != child.uid)
@@ -434,22 +437,39 @@ QPointF positionForNewChild(
         descending = existing % 2 == 1;
     }
 
+    if (!direction)
+        siblings.removeIf([&](const Node* sibling) { return axes.onDescendingSide(*sibling) != descending; });
     bool afterLast = false;
-    if (!direction) {
-        QList<const Node*> sameSide;
-        for (const Node* sibling : siblings) {
-            if (axes.onDescendingSide(*sibling) == descending)
-                sameSide.append(sibling);
-        }
-        siblings = sameSide;
+    if (!direction)
         afterLast = siblings.size() % 2 == 1;
-    } else if (axes.depthAlongX) {
+    else if (axes.depthAlongX)
         afterLast = existing % 2 == 1;
-    } else {
+    else
         afterLast = existing % 3 != 0;
+
+    // Only the lowest and the highest sibling count: the first of the lowest and the last of the
+    // highest in list order, where a stable sort would put them, found in one pass. A coordinate
+    // that is no number orders nothing, so then the sort itself decides.
+    const Node* lowest = nullptr;
+    const Node* highest = nullptr;
+    bool ordered = true;
+    for (const Node* sibling : std::as_const(siblings)) {
+        const double key = axes.sibling(sibling->center);
+        if (std::isnan(key)) {
+            ordered = false;
+            break;
+        }
+        if (!lowest || key < axes.sibling(lowest->center))
+            lowest = sibling;
+        if (!highest || !(key < axes.sibling(highest->center)))
+            highest = sibling;
     }
-    std::stable_sort(siblings.begin(), siblings.end(),
-        [&](const Node* a, const Node* b) { return axes.sibling(a->center) < axes.sibling(b->center); });
+    if (!ordered) {
+        std::stable_sort(siblings.begin(), siblings.end(),
+            [&](const Node* a, const Node* b) { return axes.sibling(a->center) < axes.sibling(b->center); });
+        lowest = siblings.constFirst();
+        highest = siblings.constLast();
+    }
 
     const double depthDistance = axes.depthDistance();
     const double siblingDistance = axes.siblingDistance();
@@ -462,11 +482,11 @@ QPointF positionForNewChild(
     const double childSiblingHalf = axes.siblingSize(child.size) * 0.5;
     double sibling = axes.sibling(parent.center);
     if (!siblings.isEmpty() && afterLast) {
-        const Node& last = *siblings.last();
+        const Node& last = *highest;
         const double highEdge = axes.sibling(last.center) + axes.siblingSize(last.size) * 0.5;
         sibling = (highEdge + 2.0 * siblingDistance) + childSiblingHalf;
     } else if (!siblings.isEmpty()) {
-        const Node& first = *siblings.first();
+        const Node& first = *lowest;
         const double lowEdge = axes.sibling(first.center) - axes.siblingSize(first.size) * 0.5;
         sibling = (lowEdge - 2.0 * siblingDistance) - childSiblingHalf;
     }

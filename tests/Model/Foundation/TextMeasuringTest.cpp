@@ -1,6 +1,7 @@
 #include "Model/Foundation/TextMeasuring.h"
 #include "Platform/Values/FontCatalog.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -477,5 +478,129 @@ TEST_F(TextMeasuringTest, RemovingBlankLines)
         SCOPED_TRACE(c.input.toStdString());
         EXPECT_EQ(removingBlankLines(c.input), c.expected);
         EXPECT_EQ(trimmingLines(c.input), c.expected);
+    }
+}
+
+namespace {
+
+// Autosizing measured the slow way, one layout per measure, as the rules are written.
+struct OneLayoutPerMeasure {
+    QFont font;
+    QTextOption option;
+
+    QList<std::pair<double, double>> lines(const QString& text, double width, bool wrap = true) const
+    {
+        const QString string = textLayoutString(text);
+        QTextLayout layout(string, font);
+        QTextOption o = option;
+        if (!wrap)
+            o.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(o);
+        const double lineWidth = !wrap ? 1e7 : (width > 0.0 ? std::min(width, 1e7) : 0.0);
+        QList<std::pair<double, double>> result;
+        layout.beginLayout();
+        for (qsizetype guard = string.size() + 1; guard >= 0; --guard) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            if (line.textLength() == 0 && !result.isEmpty())
+                break;
+            result.append({ line.naturalTextWidth(), line.height() });
+        }
+        layout.endLayout();
+        if (result.isEmpty())
+            result.append({ 0.0, 0.0 });
+        return result;
+    }
+
+    static QString measurable(const QString& text)
+    {
+        return text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')) ? text + QLatin1Char('-') : text;
+    }
+
+    static double tallest(const QList<std::pair<double, double>>& lines)
+    {
+        double h = 0.0;
+        for (const auto& line : lines)
+            h = std::max(h, std::ceil(line.second));
+        return h;
+    }
+
+    std::pair<qsizetype, double> linesAndLineHeight(const QString& text, double width) const
+    {
+        const auto broken = lines(text, width);
+        if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            return { broken.size(), tallest(lines(measurable(text), width)) };
+        return { broken.size(), tallest(broken) };
+    }
+
+    QSizeF size(const QString& title) const
+    {
+        double widest = 0.0;
+        for (const auto& line : lines(measurable(title), 300))
+            widest = std::max(widest, line.first);
+        const double textWidth = std::ceil(std::min(widest, 300.0));
+        const auto [lines1, lineHeight1] = linesAndLineHeight(title, textWidth);
+        const double h = lineHeight1 * double(lines1 + 1);
+        const double w = std::min(300.0, textWidth + 40.0);
+
+        QString longest;
+        qsizetype most = -1;
+        for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+            qsizetype count = 0;
+            while (finder.toNextBoundary() != -1)
+                ++count;
+            if (count > most) {
+                most = count;
+                longest = word;
+            }
+        }
+        double wordWidth = 0.0;
+        if (!longest.isEmpty())
+            for (const auto& line : lines(longest, 0.0, false))
+                wordWidth = std::max(wordWidth, line.first);
+        const auto [lines2, lineHeight2] = linesAndLineHeight(title, w);
+        double height = lineHeight2 * double(lines2 + 1);
+        if (!(height > 0.0))
+            height = 48.0;
+        const double widthFromHeight = lines2 >= 3 ? height / 3.0 + 20.0 : 2.0 * height;
+        const double least = std::max(std::max(wordWidth + 40.0, widthFromHeight), 50.0);
+        return QSizeF(std::max(w, least), std::max(h, height));
+    }
+};
+
+}
+
+// Autosizing lays a title out once where its lines allow; every size must stay what one layout per
+// measure gives.
+TEST_F(TextMeasuringTest, AutosizeGivesWhatOneLayoutPerMeasureGives)
+{
+    const QString titles[] = {
+        QStringLiteral("x"),
+        QStringLiteral("Node 12"),
+        QStringLiteral("Item 1 of the list"),
+        QStringLiteral("trailing spaces   "),
+        QStringLiteral("   "),
+        QStringLiteral("a b"),
+        QStringLiteral("A title long enough to wrap onto a second line at three hundred points"),
+        QStringLiteral("Supercalifragilisticexpialidocious-and-then-some-more-without-a-break-anywhere"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("ends in a break\n"),
+        QStringLiteral("crlf\r\nbreak"),
+        QStringLiteral("tab\tinside"),
+        QString::fromUtf8("\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\xae\xe8\xa6\x8b\xe5\x87\xba\xe3\x81\x97"),
+        QString::fromUtf8("e\xcc\x81t\xc3\xa9 \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd ok"),
+    };
+    for (const double fontSize : { 12.0, 20.0, 48.0 }) {
+        for (const QString& title : titles) {
+            Node measured = node(title, fontSize);
+            measured.parentUID = std::nullopt;
+            const OneLayoutPerMeasure oracle { qfont(measured.style.font), textLayoutOption(measured.attributedTitle()) };
+            // Twice: the second run takes word widths from what the first one kept.
+            for (int run = 0; run < 2; ++run)
+                EXPECT_EQ(autosize(measured).size, oracle.size(title)) << title.toStdString() << " at " << fontSize;
+        }
     }
 }

@@ -529,6 +529,8 @@ TEST(NewChildPositionTest, PointsNextToParentAndSiblings)
         { "horizontal balanced root without children: right", Kind::horizontal, hBalanced, {}, { 150, 0 } },
         { "equal centres: the later sibling is the last", Kind::vertical, topDown,
             { { { 100, 135 } }, { { 100, 135 }, false, QSizeF(120, 30) } }, { 220, 135 } },
+        { "equal centres: the earlier sibling is the first", Kind::vertical, topDown,
+            { { { 0, 135 } }, { { 0, 135 }, false, QSizeF(120, 30) }, { { 100, -135 } } }, { -100, -135 } },
         { "new child without a parent: parent's sibling coordinate", Kind::horizontal, leftToRight, { { { 150, 80 } } },
             { 150, 0 }, std::nullopt, false },
         { "manual tree, same answer", Kind::horizontal, leftToRight, { { { 150, 0 } }, { { 150, 50 } } }, { 150, -50 },
