@@ -27,6 +27,9 @@ public:
 
     // Ends editing as a real focus loss would; nothing when it had not begun.
     void endEditing();
+    // Forgets that editing began, telling no one: the next change by the user begins anew. For an
+    // owner that ended the burst on its own (a cancel) while the control kept the focus.
+    void forgetEditing() { m_editing = false; }
 
 signals:
     void didBeginEditing(QWidget* editor);

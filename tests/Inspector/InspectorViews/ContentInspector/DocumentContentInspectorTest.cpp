@@ -116,6 +116,11 @@ TEST_F(DocumentContentInspectorTest, ANotesBurstIsOneStepAndEscapeRestoresTheNot
     listener.drained();
     QTest::keyClick(notes, Qt::Key_Escape);
     EXPECT_TRUE(listener.drained().isEmpty()) << "Escape without typing does nothing";
+
+    QTest::keyClicks(notes, QStringLiteral("?"));
+    loseFocus(notes);
+    RunLoop::drain();
+    EXPECT_EQ(undoLabels().size(), 2) << "typing on after Escape is a burst of its own";
 }
 
 TEST_F(DocumentContentInspectorTest, NotesChangedElsewhereShowWhileNotTyping)

@@ -307,6 +307,29 @@ TEST_F(NodeContentInspectorTest, ABurstIsCommittedWhenTheSelectionOrTheInspector
     EXPECT_EQ(stored(beta).title, QStringLiteral("Beta!!!!"));
 }
 
+TEST_F(NodeContentInspectorTest, TypingOnAfterAnInterruptedBurstBeginsANewOne)
+{
+    select({ beta.uid });
+    typeAtEnd(inspector.titleView(), QStringLiteral("1"));
+    inspector.inspectorDidShow();
+    ASSERT_FALSE(document.isInEditingSession());
+    typeAtEnd(inspector.titleView(), QStringLiteral("2"));
+    EXPECT_EQ(stored(beta).title, QStringLiteral("Beta12")) << "not ignored";
+    loseFocus(inspector.titleView());
+    RunLoop::drain();
+    EXPECT_EQ(undoLabels(), QStringList({ QStringLiteral("Change Label"), QStringLiteral("Change Label") }));
+
+    // The same after Escape while the view keeps the focus.
+    typeAtEnd(inspector.noteView(), QStringLiteral("x"));
+    QTest::keyClick(inspector.noteView(), Qt::Key_Escape);
+    RunLoop::drain();
+    typeAtEnd(inspector.noteView(), QStringLiteral("y"));
+    loseFocus(inspector.noteView());
+    RunLoop::drain();
+    EXPECT_EQ(stored(beta).note, QStringLiteral("y"));
+    EXPECT_EQ(undoLabels().last(), QStringLiteral("Change Note"));
+}
+
 TEST_F(NodeContentInspectorTest, AJoinedSessionKeepsItsLabel)
 {
     select({ beta.uid });

@@ -56,6 +56,7 @@ DocumentContentInspector::DocumentContentInspector(QWidget* parent)
     connect(m_authorField, &QLineEdit::editingFinished, this, [this] { changeAuthor(); });
 
     auto* observer = new TextEditingObserver(m_noteView.data());
+    m_noteObserver = observer;
     connect(observer, &TextEditingObserver::didBeginEditing, this, &DocumentContentInspector::textDidBeginEditing);
     connect(observer, &TextEditingObserver::didChange, this, &DocumentContentInspector::textDidChange);
     connect(observer, &TextEditingObserver::didEndEditing, this, &DocumentContentInspector::textDidEndEditing);
@@ -205,6 +206,9 @@ void DocumentContentInspector::cancelOperation()
         doc->cancelEditingSession();
     doc->focusGraphView();
     m_noteView->document()->clearUndoRedoStacks();
+    // Typing on in the notes begins a new burst.
+    if (m_noteObserver)
+        m_noteObserver->forgetEditing();
 }
 
 }

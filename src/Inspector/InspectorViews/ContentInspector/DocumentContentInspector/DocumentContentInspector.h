@@ -9,6 +9,8 @@
 
 namespace kiteline {
 
+class TextEditingObserver;
+
 // The content tab's inspector while no node is selected: the document's title, author and notes.
 // Title and author are each one undo step when the field sends its action; a burst of typing in
 // the notes is one step, committed when editing ends and thrown away by Escape.
@@ -50,6 +52,7 @@ private:
     QPointer<QLineEdit> m_titleField;
     QPointer<QLineEdit> m_authorField;
     QPointer<QPlainTextEdit> m_noteView;
+    QPointer<TextEditingObserver> m_noteObserver;
     QPointer<QWidget> m_containerView;
     bool m_isEditing = false;
 };

@@ -114,12 +114,14 @@ NodeContentInspector::NodeContentInspector(QWidget* parent)
 
     for (QPlainTextEdit* view : { m_titleView.data(), m_noteView.data() }) {
         auto* observer = new TextEditingObserver(view);
+        m_observers.append(observer);
         connect(observer, &TextEditingObserver::didBeginEditing, this, &NodeContentInspector::textDidBeginEditing);
         connect(observer, &TextEditingObserver::didChange, this, &NodeContentInspector::textDidChange);
         connect(observer, &TextEditingObserver::didEndEditing, this, &NodeContentInspector::textDidEndEditing);
         connect(observer, &TextEditingObserver::cancelOperation, this, [this] { cancelOperation(); });
     }
     auto* linkObserver = new TextEditingObserver(m_linkView.data());
+    m_observers.append(linkObserver);
     connect(
         linkObserver, &TextEditingObserver::didBeginEditing, this, &NodeContentInspector::controlTextDidBeginEditing);
     connect(linkObserver, &TextEditingObserver::didChange, this, &NodeContentInspector::controlTextDidChange);
@@ -145,8 +147,10 @@ void NodeContentInspector::inspectorDidShow()
         KL_LOG("inspectorDidShow()", documentIsNill);
         return;
     }
-    if (m_isEditing)
+    if (m_isEditing) {
         finishInterruptedBurst();
+        forgetEditing();
+    }
     m_isEditing = false;
     doc->registerEventListener(this);
     sync();
@@ -159,8 +163,10 @@ void NodeContentInspector::inspectorDidHide()
         KL_LOG("inspectorDidHide()", documentIsNill);
         return;
     }
-    if (m_isEditing)
+    if (m_isEditing) {
         finishInterruptedBurst();
+        forgetEditing();
+    }
     m_isEditing = false;
     doc->unregisterEventListener(this);
 }
@@ -498,6 +504,15 @@ void NodeContentInspector::cancelOperation()
         doc->cancelEditingSession();
     doc->focusGraphView();
     clearTypingUndo();
+    forgetEditing();
+}
+
+void NodeContentInspector::forgetEditing()
+{
+    for (const QPointer<TextEditingObserver>& observer : std::as_const(m_observers)) {
+        if (observer)
+            observer->forgetEditing();
+    }
 }
 
 void NodeContentInspector::clearTypingUndo()

@@ -14,6 +14,8 @@
 
 namespace kiteline {
 
+class TextEditingObserver;
+
 // The content tab's inspector while one node is selected: its title, link, note and picture. It
 // keeps no copy of the model: each change it hears of makes it read the project again. With no
 // node or several selected, its fields are empty and every control is disabled. Each burst of
@@ -83,6 +85,9 @@ public:
 private:
     void setTextViewEditable(QPlainTextEdit* view, bool editable);
     void clearTypingUndo();
+    // After a burst ended without its control losing the focus, further typing begins a new one
+    // instead of being ignored.
+    void forgetEditing();
     // Commits the session a burst opened when its own end cannot: the selection is no longer one
     // node, or the inspector was shown anew or hidden in the middle of it. A session left open
     // would keep every node command of the canvas disabled.
@@ -97,6 +102,7 @@ private:
     QPointer<ImageWell> m_imageWell;
     QPointer<QPushButton> m_imageBrowseButton;
     QPointer<QPushButton> m_imageClearButton;
+    QList<QPointer<TextEditingObserver>> m_observers;
     bool m_isEditing = false;
     // The session the current burst opened (not one it joined), and what it edits.
     bool m_burstOpenedSession = false;
