@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <bit>
 
 namespace kiteline {
 
@@ -30,6 +31,12 @@ QList<Node> treeRoots(const Graph& graph)
             roots.append(node);
     }
     return roots;
+}
+
+bool sameBits(QPointF a, QPointF b)
+{
+    return std::bit_cast<quint64>(a.x()) == std::bit_cast<quint64>(b.x())
+        && std::bit_cast<quint64>(a.y()) == std::bit_cast<quint64>(b.y());
 }
 
 void writeMoves(KLDocument& document, const QList<Node>& nodes)
@@ -203,7 +210,15 @@ void KLDocument::resolveCollisions()
     warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("resolveCollisions()"));
     if (!Settings::standard().boolValue(settingsKey::isCollisionDetectionEnabled))
         return;
-    const QList<Node> moved = GraphCollisionResolver().resolve(m_project.graph.allNodes());
+    const QList<Node> resolved = GraphCollisionResolver().resolve(m_project.graph.allNodes());
+    // The resolver hands back every node, moved or not, and changes only centres; the unmoved ones
+    // would be written back as they are, so only the moved ones are.
+    QList<Node> moved;
+    for (const Node& node : resolved) {
+        const Node* stored = m_project.graph.nodePointer(node.uid);
+        if (!stored || !sameBits(stored->center, node.center))
+            moved.append(node);
+    }
     writeMoves(*this, moved);
 }
 

@@ -196,6 +196,8 @@ TEST_F(Commands, CollisionsAreResolvedOnlyWhileTheSettingIsOn)
     settings.settings().registerDefaults(defaultSettings());
     const Node first = add(QStringLiteral("First"), std::nullopt, QPointF(0, 0));
     const Node second = add(QStringLiteral("Second"), std::nullopt, QPointF(10, 5));
+    const Node far = add(QStringLiteral("Far"), std::nullopt, QPointF(5000, 5000));
+    const Node farBefore = stored(far);
     const QMap<NodeID, QPointF> overlapping = centers();
 
     setCollisionDetectionEnabled(false);
@@ -207,6 +209,10 @@ TEST_F(Commands, CollisionsAreResolvedOnlyWhileTheSettingIsOn)
     const QRectF a(stored(first).center - QPointF(40, 15), QSizeF(80, 30));
     const QRectF b(stored(second).center - QPointF(40, 15), QSizeF(80, 30));
     EXPECT_FALSE(a.intersects(b));
+    // Only the pushed nodes are written; one no contact reached stays as it was.
+    EXPECT_NE(stored(first).center, overlapping.value(first.uid));
+    EXPECT_EQ(stored(far).center, farBefore.center);
+    EXPECT_FALSE(stored(far).contentDiffers(farBefore));
 
     // Apart already: nothing moves.
     const QMap<NodeID, QPointF> apart = centers();

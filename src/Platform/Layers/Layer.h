@@ -20,6 +20,20 @@ class QPainter;
 namespace kiteline {
 
 class LayerRenderer;
+
+// The colours layers start with, shared: a canvas makes and drops thousands of layers at a time,
+// and a colour made anew for each would be an allocation for each.
+inline const Color& layerBlack()
+{
+    static const Color color = Color::sRGB(0, 0, 0, 1);
+    return color;
+}
+
+inline const Color& layerWhite()
+{
+    static const Color color = Color::sRGB(1, 1, 1, 1);
+    return color;
+}
 struct LayerDrawContext;
 struct LayerAnimationState;
 
@@ -290,8 +304,8 @@ private:
     double m_cornerRadius = 0.0;
     std::optional<Color> m_backgroundColor;
     double m_borderWidth = 0.0;
-    std::optional<Color> m_borderColor = Color::sRGB(0, 0, 0, 1);
-    std::optional<Color> m_shadowColor = Color::sRGB(0, 0, 0, 1);
+    std::optional<Color> m_borderColor = layerBlack();
+    std::optional<Color> m_shadowColor = layerBlack();
     double m_shadowOpacity = 0.0;
     QSizeF m_shadowOffset { 0.0, -3.0 };
     double m_shadowRadius = 3.0;

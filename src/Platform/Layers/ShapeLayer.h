@@ -71,7 +71,7 @@ private:
     QPainterPath drawnPath() const;
 
     QPainterPath m_path;
-    std::optional<Color> m_fillColor = Color::sRGB(0, 0, 0, 1);
+    std::optional<Color> m_fillColor = layerBlack();
     std::optional<Color> m_strokeColor;
     double m_lineWidth = 1.0;
     QList<double> m_lineDashPattern;

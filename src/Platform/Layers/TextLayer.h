@@ -59,7 +59,7 @@ private:
 
     QString m_string;
     QFont m_font;
-    std::optional<Color> m_foregroundColor = Color::sRGB(1, 1, 1, 1);
+    std::optional<Color> m_foregroundColor = layerWhite();
     AlignmentMode m_alignmentMode = AlignmentMode::natural;
     bool m_wrapped = false;
     QTextOption m_textOption;
