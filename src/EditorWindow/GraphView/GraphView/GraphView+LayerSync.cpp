@@ -105,6 +105,13 @@ bool showsOlderRecord(const Graph& graph, const NodeLayer& layer, const Node& no
     return shown.differsInContent(layerCopy(graph, node));
 }
 
+Node movedCopy(const Node& node, QPointF center)
+{
+    Node copy = node;
+    copy.center = center;
+    return copy;
+}
+
 // Near the node: inside its frame grown along the layout axis of its tree.
 bool isNear(const NodeLayer& layer, const LayoutOptions& options, QPointF pointer)
 {
@@ -145,6 +152,12 @@ void GraphView::syncNodeLayers()
         }
     }
 
+    const NodeSyncInputs inputs { background, m_mouseMoveLocation, m_printingMode };
+    const bool steady = m_nodeSyncedInputs == inputs;
+    m_wholeSyncedLayers.clear();
+    m_placedSyncedLayers.clear();
+    bool quick = false;
+
     // Layers are made for new nodes here and those of nodes that are gone leave afterwards: the
     // list ends the same (kept layers in their order, then the new ones), and a map without
     // departures needs no search for them.
@@ -172,11 +185,18 @@ void GraphView::syncNodeLayers()
             std::shared_ptr<NodeLayer> layer = makeNodeLayer(node, selected, treeOptions.of(node), scale);
             layer->setHoldsSyncedNode(true);
             m_nodeLayers.push_back(layer);
+            m_wholeSyncedLayers.push_back(layer.get());
             m_layer->addSublayer(layer);
             continue;
         }
         ++kept;
         NodeLayer& layer = *found;
+        const LayoutOptions options = sameTrees ? layer.layoutOptions() : treeOptions.of(node);
+        if (steady && sameTrees && placeQuickly(layer, node, selected.contains(node.uid), scale, touched, options)) {
+            quick = true;
+            continue;
+        }
+        m_wholeSyncedLayers.push_back(&layer);
         Transaction::begin();
         // A resized node never animates its size; a moved one glides.
         if (layer.node().size != node.size)
@@ -184,15 +204,20 @@ void GraphView::syncNodeLayers()
         layer.setAnchorPoint(QPointF(0.5, 0.5));
         layer.setBounds(QRectF(layer.bounds().topLeft(), node.size));
         layer.setPosition(node.center);
-        const LayoutOptions options = sameTrees ? layer.layoutOptions() : treeOptions.of(node);
+        const bool sameOptions = layer.layoutOptions() == options;
         layer.setLayoutOptions(options);
         // The copy's affinities follow the parent's place: a changed parent counts.
         const bool shown = layer.holdsSyncedNode() && !touched.contains(node.uid)
             && !(node.parentUID && touched.contains(*node.parentUID));
         if (!shown && showsOlderRecord(m_graph, layer, node)) {
+            Node copy = layerCopy(m_graph, node);
+            // The content is drawn from everything but the centre, so a node the layout only
+            // moved keeps it: a relayout moves thousands of nodes.
+            const bool movedOnly = sameOptions && !movedCopy(layer.node(), copy.center).differsInContent(copy);
             layer.setNodeType(m_graph.nodeType(node));
-            layer.setNode(layerCopy(m_graph, node));
-            layer.updateContent();
+            layer.setNode(copy);
+            if (!movedOnly)
+                layer.updateContent();
         }
         layer.setHoldsSyncedNode(true);
         HoverButtonLayer& button = *layer.hoverButtonLayer();
@@ -230,7 +255,83 @@ void GraphView::syncNodeLayers()
     }
     m_nodeSyncedGraph = m_graph;
     m_nodeSyncedBaseLayoutOptions = m_baseLayoutOptions;
+    m_nodeSyncedInputs = inputs;
+    m_quickLayersSynced = quick;
     m_nodeLayersFollowNodes = false;
+}
+
+bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, double scale,
+    const QSet<NodeID>& touched, const LayoutOptions& options)
+{
+    // The whole refresh would set every property to the value it holds already, but perhaps the
+    // centre: the layer is as the last refresh left it (no drag, edit or resize since), its tree
+    // and everything it is drawn from are the same, and its record moved at most.
+    if (layer.layoutOptions() != options || layer.isBeingEdited() || layer.isDragged() || layer.shadowOpacity() != 0.0
+        || layer.contentsScale() != scale || layer.isSelected() != selected || layer.node().size != node.size
+        || layer.anchorPoint() != QPointF(0.5, 0.5)
+        || layer.bounds() != geometry::integral(QRectF(layer.bounds().topLeft(), node.size)))
+        return false;
+    const bool shown = layer.holdsSyncedNode() && !touched.contains(node.uid)
+        && !(node.parentUID && touched.contains(*node.parentUID));
+    std::optional<Node> copy;
+    if (!shown && showsOlderRecord(m_graph, layer, node)) {
+        copy = layerCopy(m_graph, node);
+        if (movedCopy(layer.node(), copy->center).differsInContent(*copy) || m_graph.nodeType(node) != layer.nodeType())
+            return false;
+    }
+    const bool moved = !(layer.position().x() == node.center.x()) || !(layer.position().y() == node.center.y());
+    if (copy)
+        layer.setNode(*copy);
+    layer.setHoldsSyncedNode(true);
+    if (!moved)
+        return true;
+    TransactionScope scope;
+    layer.setPosition(node.center);
+    const bool hovered = !m_printingMode && isNear(layer, layer.layoutOptions(), m_mouseMoveLocation);
+    layer.setHovered(hovered);
+    layer.hoverButtonLayer()->setHidden(!hovered);
+    m_placedSyncedLayers.insert(&layer);
+    return true;
+}
+
+void GraphView::updateSyncedLayerGeometry()
+{
+    if (!m_quickLayersSynced) {
+        updateNodeLayerFrames(true);
+        updateBranchLayerGeometry();
+        return;
+    }
+    m_nodeLayersFollowNodes = false;
+    std::unordered_set<const NodeLayer*> changed(m_placedSyncedLayers);
+    for (NodeLayer* layer : m_wholeSyncedLayers) {
+        TransactionScope scope;
+        layer->setDragged(false);
+        layer->setShadowOpacity(0.0);
+        layer->setBounds(geometry::integral(layer->bounds()));
+        changed.insert(layer);
+    }
+    refreshBranchEnds();
+    const std::unordered_set<const BranchLayer*> fresh(m_newBranchLayers.cbegin(), m_newBranchLayers.cend());
+    m_newBranchLayers.clear();
+    std::vector<BranchLayer*> rebuilt;
+    for (std::size_t i = 0; i < m_branchLayers.size(); ++i) {
+        const auto [parent, child] = m_branchEnds[i];
+        if (!parent || !child)
+            continue;
+        BranchLayer& branch = *m_branchLayers[i];
+        const bool isFresh = !fresh.empty() && fresh.count(&branch);
+        if (!isFresh && !changed.count(parent) && !changed.count(child))
+            continue;
+        std::optional<TransactionScope> still;
+        if (isFresh)
+            still.emplace(true);
+        setDockPoints(branch, *parent, *child);
+        if (still)
+            branch.updatePath();
+        rebuilt.push_back(&branch);
+    }
+    for (BranchLayer* branch : rebuilt)
+        branch->updatePath();
 }
 
 std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(const Node& node)

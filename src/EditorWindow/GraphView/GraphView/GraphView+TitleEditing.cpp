@@ -185,6 +185,8 @@ void GraphView::endTitleEditing(bool cancel)
             layer.setBeingEdited(false);
             layer.updateEditingState();
             layer.setNeedsLayout();
+            // The editing state showed the layer's handles: the next refresh sets every layer whole.
+            m_nodeSyncedInputs.reset();
             updateLayers();
         } else {
             const QString text = m_nodeEditor ? m_nodeEditor->toPlainText() : QString();
@@ -201,6 +203,7 @@ void GraphView::endTitleEditing(bool cancel)
             layer.setBeingEdited(false);
             layer.updateEditingState();
             layer.setNeedsLayout();
+            m_nodeSyncedInputs.reset();
         }
     }
     if (m_editingContext.completionHandler)

@@ -273,8 +273,7 @@ void GraphView::updateLayers()
     TransactionScope scope;
     syncBranchLayers();
     syncNodeLayers();
-    updateNodeLayerFrames(true);
-    updateBranchLayerGeometry();
+    updateSyncedLayerGeometry();
 }
 
 void GraphView::updateGridLayer()

@@ -412,6 +412,32 @@ private:
     LayoutOptions m_nodeSyncedBaseLayoutOptions;
     Graph m_branchSyncedGraph;
     bool m_madeBranchesLastSync = false;
+    // What else the last node sync drew its layers from; while it holds, a layer whose record
+    // changed at most in its centre is only placed.
+    struct NodeSyncInputs {
+        Color background;
+        QPointF mouseLocation;
+        bool printingMode = false;
+        // Exact, unlike QPointF's own comparison: the hover zones are tested at this point.
+        friend bool operator==(const NodeSyncInputs& a, const NodeSyncInputs& b)
+        {
+            return a.background == b.background && a.mouseLocation.x() == b.mouseLocation.x()
+                && a.mouseLocation.y() == b.mouseLocation.y() && a.printingMode == b.printingMode;
+        }
+    };
+    std::optional<NodeSyncInputs> m_nodeSyncedInputs;
+    // The layers the last node sync made or refreshed whole, and those it only moved; empty
+    // `m_quickLayersSynced` means it refreshed every layer.
+    std::vector<NodeLayer*> m_wholeSyncedLayers;
+    std::unordered_set<const NodeLayer*> m_placedSyncedLayers;
+    bool m_quickLayersSynced = false;
+    // The drag-state reset and branch pass of a reload after a sync that skipped some layers:
+    // only layers it refreshed are reset, only branches with such an end or a moved one rebuilt.
+    void updateSyncedLayerGeometry();
+    // The sync of a kept layer when no more than its place may have changed; false leaves the
+    // layer to the whole refresh.
+    bool placeQuickly(NodeLayer& layer, const Node& node, bool selected, double scale, const QSet<NodeID>& touched,
+        const LayoutOptions& options);
     // The node layers at the parent and child ends of each branch layer, in branch order.
     std::vector<std::pair<NodeLayer*, NodeLayer*>> m_branchEnds;
     bool m_branchEndsValid = false;

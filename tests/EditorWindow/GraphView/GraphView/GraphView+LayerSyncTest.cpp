@@ -261,6 +261,59 @@ TEST_F(LayerSyncFixture, AReloadOfTheSameMapPutsBackWhatAGestureChangedOnTheLaye
     EXPECT_EQ(branchTo(*canvas, second.uid)->childNodeOrigin(), second.center);
 }
 
+TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
+{
+    // Most nodes move by a different step, a few stay; with a new child the trees count as
+    // changed, without one the moved layers are only placed.
+    for (const bool withChild : { false, true }) {
+        SCOPED_TRACE(withChild ? "with a new child" : "moves only");
+        KLProject moved = project;
+        const auto canvas = canvasShowing(moved);
+        QList<Node> changes;
+        for (const Node& node : moved.graph.nodeBin()) {
+            Node shifted = node;
+            shifted.center += QPointF(double(node.uid % 3) * 7.5, double(node.uid % 5) * -4.25);
+            changes.push_back(shifted);
+        }
+        moved.graph.updateNodes(changes);
+        if (withChild) {
+            const Node parent = byTitle(moved, QStringLiteral("Second idea"));
+            moved.graph.createNode(
+                parent, QStringLiteral("New"), parent.style, parent.center + QPointF(150, 40), QSizeF(80, 30));
+        }
+        push(*canvas, moved);
+        const auto whole = canvasShowing(moved);
+        whole->setBounds(canvas->bounds());
+        push(*whole, moved);
+
+        const auto layers = layersByUID(*canvas);
+        const auto expected = layersByUID(*whole);
+        ASSERT_EQ(layers.size(), expected.size());
+        for (const auto& [uid, want] : expected) {
+            const NodeLayer& got = *layers.at(uid);
+            SCOPED_TRACE(want->node().title.toStdString());
+            EXPECT_EQ(got.position(), want->position());
+            EXPECT_EQ(got.bounds(), want->bounds());
+            EXPECT_FALSE(got.node().differsInContent(want->node()));
+            EXPECT_EQ(got.isHovered(), want->isHovered());
+            EXPECT_EQ(got.hoverButtonLayer()->isHidden(), want->hoverButtonLayer()->isHidden());
+            EXPECT_EQ(got.labelLayer()->string(), want->labelLayer()->string());
+            EXPECT_EQ(got.labelLayer()->frame(), want->labelLayer()->frame());
+        }
+        ASSERT_EQ(canvas->branchLayers().size(), whole->branchLayers().size());
+        for (std::size_t i = 0; i < whole->branchLayers().size(); ++i) {
+            const BranchLayer& got = *canvas->branchLayers()[i];
+            const BranchLayer& want = *whole->branchLayers()[i];
+            EXPECT_EQ(got.parentNodeUID(), want.parentNodeUID());
+            EXPECT_EQ(got.childNodeUID(), want.childNodeUID());
+            EXPECT_EQ(got.parentDockPoint(), want.parentDockPoint());
+            EXPECT_EQ(got.childDockPoint(), want.childDockPoint());
+            EXPECT_EQ(got.childNodeOrigin(), want.childNodeOrigin());
+            EXPECT_EQ(got.path(), want.path());
+        }
+    }
+}
+
 TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)
 {
     const auto canvas = canvasShowing(project);
