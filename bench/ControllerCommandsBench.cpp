@@ -8,6 +8,7 @@
 #include "Platform/Document/UndoStack.h"
 #include "Platform/Layers/Animator.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMap>
@@ -83,9 +84,12 @@ struct Window {
     }
     void undo()
     {
+        // Layers the command took off the canvas are freed on later turns of the event loop.
+        QCoreApplication::processEvents();
         document.undoManager()->undo();
         RunLoop::drain();
         document.undoManager()->clear();
+        QCoreApplication::processEvents();
     }
 
     ScopedSettings settings;

@@ -237,7 +237,7 @@ void Layer::removeFromSuperlayer()
     superlayer->changed(ChangeScope::appearance, true);
 }
 
-void Layer::removeSublayers(const std::function<bool(const Layer&)>& predicate)
+std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<bool(const Layer&)>& predicate)
 {
     std::vector<std::shared_ptr<Layer>> removed;
     std::vector<std::shared_ptr<Layer>> kept;
@@ -250,11 +250,12 @@ void Layer::removeSublayers(const std::function<bool(const Layer&)>& predicate)
     }
     m_sublayers = std::move(kept);
     if (removed.empty())
-        return;
+        return removed;
     for (const std::shared_ptr<Layer>& layer : removed)
         layer->detachedFromSuperlayer();
     invalidateDrawingOrder();
     changed(ChangeScope::appearance, true);
+    return removed;
 }
 
 void Layer::detachedFromSuperlayer()

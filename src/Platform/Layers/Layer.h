@@ -145,8 +145,9 @@ public:
     void addSublayer(const std::shared_ptr<Layer>& layer);
     void insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index);
     void removeFromSuperlayer();
-    // Removes every sublayer the predicate picks in one pass, keeping the order of the others.
-    void removeSublayers(const std::function<bool(const Layer&)>& predicate);
+    // Removes every sublayer the predicate picks in one pass, keeping the order of the others;
+    // gives them back, so a caller may choose when they are freed.
+    std::vector<std::shared_ptr<Layer>> removeSublayers(const std::function<bool(const Layer&)>& predicate);
     // The sublayers by zPosition, equal values in the order they were added.
     const std::vector<Layer*>& sublayersInDrawingOrder() const;
 

@@ -137,18 +137,43 @@ void GraphView::syncNodeLayers()
     // of the map changed.
     const bool sameMap = nodes.isSharedWith(m_nodeSyncedGraph.nodeBin());
     QSet<NodeID> touched;
-    // Every tree keeps its root and the root its options while no node came or went and no touched
-    // record changed its parent or its options.
+    // Every tree keeps its root and the root its options, so every kept layer the options it
+    // shows, while no record names a node that came or went as its parent and every record that
+    // changed its parent or its options resolves to the options its layer shows (a subtree moved
+    // between trees of equal options, say).
     bool sameTrees = m_nodeSyncedBaseLayoutOptions == m_baseLayoutOptions;
+    // The nodes whose layers go: there is a layer for every node of the map last shown.
+    QSet<NodeID> departed;
     if (!sameMap) {
         const QList<NodeID> keys = nodes.keysOfUnsharedBuckets(m_nodeSyncedGraph.nodeBin());
         touched = QSet<NodeID>(keys.cbegin(), keys.cend());
+        QSet<NodeID> arrived;
+        std::vector<const Node*> relinked;
         for (const NodeID key : keys) {
-            if (!sameTrees)
-                break;
             const Node* before = m_nodeSyncedGraph.nodePointer(key);
             const Node* now = m_graph.nodePointer(key);
-            sameTrees = before && now && before->parentUID == now->parentUID && before->layoutOptions == now->layoutOptions;
+            if (before && !now)
+                departed.insert(key);
+            else if (!before && now)
+                arrived.insert(key);
+            else if (before && now
+                && (before->parentUID != now->parentUID || before->layoutOptions != now->layoutOptions))
+                relinked.push_back(now);
+        }
+        if (sameTrees && (!departed.isEmpty() || !arrived.isEmpty())) {
+            for (const Node& node : nodes) {
+                if (node.parentUID && !arrived.contains(node.uid)
+                    && (departed.contains(*node.parentUID) || arrived.contains(*node.parentUID))) {
+                    sameTrees = false;
+                    break;
+                }
+            }
+        }
+        for (const Node* node : relinked) {
+            if (!sameTrees)
+                break;
+            const auto layer = m_nodeLayerUIDCache.constFind(node->uid);
+            sameTrees = layer != m_nodeLayerUIDCache.cend() && (*layer)->layoutOptions() == treeOptions.of(*node);
         }
     }
 
@@ -237,7 +262,7 @@ void GraphView::syncNodeLayers()
     if (kept < layersBefore) {
         std::unordered_set<const Layer*> stale;
         const auto gone = [&](const std::shared_ptr<NodeLayer>& layer) {
-            if (nodes.contains(layer->node().uid))
+            if (!departed.contains(layer->node().uid))
                 return false;
             stale.insert(layer.get());
             return true;
@@ -485,11 +510,54 @@ void GraphView::removeFromCanvas(const std::unordered_set<const Layer*>& layers)
 {
     if (layers.empty())
         return;
+    std::vector<std::shared_ptr<Layer>> removed;
     for (const Layer* layer : layers) {
-        if (layer->superlayer() && layer->superlayer() != m_layer.get())
-            const_cast<Layer*>(layer)->removeFromSuperlayer();
+        if (layer->superlayer() && layer->superlayer() != m_layer.get()) {
+            removed.push_back(const_cast<Layer*>(layer)->shared_from_this());
+            removed.back()->removeFromSuperlayer();
+        }
     }
-    m_layer->removeSublayers([&](const Layer& layer) { return layers.count(&layer) > 0; });
+    std::vector<std::shared_ptr<Layer>> fromCanvas
+        = m_layer->removeSublayers([&](const Layer& layer) { return layers.count(&layer) > 0; });
+    removed.insert(removed.end(), std::make_move_iterator(fromCanvas.begin()), std::make_move_iterator(fromCanvas.end()));
+    retireLayers(std::move(removed));
+}
+
+void GraphView::retireLayers(std::vector<std::shared_ptr<Layer>> layers)
+{
+    // Animations end now, as they would with the layer, so their completions do not wait for it.
+    std::vector<Layer*> animating;
+    for (const std::shared_ptr<Layer>& layer : layers) {
+        if (layer->subtreeIsAnimating())
+            animating.push_back(layer.get());
+    }
+    while (!animating.empty()) {
+        Layer* layer = animating.back();
+        animating.pop_back();
+        layer->removeAllAnimations();
+        for (const std::shared_ptr<Layer>& sublayer : layer->sublayers()) {
+            if (sublayer->subtreeIsAnimating())
+                animating.push_back(sublayer.get());
+        }
+    }
+    if (layers.empty())
+        return;
+    const bool scheduled = !m_retiredLayers.empty();
+    m_retiredLayers.insert(
+        m_retiredLayers.end(), std::make_move_iterator(layers.begin()), std::make_move_iterator(layers.end()));
+    if (!scheduled)
+        QTimer::singleShot(0, this, &GraphView::releaseRetiredLayers);
+}
+
+void GraphView::releaseRetiredLayers()
+{
+    // Thousands of node layers with their sublayers take tens of milliseconds to free: a share
+    // a turn keeps the events between the turns flowing.
+    constexpr std::size_t layersATurn = 500;
+    const std::size_t count = std::min(layersATurn, m_retiredLayers.size());
+    m_retiredLayers.erase(m_retiredLayers.end() - std::ptrdiff_t(count), m_retiredLayers.end());
+    if (!m_retiredLayers.empty())
+        QTimer::singleShot(0, this, &GraphView::releaseRetiredLayers);
 }
 
 std::shared_ptr<BranchLayer> GraphView::makeBranchLayer(const Node& parent, const Node& child)

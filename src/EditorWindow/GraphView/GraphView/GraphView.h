@@ -358,8 +358,12 @@ protected:
 private:
     std::shared_ptr<NodeLayer> makeNodeLayer(
         const Node& node, const QSet<NodeID>& selected, const LayoutOptions& options, double scale);
-    // Takes the layers off the canvas in one pass over its sublayers.
+    // Takes the layers off the canvas in one pass over its sublayers and retires them.
     void removeFromCanvas(const std::unordered_set<const Layer*>& layers);
+    // Layers off the canvas are freed on later turns of the event loop, after the reload that
+    // removed them has been drawn.
+    void retireLayers(std::vector<std::shared_ptr<Layer>> layers);
+    void releaseRetiredLayers();
     // The band's layer follows selectionRect, shown only while a band is live.
     void refreshSelectionBand();
     // The layers whose frames meet selectionRect, in nodeLayers order.
@@ -450,6 +454,7 @@ private:
     QHash<std::pair<NodeID, NodeID>, BranchLayer*> m_branchLayerPairCache;
     // Branch layers made by the last branch sync whose first geometry must not animate.
     std::vector<BranchLayer*> m_newBranchLayers;
+    std::vector<std::shared_ptr<Layer>> m_retiredLayers;
 
     QPointF m_mouseDownLocation;
     QPointF m_mouseUpLocation;

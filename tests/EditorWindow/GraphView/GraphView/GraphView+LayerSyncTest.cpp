@@ -17,6 +17,8 @@
 #include "Themes/BuiltInThemes.h"
 #include "Views/ViewHelpers.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,11 +266,15 @@ TEST_F(LayerSyncFixture, AReloadOfTheSameMapPutsBackWhatAGestureChangedOnTheLaye
 TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
 {
     // Most nodes move by a different step, a few stay; with a new child the trees count as
-    // changed, without one the moved layers are only placed.
-    for (const bool withChild : { false, true }) {
-        SCOPED_TRACE(withChild ? "with a new child" : "moves only");
+    // changed, without one the moved layers are only placed, also when a whole subtree went.
+    enum class Change { movesOnly, newChild, subtreeGone };
+    for (const Change change : { Change::movesOnly, Change::newChild, Change::subtreeGone }) {
+        SCOPED_TRACE(int(change));
+        const bool withChild = change == Change::newChild;
         KLProject moved = project;
         const auto canvas = canvasShowing(moved);
+        if (change == Change::subtreeGone)
+            moved.graph.removeNodes({ byTitle(moved, QStringLiteral("First idea")) });
         QList<Node> changes;
         for (const Node& node : moved.graph.nodeBin()) {
             Node shifted = node;
@@ -331,6 +337,14 @@ TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)
     moved.parentUID = second.uid;
     project.graph.removeNodes({ detail });
     project.graph.updateNodes({ oldParent, newParent, moved });
+    const std::weak_ptr<NodeLayer> goneLayer = canvas->nodeLayerUIDCache().value(detail.uid);
+    std::weak_ptr<BranchLayer> goneBranch;
+    for (const std::shared_ptr<BranchLayer>& branch : canvas->branchLayers()) {
+        if (branch->childNodeUID() == detail.uid)
+            goneBranch = branch;
+    }
+    ASSERT_FALSE(goneLayer.expired());
+    ASSERT_FALSE(goneBranch.expired());
     push(*canvas, project);
 
     EXPECT_EQ(canvas->nodeLayerUIDCache().value(detail.uid), nullptr);
@@ -346,6 +360,11 @@ TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)
             EXPECT_NE(node->node().uid, detail.uid);
         }
     }
+    // The layers that went are freed once the event loop has turned.
+    for (int turn = 0; turn < 3 && !(goneLayer.expired() && goneBranch.expired()); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(goneLayer.expired());
+    EXPECT_TRUE(goneBranch.expired());
 
     push(*canvas, KLProject());
     EXPECT_TRUE(canvas->nodeLayers().empty());
