@@ -3,10 +3,13 @@
 #include "Platform/Coding/JsonPathTrail.h"
 #include "Platform/Coding/Utf8.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -276,6 +279,9 @@ private:
 
 std::string validUtf8(const char* text, uint64_t length)
 {
+    // Keys and most values are ASCII, which is valid as it stands.
+    if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text, size_t(length));
     QStringDecoder decoder = utf8Decoder();
     const QByteArrayView bytes(text, qsizetype(length));
     const QString decoded = decoder.decode(bytes);
@@ -403,7 +409,7 @@ public:
                 for (quint64 ref : object.refs)
                     appendBigEndian(out, ref, m_refSize);
             } else {
-                out += object.bytes;
+                out.append(object.bytes.data(), qsizetype(object.bytes.size()));
             }
         }
         const quint64 tableOffset = quint64(out.size());
@@ -424,7 +430,8 @@ private:
         bool isContainer = false;
         bool isDictionary = false;
         unsigned char marker = 0;
-        QByteArray bytes;
+        // A scalar's bytes, held by m_scalarBytes.
+        std::string_view bytes;
         std::vector<quint64> refs;
     };
 
@@ -439,13 +446,15 @@ private:
         return 8;
     }
 
-    static void appendBigEndian(QByteArray& out, quint64 value, unsigned width)
+    template <typename Out>
+    static void appendBigEndian(Out& out, quint64 value, unsigned width)
     {
         for (unsigned i = width; i-- > 0;)
             out += char((value >> (8 * i)) & 0xFF);
     }
 
-    static void appendInteger(QByteArray& out, quint64 bits, bool negative)
+    template <typename Out>
+    static void appendInteger(Out& out, quint64 bits, bool negative)
     {
         // One-, two- and four-byte integers are unsigned; eight-byte ones signed.
         const unsigned width = negative ? 8 : bytesFor(bits);
@@ -454,7 +463,8 @@ private:
         appendBigEndian(out, bits, width);
     }
 
-    static void appendCount(QByteArray& out, unsigned char marker, quint64 count)
+    template <typename Out>
+    static void appendCount(Out& out, unsigned char marker, quint64 count)
     {
         if (count < 15) {
             out += char(marker | count);
@@ -464,15 +474,19 @@ private:
         appendInteger(out, count, false);
     }
 
-    quint64 scalar(QByteArray bytes)
+    // The object of the scalar whose bytes m_scratch holds; the keys and values every node
+    // repeats are found without a copy.
+    quint64 scalar()
     {
-        auto [it, inserted] = m_scalars.try_emplace(bytes.toStdString(), m_objects.size());
-        if (inserted) {
-            Object object;
-            object.bytes = std::move(bytes);
-            m_objects.push_back(std::move(object));
-        }
-        return it->second;
+        if (const auto found = m_scalars.find(std::string_view(m_scratch)); found != m_scalars.end())
+            return found->second;
+        const std::string_view bytes = m_scalarBytes.emplace_back(m_scratch);
+        const quint64 index = m_objects.size();
+        Object object;
+        object.bytes = bytes;
+        m_objects.push_back(std::move(object));
+        m_scalars.emplace(bytes, index);
+        return index;
     }
 
     quint64 stringObject(const std::string& text, const JsonPathTrail& path)
@@ -480,7 +494,8 @@ private:
         // libplist's reader cuts strings at a NUL; refuse rather than lose the rest.
         if (text.find('\0') != std::string::npos)
             throw EncodingError(path.list(), QStringLiteral("String holds a NUL character."));
-        QByteArray bytes;
+        std::string& bytes = m_scratch;
+        bytes.clear();
         bool ascii = true;
         for (char c : text) {
             if (static_cast<unsigned char>(c) >= 0x80) {
@@ -490,8 +505,8 @@ private:
         }
         if (ascii) {
             appendCount(bytes, 0x50, text.size());
-            bytes.append(text.data(), qsizetype(text.size()));
-            return scalar(std::move(bytes));
+            bytes.append(text);
+            return scalar();
         }
         QStringDecoder decoder = utf8Decoder();
         const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
@@ -500,12 +515,13 @@ private:
         appendCount(bytes, 0x60, quint64(decoded.size()));
         for (QChar unit : decoded)
             appendBigEndian(bytes, unit.unicode(), 2);
-        return scalar(std::move(bytes));
+        return scalar();
     }
 
     quint64 scalarObject(const JsonValue& value, const JsonPathTrail& path)
     {
-        QByteArray bytes;
+        std::string& bytes = m_scratch;
+        bytes.clear();
         switch (value.type()) {
         case JsonValue::value_t::null:
             return stringObject(nullMarker, path);
@@ -546,13 +562,13 @@ private:
                 break;
             }
             appendCount(bytes, 0x40, data.size());
-            bytes.append(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+            bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
             break;
         }
         default:
             throw EncodingError(path.list(), QStringLiteral("Value has no property-list form."));
         }
-        return scalar(std::move(bytes));
+        return scalar();
     }
 
     // Fills m_objects[index] with the value; containers get their children appended after them.
@@ -592,11 +608,15 @@ private:
         // A scalar at the top: object 0 is that scalar.
         m_objects.pop_back();
         m_scalars.clear();
+        m_scalarBytes.clear();
         scalarObject(value, path);
     }
 
     std::vector<Object> m_objects;
-    std::unordered_map<std::string, quint64> m_scalars;
+    // A deque never moves what it holds, so the views into it stay valid.
+    std::deque<std::string> m_scalarBytes;
+    std::unordered_map<std::string_view, quint64> m_scalars;
+    std::string m_scratch;
     unsigned m_refSize = 1;
 };
 }
