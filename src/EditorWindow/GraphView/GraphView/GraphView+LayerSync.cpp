@@ -259,7 +259,10 @@ void GraphView::syncNodeLayers()
         Transaction::commit();
     }
 
+    const std::size_t made = m_nodeLayers.size() - layersBefore;
     if (kept < layersBefore) {
+        for (const NodeID uid : std::as_const(departed))
+            m_nodeLayerUIDCache.remove(uid);
         std::unordered_set<const Layer*> stale;
         const auto gone = [&](const std::shared_ptr<NodeLayer>& layer) {
             if (!departed.contains(layer->node().uid))
@@ -271,11 +274,11 @@ void GraphView::syncNodeLayers()
             m_nodeLayers.begin() + std::ptrdiff_t(layersBefore));
         removeFromCanvas(stale);
     }
-    if (m_nodeLayers.size() != layersBefore || kept < layersBefore) {
-        m_nodeLayerUIDCache.clear();
+    if (made > 0 || kept < layersBefore) {
+        // The new layers stand last.
         m_nodeLayerUIDCache.reserve(qsizetype(m_nodeLayers.size()));
-        for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers)
-            m_nodeLayerUIDCache.insert(layer->node().uid, layer);
+        for (std::size_t i = m_nodeLayers.size() - made; i < m_nodeLayers.size(); ++i)
+            m_nodeLayerUIDCache.insert(m_nodeLayers[i]->node().uid, m_nodeLayers[i]);
         m_branchEndsValid = false;
     }
     m_nodeSyncedGraph = m_graph;

@@ -266,15 +266,33 @@ TEST_F(LayerSyncFixture, AReloadOfTheSameMapPutsBackWhatAGestureChangedOnTheLaye
 TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
 {
     // Most nodes move by a different step, a few stay; with a new child the trees count as
-    // changed, without one the moved layers are only placed, also when a whole subtree went.
-    enum class Change { movesOnly, newChild, subtreeGone };
-    for (const Change change : { Change::movesOnly, Change::newChild, Change::subtreeGone }) {
+    // changed, without one the moved layers are only placed, also when a whole subtree went or
+    // moved to another parent of a tree with the same options. A subtree moved into a vertical
+    // tree takes that tree's options.
+    enum class Change { movesOnly, newChild, subtreeGone, subtreeMoved, subtreeToOtherTree };
+    for (const Change change :
+        { Change::movesOnly, Change::newChild, Change::subtreeGone, Change::subtreeMoved, Change::subtreeToOtherTree }) {
         SCOPED_TRACE(int(change));
         const bool withChild = change == Change::newChild;
         KLProject moved = project;
+        Node otherRoot(QStringLiteral("Other root"), byTitle(moved, QStringLiteral("First idea")).style,
+            QPointF(700, 500), QSizeF(90, 30));
+        LayoutOptions vertical;
+        vertical.layoutType = Type::vertical;
+        otherRoot.layoutOptions = vertical;
+        moved.graph.insertNode(otherRoot);
         const auto canvas = canvasShowing(moved);
         if (change == Change::subtreeGone)
             moved.graph.removeNodes({ byTitle(moved, QStringLiteral("First idea")) });
+        if (change == Change::subtreeMoved || change == Change::subtreeToOtherTree) {
+            Node subtree = byTitle(moved, QStringLiteral("First idea"));
+            Node from = *moved.graph.node(*subtree.parentUID);
+            Node to = change == Change::subtreeMoved ? byTitle(moved, QStringLiteral("Second idea")) : otherRoot;
+            from.childrenUIDs.removeAll(subtree.uid);
+            to.childrenUIDs.append(subtree.uid);
+            subtree.parentUID = to.uid;
+            moved.graph.updateNodes({ from, to, subtree });
+        }
         QList<Node> changes;
         for (const Node& node : moved.graph.nodeBin()) {
             Node shifted = node;
@@ -301,17 +319,21 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
             EXPECT_EQ(got.position(), want->position());
             EXPECT_EQ(got.bounds(), want->bounds());
             EXPECT_FALSE(got.node().differsInContent(want->node()));
+            EXPECT_EQ(got.layoutOptions(), want->layoutOptions());
+            EXPECT_EQ(got.nodeType(), want->nodeType());
             EXPECT_EQ(got.isHovered(), want->isHovered());
             EXPECT_EQ(got.hoverButtonLayer()->isHidden(), want->hoverButtonLayer()->isHidden());
             EXPECT_EQ(got.labelLayer()->string(), want->labelLayer()->string());
             EXPECT_EQ(got.labelLayer()->frame(), want->labelLayer()->frame());
         }
+        // A branch made anew for a moved child stands last; the branches are matched by child.
         ASSERT_EQ(canvas->branchLayers().size(), whole->branchLayers().size());
-        for (std::size_t i = 0; i < whole->branchLayers().size(); ++i) {
-            const BranchLayer& got = *canvas->branchLayers()[i];
-            const BranchLayer& want = *whole->branchLayers()[i];
+        for (const std::shared_ptr<BranchLayer>& wanted : whole->branchLayers()) {
+            const BranchLayer& want = *wanted;
+            const BranchLayer* found = branchTo(*canvas, want.childNodeUID());
+            ASSERT_NE(found, nullptr);
+            const BranchLayer& got = *found;
             EXPECT_EQ(got.parentNodeUID(), want.parentNodeUID());
-            EXPECT_EQ(got.childNodeUID(), want.childNodeUID());
             EXPECT_EQ(got.parentDockPoint(), want.parentDockPoint());
             EXPECT_EQ(got.childDockPoint(), want.childDockPoint());
             EXPECT_EQ(got.childNodeOrigin(), want.childNodeOrigin());
