@@ -88,7 +88,7 @@ std::optional<QByteArray> tiffRepresentation(const QImage& image)
 
 JsonValue encodeNode(const Node& node)
 {
-    KeyedWriter writer;
+    KeyedWriter writer(21);
     writer.encodeInt64("UID", node.uid);
     if (node.parentUID)
         writer.encodeInt64("parentUID", *node.parentUID);

@@ -247,10 +247,15 @@ qsizetype decodeCaseIndex(const JsonValue& value, const QStringList& caseNames, 
 {
     if (!value.is_object())
         throwMismatch(value, codingPath, "Dictionary<String, Any>");
+    // The container's keys are read once (a case form has one) rather than every name converted.
+    QStringList keys;
+    keys.reserve(qsizetype(value.size()));
+    for (auto it = value.begin(); it != value.end(); ++it)
+        keys.append(QString::fromUtf8(it.key().data(), qsizetype(it.key().size())));
     qsizetype found = -1;
     int count = 0;
     for (qsizetype i = 0; i < caseNames.size(); ++i) {
-        if (value.contains(caseNames[i].toStdString())) {
+        if (keys.contains(caseNames[i])) {
             found = i;
             ++count;
         }
@@ -447,6 +452,11 @@ qsizetype KeyedReader::decodeCaseIndex(std::string_view key, const QStringList& 
 }
 
 // --- writer
+
+KeyedWriter::KeyedWriter(std::size_t expectedKeys)
+{
+    m_value.get_ref<JsonValue::object_t&>().reserve(expectedKeys);
+}
 
 void KeyedWriter::encodeInt64(std::string_view key, qint64 value) { m_value[std::string(key)] = value; }
 void KeyedWriter::encodeUInt64(std::string_view key, quint64 value) { m_value[std::string(key)] = value; }

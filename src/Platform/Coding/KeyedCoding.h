@@ -188,6 +188,8 @@ E KeyedReader::decodeCase(std::string_view key, std::initializer_list<std::pair<
 class KeyedWriter {
 public:
     KeyedWriter() = default;
+    // Room for that many keys up front, for containers written often (a node list's nodes).
+    explicit KeyedWriter(std::size_t expectedKeys);
 
     void encodeInt64(std::string_view key, qint64 value);
     void encodeUInt64(std::string_view key, quint64 value);

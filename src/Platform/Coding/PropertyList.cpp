@@ -328,6 +328,7 @@ JsonValue toTree(plist_t node)
     }
     case PLIST_ARRAY: {
         JsonValue array = JsonValue::array();
+        array.get_ref<JsonValue::array_t&>().reserve(plist_array_get_size(node));
         plist_array_iter it = nullptr;
         plist_array_new_iter(node, &it);
         try {
@@ -347,6 +348,7 @@ JsonValue toTree(plist_t node)
     }
     case PLIST_DICT: {
         JsonValue object = JsonValue::object();
+        object.get_ref<JsonValue::object_t&>().reserve(plist_dict_get_size(node));
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
@@ -367,7 +369,16 @@ JsonValue toTree(plist_t node)
             }
             std::free(key);
             try {
-                object[name] = toTree(value);
+                // Keys come once each from a well-formed list; a repeated one keeps its first
+                // place and its last value, as an assignment by key would.
+                JsonValue child = toTree(value);
+                auto& entries = object.get_ref<JsonValue::object_t&>();
+                const auto existing = std::find_if(entries.begin(), entries.end(),
+                    [&](const auto& entry) { return entry.first == name; });
+                if (existing != entries.end())
+                    existing->second = std::move(child);
+                else
+                    entries.emplace_back(std::move(name), std::move(child));
             } catch (...) {
                 std::free(it);
                 throw;

@@ -102,6 +102,10 @@ TEST(PropertyListTest, ReadsTheShapesOfOtherWriters)
     // A dictionary whose two values share one object.
     EXPECT_EQ(decodePropertyList(rawList({ QByteArray("\xd2\x01\x02\x03\x03", 5), ascii("a"), ascii("b"), QByteArray("\x10\x07", 2) })),
         (JsonValue { { "a", 7 }, { "b", 7 } }));
+    // A dictionary naming a key twice: the key keeps its first place and takes its last value.
+    const JsonValue repeated = decodePropertyList(rawList({ QByteArray("\xd3\x01\x02\x01\x03\x04\x05", 7), ascii("a"),
+        ascii("b"), QByteArray("\x10\x01", 2), QByteArray("\x10\x02", 2), QByteArray("\x10\x03", 2) }));
+    EXPECT_EQ(repeated.dump(), R"({"a":3,"b":2})");
 }
 
 TEST(PropertyListTest, MalformedListsAreDataCorrupted)

@@ -29,9 +29,20 @@ StrokeStyle readStrokeStyle(const KeyedReader& reader, std::string_view key)
         reader.pathFor(key), QStringLiteral("Cannot initialize StrokeStyle from invalid Int value %1").arg(raw));
 }
 
+// The bytes of an archive stored as a binary value, viewed rather than copied: the archive
+// readers keep copies of what they remember.
+QByteArray archiveBytes(const KeyedReader& reader, std::string_view key)
+{
+    const JsonValue& value = reader.decodeValue(key);
+    if (!value.is_binary())
+        return reader.decodeData(key);
+    const auto& bytes = value.get_binary();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
 Color readColor(const KeyedReader& reader, std::string_view key)
 {
-    const QByteArray archive = reader.decodeData(key);
+    const QByteArray archive = archiveBytes(reader, key);
     if (auto color = unarchiveColor(archive))
         return *color;
     KL_THROW("color()", QStringLiteral("cant unarchive color"));
@@ -40,8 +51,8 @@ Color readColor(const KeyedReader& reader, std::string_view key)
 Font readFont(const KeyedReader& reader)
 {
     try {
-        if (auto archive = reader.decodeDataIfPresent("font")) {
-            if (auto font = unarchiveFont(*archive))
+        if (!reader.isNullOrAbsent("font")) {
+            if (auto font = unarchiveFont(archiveBytes(reader, "font")))
                 return *font;
         }
     } catch (const std::exception&) {
@@ -75,7 +86,7 @@ ImagePosition decodeImagePosition(const JsonValue& value, const QStringList& cod
 
 JsonValue encodeNodeStyle(const NodeStyle& style)
 {
-    KeyedWriter writer;
+    KeyedWriter writer(14);
     writer.encodeInt64("borderWidth", rawValue(style.borderWidth));
     writer.encodeData("borderColor", archiveColor(style.borderColor));
     writer.encodeInt64("borderStyle", rawValue(style.borderStyle));
