@@ -53,7 +53,7 @@ std::optional<QList<Node>> renumberedAndPlaced(const QList<Node>& nodes, QPointF
         for (NodeID& child : node.childrenUIDs)
             child = newIDs.value(child);
         node.center = (node.center - first) + location;
-        rebuilt.append(node);
+        rebuilt.append(std::move(node));
     }
     return rebuilt;
 }

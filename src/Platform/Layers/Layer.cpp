@@ -319,11 +319,16 @@ void Layer::layoutIfNeeded()
         m_needsLayout = false;
         layoutSublayers();
     }
-    // A layout may mark sublayers again; go on until nothing below is marked.
+    // A layout may mark sublayers again; go on until nothing below is marked. Only the marked
+    // sublayers are held for the round: a canvas holds tens of thousands.
     for (int round = 0; m_descendantNeedsLayout && round < 4; ++round) {
         m_descendantNeedsLayout = false;
-        const std::vector<std::shared_ptr<Layer>> sublayers = m_sublayers;
-        for (const std::shared_ptr<Layer>& layer : sublayers) {
+        std::vector<std::shared_ptr<Layer>> marked;
+        for (const std::shared_ptr<Layer>& layer : m_sublayers) {
+            if (layer->m_needsLayout || layer->m_descendantNeedsLayout)
+                marked.push_back(layer);
+        }
+        for (const std::shared_ptr<Layer>& layer : marked) {
             if (layer->m_needsLayout || layer->m_descendantNeedsLayout)
                 layer->layoutIfNeeded();
         }
