@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kiteline {
@@ -54,6 +55,23 @@ namespace {
         // The lines of a text broken at a width, or at its hard breaks only when `wrap` is
         // false. Always at least one line, so an empty text counts as one.
         QList<Line> lines(const QString& text, double width, bool wrap = true) const
+        {
+            // Pasted, duplicated and undone nodes bring back titles already laid out at their
+            // widths: layouts are kept per font and options until the installed fonts change.
+            LaidOutLines& cache = laidOutLines();
+            if (cache.generation != fontGeneration().load(std::memory_order_relaxed) || cache.lines.size() > 20000) {
+                cache.lines.clear();
+                cache.generation = fontGeneration().load(std::memory_order_relaxed);
+            }
+            const LinesKey key { m_font, m_option, text, width, wrap };
+            if (const auto found = cache.lines.constFind(key); found != cache.lines.cend())
+                return *found;
+            QList<Line> result = layOut(text, width, wrap);
+            cache.lines.insert(key, result);
+            return result;
+        }
+
+        QList<Line> layOut(const QString& text, double width, bool wrap) const
         {
             const QString string = textLayoutString(text);
             QTextLayout layout(string, m_font);
@@ -163,7 +181,7 @@ namespace {
             const std::pair<QFont, QString> key(m_font, word);
             if (const auto found = cache.widths.constFind(key); found != cache.widths.cend())
                 return *found;
-            const double width = widestOf(lines(word, 0.0, false));
+            const double width = widestOf(layOut(word, 0.0, false));
             cache.widths.insert(key, width);
             return width;
         }
@@ -181,6 +199,41 @@ namespace {
             quint64 generation = 0;
             QHash<std::pair<QFont, QString>, double> widths;
         };
+
+        struct LinesKey {
+            QFont font;
+            QTextOption option;
+            QString text;
+            double width;
+            bool wrap;
+            friend bool operator==(const LinesKey& a, const LinesKey& b)
+            {
+                const QTextOption& x = a.option;
+                const QTextOption& y = b.option;
+                // The width's exact bits: NaN and the two zeros stay apart.
+                return a.text == b.text && std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.wrap == b.wrap
+                    && a.font == b.font && x.wrapMode() == y.wrapMode() && x.alignment() == y.alignment()
+                    && x.flags() == y.flags() && x.textDirection() == y.textDirection()
+                    && x.useDesignMetrics() == y.useDesignMetrics() && x.tabStopDistance() == y.tabStopDistance()
+                    && x.tabs() == y.tabs();
+            }
+            friend size_t qHash(const LinesKey& key, size_t seed = 0)
+            {
+                quint64 bits = 0;
+                std::memcpy(&bits, &key.width, sizeof bits);
+                return qHashMulti(seed, key.font, key.text, bits, key.wrap);
+            }
+        };
+        struct LaidOutLines {
+            quint64 generation = 0;
+            QHash<LinesKey, QList<Line>> lines;
+        };
+
+        static LaidOutLines& laidOutLines()
+        {
+            thread_local LaidOutLines lines;
+            return lines;
+        }
 
         static std::atomic<quint64>& fontGeneration()
         {

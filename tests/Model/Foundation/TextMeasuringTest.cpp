@@ -604,3 +604,32 @@ TEST_F(TextMeasuringTest, AutosizeGivesWhatOneLayoutPerMeasureGives)
         }
     }
 }
+
+TEST_F(TextMeasuringTest, MeasuresAskedAgainFollowEveryInput)
+{
+    // Interleaved and asked twice, so a layout kept for one font, width or wrapping rule never
+    // answers for another.
+    struct Case {
+        double fontSize;
+        double width;
+        bool wrapsByWord;
+    };
+    const Case cases[] = { { 12, 300, true }, { 30, 300, true }, { 12, 70, true }, { 12, 70, false }, { 30, 70, false } };
+    const QString title = QStringLiteral("Several short words and one unbreakablelongword");
+    for (int run = 0; run < 2; ++run) {
+        for (const Case& c : cases) {
+            NodeAttributedText measured = text(title, c.fontSize);
+            measured.paragraphStyle.wrapsByWord = c.wrapsByWord;
+            const OneLayoutPerMeasure oracle { qfont(measured.font), textLayoutOption(measured) };
+            double widest = 0.0;
+            double lines = 0.0;
+            for (const auto& [width, height] : oracle.lines(title, c.width)) {
+                widest = std::max(widest, width);
+                lines += std::ceil(height);
+            }
+            SCOPED_TRACE(testing::Message() << "run " << run << ", " << c.fontSize << " at " << c.width);
+            EXPECT_EQ(attributedStringWidth(measured, c.width), std::ceil(std::min(widest, c.width)));
+            EXPECT_EQ(attributedStringHeight(measured, c.width), std::ceil(lines) + 1.0);
+        }
+    }
+}
