@@ -120,7 +120,10 @@ QList<Node> Graph::updateNodes(const QList<Node>& nodes)
 
 void Graph::moveNodes(QList<NodeMove> moves, std::optional<double> createdTimestamp)
 {
-    std::sort(moves.begin(), moves.end(), [](const NodeMove& a, const NodeMove& b) { return a.uid < b.uid; });
+    // A layout by levels of a tree whose ids follow its levels hands the moves over in order already.
+    const auto byID = [](const NodeMove& a, const NodeMove& b) { return a.uid < b.uid; };
+    if (!std::is_sorted(moves.cbegin(), moves.cend(), byID))
+        std::sort(moves.begin(), moves.end(), byID);
     // A layout moves whole subtrees, whose ids mostly follow one another: the next record is
     // reached by stepping on from the last when it is near, and searched for otherwise (stepping over
     // a far gap would copy buckets that nothing is written to).

@@ -37,9 +37,9 @@ Node::Node(const QString& title, const NodeStyle& style, QPointF center, QSizeF 
     : uid(nextNodeUID())
     , center(center)
     , size(size)
-    , title(title)
     , createdTimestamp(currentTimestamp())
     , style(style)
+    , title(title)
 {
 }
 

@@ -23,25 +23,27 @@ struct Node {
     // The largest side a node's picture is stored at.
     static constexpr double maximumImageSide = 1024.0;
 
+    // What a layout reads of every node comes first, close together: a walk over a large map then
+    // waits on two or three lines of each record instead of five.
     NodeID uid = -1;
     std::optional<NodeID> parentUID;
     QList<NodeID> childrenUIDs;
     QPointF center;
     QSizeF size { 0, 0 }; // QSizeF alone would start at -1 x -1
-    bool autoSize = true;
-    bool isFolded = false;
+    NodeShape shape = NodeShape::underline;
     HorizontalAffinity horizontalAffinity = HorizontalAffinity::right;
     VerticalAffinity verticalAffinity = VerticalAffinity::below;
+    double createdTimestamp = 0;  // seconds since 1970
+    NodeStyle style; // its border width first
+    bool autoSize = true;
+    bool isFolded = false;
+    bool childrenShouldInheritShape = false;
     QString title;
     QString url;
     QString note;
-    NodeShape shape = NodeShape::underline;
     // None means the project's base options apply.
     std::optional<LayoutOptions> layoutOptions;
-    double createdTimestamp = 0;  // seconds since 1970
     double modifiedTimestamp = -1.0; // -1 means never changed
-    bool childrenShouldInheritShape = false;
-    NodeStyle style;
 
     // The placeholder record (uid -1, no parent) of the canvas and its layers; leaves the counter alone.
     Node();

@@ -83,6 +83,7 @@ void LaidOutTree::writeTo(Graph& graph, QPointF offset) const
     const bool shifted = !offset.isNull();
     QList<Node> handed;
     QList<Graph::NodeMove> moves;
+    moves.reserve(size());
     for (const Placement& placement : m_placements) {
         if (isHeld(placement.record)) {
             handed.append(recordAt(placement, offset));

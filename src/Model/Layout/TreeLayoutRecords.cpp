@@ -47,9 +47,11 @@ RecordIndex::RecordIndex(const RecordSource& source)
     const quint64 count = quint64(bin.size());
     m_low = bin.firstKey();
     m_taken.assign(size_t(std::min(span, count * 64 + 4095) + 1), 0);
-    // The table is worth its pass over the store only when it holds every record.
+    // The table is worth its pass over the store only when it holds every record. A search of a
+    // large store waits on a handful of records, several times what filing one costs, so a walk
+    // that reaches a thirty-second of the map has paid for the table.
     if (span < count * 4 + 4096)
-        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 8);
+        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 32);
 }
 
 bool RecordIndex::search(NodeID uid, RecordFields& fields)
@@ -89,6 +91,14 @@ const Node* RecordIndex::stored(NodeID uid)
     m_lastFound = found;
     m_hasLastFound = true;
     return &*found;
+}
+
+void RecordIndex::release(NodeID uid)
+{
+    if (inRange(uid))
+        m_taken[offset(uid)] = 0;
+    else
+        m_others.remove(uid);
 }
 
 bool RecordIndex::takeOther(NodeID uid)
@@ -183,10 +193,10 @@ bool RecordIndex::file(size_t slot, const Node& record)
 void RecordIndex::prefetchRecord(const Node* record)
 {
 #if defined(__GNUC__)
-    // The lines of the fields RecordFields::of reads first.
+    // The lines of the fields RecordFields::of reads, which lie together at the record's start.
     __builtin_prefetch(record);
     __builtin_prefetch(&record->size);
-    __builtin_prefetch(&record->shape);
+    __builtin_prefetch(&record->style.borderWidth);
 #else
     Q_UNUSED(record);
 #endif
@@ -199,9 +209,6 @@ void RecordIndex::prefetchDependents(const Node* record)
         return;
     if (!record->childrenUIDs.isEmpty())
         __builtin_prefetch(record->childrenUIDs.constData());
-    // The style is read only for nodes drawn as an underline.
-    if (record->shape == NodeShape::underline)
-        __builtin_prefetch(&record->style.borderWidth);
 #else
     Q_UNUSED(record);
 #endif
@@ -262,6 +269,97 @@ void FlatTree::appendSubtree(const Node* top, int parent, RecordIndex& index)
     // the whole map costs only what is written.
     if (m_uids.capacity() < size_t(index.mapSize()))
         reserve(index.mapSize());
+    if (!appendBreadthFirst(top, parent, index))
+        appendDepthFirst(top, parent, index);
+}
+
+bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& index)
+{
+    // Ids are mostly handed out level by level, so a walk by levels reads the index nearly in memory
+    // order, and each node's children come out side by side. For a sound tree it reaches the nodes
+    // the depth-first walk does, under the same parents, and the layout of each is the same; a node
+    // met twice, or one whose parentUID names another node, makes the results depend on the order,
+    // and then nothing is kept and the tree is walked depth first, as it always was.
+    const int base = size();
+    WorkList<std::pair<RecordFields, int>> searched;
+    WorkList<std::pair<quint32, int>> slotted;
+    bool sound = parent < 0 ? base == 0 : true;
+    const RecordFields topFields = RecordFields::of(*top);
+    if (sound && !index.take(topFields.uid))
+        return false;
+    if (sound) {
+        searched.emplace_back(topFields, parent);
+        sound = parent < 0 || !topFields.hasParentUID || topFields.parentUID == m_uids[size_t(parent)];
+    }
+    // The nodes found by searching the store, until the index has its table.
+    size_t at = 0;
+    RecordFields child;
+    for (; sound && at < searched.size() && !index.walksSlots(); ++at) {
+        const NodeID uid = searched[at].first.uid;
+        const NodeID* children = searched[at].first.children;
+        const qsizetype count = searched[at].first.childCount;
+        const int added = base + int(at);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!index.find(children[i], child))
+                continue;
+            if (!index.take(child.uid)) {
+                sound = false;
+                break;
+            }
+            searched.emplace_back(child, added);
+            if (child.hasParentUID && child.parentUID != uid) {
+                sound = false;
+                break;
+            }
+        }
+    }
+    // The rest on the table's slots; the fields of all of them are copied afterwards.
+    if (sound && at < searched.size()) {
+        slotted.reserve(size_t(index.mapSize()));
+        for (size_t i = at; i < searched.size(); ++i)
+            slotted.emplace_back(index.slotOf(searched[i].first.uid), searched[i].second);
+        searched.resize(at);
+        for (size_t next = 0; sound && next < slotted.size(); ++next) {
+            const quint32 slot = slotted[next].first;
+            const NodeID uid = index.uidOfSlot(slot);
+            const int added = base + int(at + next);
+            const RecordIndex::ChildRange children = index.children(slot);
+            for (quint32 i = 0; i < children.count; ++i) {
+                quint32 childSlot = 0;
+                if (!index.slotFor(index.childID(children.first + i), childSlot))
+                    continue;
+                if (!index.takeSlot(childSlot)) {
+                    sound = false;
+                    break;
+                }
+                slotted.emplace_back(childSlot, added);
+                if (!index.parentIsOrNone(childSlot, uid)) {
+                    sound = false;
+                    break;
+                }
+            }
+        }
+    }
+    if (!sound) {
+        for (const auto& [fields, under] : searched)
+            index.release(fields.uid);
+        for (const auto& [slot, under] : slotted)
+            index.releaseSlot(slot);
+        return false;
+    }
+    for (const auto& [fields, under] : searched)
+        add(fields, under);
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < slotted.size(); ++i) {
+        if (i + ahead < slotted.size())
+            index.prefetchSlot(slotted[i + ahead].first);
+        add(index.fieldsAt(slotted[i].first), slotted[i].second);
+    }
+    return true;
+}
+
+void FlatTree::appendDepthFirst(const Node* top, int parent, RecordIndex& index)
+{
     WorkList<std::pair<RecordFields, int>> pending { { RecordFields::of(*top), parent } };
     RecordFields child;
     while (!pending.empty()) {
@@ -283,7 +381,7 @@ void FlatTree::appendSubtree(const Node* top, int parent, RecordIndex& index)
 
 void FlatTree::appendBySlots(const WorkList<std::pair<RecordFields, int>>& pending, RecordIndex& index)
 {
-    // The same walk as appendSubtree's, on slots: first the order and the parents, then the fields.
+    // The same walk as appendDepthFirst's, on slots: first the order and the parents, then the fields.
     WorkList<std::pair<quint32, int>> waiting;
     waiting.reserve(pending.size());
     for (const auto& [fields, under] : pending)

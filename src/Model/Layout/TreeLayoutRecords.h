@@ -87,6 +87,8 @@ public:
         return search(uid, fields);
     }
 
+    // Gives back an id this walk took.
+    void release(NodeID uid);
     // False when the id was taken before.
     bool take(NodeID uid)
     {
@@ -114,6 +116,13 @@ public:
             return false;
         taken = 1;
         return true;
+    }
+    void releaseSlot(quint32 slot) { m_taken[slot] = 0; }
+    NodeID uidOfSlot(quint32 slot) const { return m_low + NodeID(slot); }
+    // True when the slot's record names `uid` as its parent, or no parent at all.
+    bool parentIsOrNone(quint32 slot, NodeID uid) const
+    {
+        return !(m_entryFlags[slot] & hasParentEntry) || m_table[slot].parentUID == uid;
     }
     // The slot of a child, or false when no record goes by its id.
     bool slotFor(NodeID uid, quint32& slot) const
@@ -237,7 +246,8 @@ public:
     int add(const Node* record, int parent) { return add(RecordFields::of(*record), parent); }
     int add(const RecordFields& fields, int parent);
 
-    // Appends `top` and its descendants (through childrenUIDs) below `parent`.
+    // Appends `top` and its descendants (through childrenUIDs) below `parent`: level by level when
+    // that gives the same layout, depth first otherwise.
     void appendSubtree(const Node* top, int parent, RecordIndex& index);
 
     // The index of the record named by the node's parentUID, or -1 when this tree holds none.
@@ -261,6 +271,9 @@ private:
 
     bool flag(int index, Flag which) const { return (m_flags[size_t(index)] & which) != 0; }
     int searchByUID(NodeID uid) const;
+    // False, with nothing added or taken, when the walk by levels could give another layout.
+    bool appendBreadthFirst(const Node* top, int parent, RecordIndex& index);
+    void appendDepthFirst(const Node* top, int parent, RecordIndex& index);
     void appendBySlots(const WorkList<std::pair<RecordFields, int>>& pending, RecordIndex& index);
 
     WorkList<const Node*> m_records;
