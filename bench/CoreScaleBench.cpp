@@ -138,13 +138,14 @@ void BM_OpenSavedMap(benchmark::State& state)
     state.counters["select_ms"] = selectTimes().value(count);
 }
 
-// Each size runs a fixed number of times, enough for a best run on a busy machine.
-BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(10000)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+// Each size runs a fixed number of times, enough for a best run on a busy machine, and both sizes of
+// a row the same number: the best of more runs is lower on a busy machine, which would favour one.
+BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(100000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(100000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
