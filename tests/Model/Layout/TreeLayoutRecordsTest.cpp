@@ -212,5 +212,74 @@ TEST(LargeTreeLayoutTest, IdsAtTheEndsOfTheRangeAreLaidOutAsAnyOthers)
     }
 }
 
+// A sound tree is walked by levels, a damaged one depth first; where the damage changes nothing
+// (a node listing its first child twice), both walks must lay every node out the same.
+TEST(LargeTreeLayoutTest, WalkByLevelsLaysOutAsTheDepthFirstWalk)
+{
+    const auto soundTree = [](bool wide) {
+        std::uint64_t state = wide ? 5 : 11;
+        auto next = [&state](std::uint64_t bound) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            return (state >> 33) % bound;
+        };
+        QList<Node> nodes;
+        auto addNode = [&](std::optional<qsizetype> parent) {
+            Node node(NodeID(nodes.size() + 1), parent ? std::optional<NodeID>(nodes[*parent].uid) : std::nullopt,
+                NodeStyle());
+            node.center = QPointF(double(next(50)), double(next(50)));
+            node.size = QSizeF(40.0 + double(next(200)), 20.0 + double(next(60)));
+            node.shape = next(3) == 0 ? NodeShape::underline : NodeShape::roundedRect;
+            node.horizontalAffinity = next(2) == 0 ? HorizontalAffinity::left : HorizontalAffinity::right;
+            node.verticalAffinity = next(2) == 0 ? VerticalAffinity::above : VerticalAffinity::below;
+            node.createdTimestamp = 1.0;
+            if (parent)
+                nodes[*parent].childrenUIDs.append(node.uid);
+            nodes.append(node);
+        };
+        addNode(std::nullopt);
+        if (wide) {
+            for (qsizetype parent = 0; nodes.size() < treeSize; ++parent) {
+                const int children = 2 + int(next(9));
+                for (int i = 0; i < children && nodes.size() < treeSize; ++i)
+                    addNode(parent);
+            }
+        } else {
+            while (nodes.size() < treeSize)
+                addNode(nodes.size() - 1 - qsizetype(next(std::uint64_t(std::min<qsizetype>(nodes.size(), 4)))));
+        }
+        return nodes;
+    };
+    const QList<Case> cases = operations();
+    for (const bool wide : { true, false }) {
+        const QList<Node> nodes = soundTree(wide);
+        QList<Node> doubled = nodes;
+        for (qsizetype i = treeSize / 2; i < treeSize; ++i) {
+            if (!doubled[i].childrenUIDs.isEmpty()) {
+                doubled[i].childrenUIDs.append(doubled[i].childrenUIDs.first());
+                break;
+            }
+        }
+        const Graph sound(nodes);
+        const Graph damaged(doubled);
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + (wide ? ", wide" : ", deep"));
+            const QList<Node> byLevels = test.operation(sound, *sound.node(NodeID(1)));
+            const QList<Node> depthFirst = test.operation(damaged, *damaged.node(NodeID(1)));
+            ASSERT_EQ(byLevels.size(), depthFirst.size());
+            EXPECT_GT(byLevels.size(), treeSize / 2);
+            QHash<NodeID, Node> expected;
+            for (const Node& node : depthFirst)
+                expected.insert(node.uid, node);
+            for (const Node& node : byLevels) {
+                ASSERT_TRUE(expected.contains(node.uid)) << "node " << node.uid;
+                const Node& other = expected.value(node.uid);
+                EXPECT_EQ(node.center, other.center) << "node " << node.uid;
+                EXPECT_EQ(node.horizontalAffinity, other.horizontalAffinity) << "node " << node.uid;
+                EXPECT_EQ(node.verticalAffinity, other.verticalAffinity) << "node " << node.uid;
+            }
+        }
+    }
+}
+
 }
 }
