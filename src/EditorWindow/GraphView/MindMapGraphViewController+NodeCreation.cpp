@@ -44,9 +44,14 @@ bool MindMapGraphViewController::beginTitleEditing(
     if (controller.canvasSelection().size() != 1 || canvas->selectedNodeUIDs().isEmpty())
         return false;
     bool opened = false;
-    // The editor's opening may refresh the layers; the walk keeps its own list.
-    const std::vector<std::shared_ptr<NodeLayer>> layers = canvas->nodeLayers();
-    for (const std::shared_ptr<NodeLayer>& layer : layers) {
+    // The editor's opening may refresh the layers; the walk keeps its own list of the selected
+    // ones, which on a big map are a few of thousands.
+    std::vector<std::shared_ptr<NodeLayer>> selected;
+    for (const std::shared_ptr<NodeLayer>& layer : canvas->nodeLayers()) {
+        if (layer->isSelected())
+            selected.push_back(layer);
+    }
+    for (const std::shared_ptr<NodeLayer>& layer : selected) {
         if (!layer->isSelected())
             continue;
         canvas->editTitle(layer, true, std::nullopt, true, completion);

@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kiteline {
 
-void ShapeLayer::setPath(const QPainterPath& path)
+void ShapeLayer::setPath(QPainterPath path)
 {
+    // The rule is set on the path handed over, before it is shared: a rule set on a shared path
+    // would copy all its elements.
+    path.setFillRule(m_fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
     willChange(LayerKey::path);
-    m_path = path;
-    m_path.setFillRule(m_fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    m_path = std::move(path);
     didChange(LayerKey::path);
 }
 

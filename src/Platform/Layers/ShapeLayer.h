@@ -26,7 +26,7 @@ public:
     static constexpr double hairlineWidth = 1.0;
 
     const QPainterPath& path() const { return m_path; }
-    void setPath(const QPainterPath& path);
+    void setPath(QPainterPath path);
     const std::optional<Color>& fillColor() const { return m_fillColor; }
     void setFillColor(const std::optional<Color>& color);
     const std::optional<Color>& strokeColor() const { return m_strokeColor; }

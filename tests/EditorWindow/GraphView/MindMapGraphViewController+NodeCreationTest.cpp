@@ -2,6 +2,13 @@
 // test-widgets
 #include "ControllerTestSupport.h"
 
+#include "EditorWindow/GraphView/GraphView/BranchLayer.h"
+#include "EditorWindow/GraphView/GraphView/NodeHandleLayer.h"
+#include "EditorWindow/GraphView/GraphView/NonAnimatingTextLayer.h"
+#include "Platform/Layers/Transaction.h"
+
+#include <map>
+
 namespace kiteline::testing {
 namespace {
 
@@ -218,6 +225,133 @@ TEST_F(HoverButtonCreationTest, DraggingOutOfTheHoverButtonAddsAChildThere)
     EXPECT_TRUE(childTitled(b, QStringLiteral("Dropped")));
     EXPECT_EQ(undo().count(), 1);
     EXPECT_EQ(undo().undoText(), QStringLiteral("New Child Node"));
+}
+
+}
+}
+
+namespace kiteline::testing {
+namespace {
+
+// A tree four levels deep with small leaves, beside a vertical tree: a child of a leaf, taller
+// than it, moves every node of its tree but its line of parents, some across their parent's
+// middle, and leaves the other tree alone.
+class TabReloadTest : public ControllerFixture
+{
+protected:
+    void buildMap() override
+    {
+        KLProject project;
+        QList<Node> nodes;
+        const auto add = [&](const QString& title, std::optional<qsizetype> parent, QSizeF size) {
+            Node node(title, project.levelStyle(!parent ? NodeType::root : NodeType::sub), QPointF(), size);
+            if (parent) {
+                node.parentUID = nodes[*parent].uid;
+                nodes[*parent].childrenUIDs.append(node.uid);
+            }
+            nodes.append(node);
+            return nodes.size() - 1;
+        };
+        const qsizetype top = add(QStringLiteral("Root"), std::nullopt, QSizeF(128, 48));
+        for (int i = 0; i < 4; ++i) {
+            const qsizetype main = add(QStringLiteral("Main %1").arg(i), top, QSizeF(98, 38));
+            for (int j = 0; j < 3; ++j) {
+                const qsizetype sub = add(QStringLiteral("Sub %1.%2").arg(i).arg(j), main, QSizeF(98, 38));
+                for (int k = 0; k < 2; ++k)
+                    add(QStringLiteral("Leaf %1.%2.%3").arg(i).arg(j).arg(k), sub, QSizeF(60, 12));
+            }
+        }
+        const qsizetype below = add(QStringLiteral("Other"), std::nullopt, QSizeF(128, 48));
+        LayoutOptions vertical;
+        vertical.layoutType = LayoutOptions::LayoutType::vertical;
+        nodes[below].layoutOptions = vertical;
+        nodes[below].center = QPointF(0, 1500);
+        for (int i = 0; i < 3; ++i)
+            add(QStringLiteral("Below %1").arg(i), below, QSizeF(98, 38));
+        project.graph.insertNodes(nodes);
+        document.setProject(project);
+        document.beginEditingSession(QStringLiteral("Layout"));
+        document.autoLayoutGraph(true);
+        document.commitEditingSession();
+        document.undoManager()->clear();
+        leaf = nodes[top + 2 + 3 + 1];
+        RunLoop::drain();
+    }
+
+    // A canvas over the same bounds, built from nothing for the document as it is now.
+    std::unique_ptr<GraphView> freshCanvas() const
+    {
+        const KLProject& project = document.project();
+        auto fresh = std::make_unique<GraphView>(QRectF(QPointF(0, 0), canvas()->bounds().size()));
+        fresh->setBounds(canvas()->bounds());
+        fresh->setSynclocked(true);
+        fresh->setGraph(project.graph);
+        fresh->setProjectStyle(project.projectStyle);
+        fresh->setGrid(project.grid);
+        fresh->setBaseLayoutOptions(project.baseLayoutOptions);
+        fresh->updateSelectionIndicators(project.graph.nodes(project.selectedNodeUIDs));
+        fresh->syncUnlock();
+        Transaction::flush();
+        return fresh;
+    }
+
+    Node leaf;
+};
+
+TEST_F(TabReloadTest, TheCanvasAfterTabIsTheOneAFreshRefreshBuilds)
+{
+    select({ stored(leaf) });
+    const Graph before = graph();
+    key(canvas(), Qt::Key_Tab);
+    ASSERT_TRUE(isEditing());
+    ASSERT_EQ(stored(leaf).childrenUIDs.size(), 1);
+    const NodeID child = stored(leaf).childrenUIDs.front();
+    int moved = 0;
+    for (const Node& node : before.nodeBin())
+        moved += node.center != stored(node).center;
+    EXPECT_GT(moved, before.nodeBin().size() / 2) << "the relayout moves most nodes";
+    Transaction::flush();
+    const auto fresh = freshCanvas();
+
+    std::map<NodeID, const NodeLayer*> expected;
+    for (const std::shared_ptr<NodeLayer>& layer : fresh->nodeLayers())
+        expected.emplace(layer->node().uid, layer.get());
+    ASSERT_EQ(canvas()->nodeLayers().size(), expected.size());
+    for (const std::shared_ptr<NodeLayer>& shown : canvas()->nodeLayers()) {
+        const NodeLayer& got = *shown;
+        const NodeLayer& want = *expected.at(got.node().uid);
+        SCOPED_TRACE(want.node().title.toStdString());
+        EXPECT_EQ(got.position(), want.position());
+        EXPECT_EQ(got.bounds(), want.bounds());
+        EXPECT_FALSE(got.node().differsInContent(want.node()));
+        EXPECT_EQ(got.nodeType(), want.nodeType());
+        EXPECT_EQ(got.layoutOptions(), want.layoutOptions());
+        EXPECT_EQ(got.isSelected(), want.isSelected());
+        EXPECT_EQ(got.labelLayer()->frame(), want.labelLayer()->frame());
+        EXPECT_EQ(got.hoverButtonLayer()->isHidden(), want.hoverButtonLayer()->isHidden());
+        // The layer being edited hides its marks under the editor.
+        if (got.node().uid != child) {
+            EXPECT_EQ(got.handleLayer()->isHidden(), want.handleLayer()->isHidden());
+            EXPECT_EQ(got.focusRingLayer()->isHidden(), want.focusRingLayer()->isHidden());
+        }
+    }
+    EXPECT_TRUE(expected.at(child)->isSelected());
+
+    ASSERT_EQ(canvas()->branchLayers().size(), fresh->branchLayers().size());
+    for (std::size_t i = 0; i < fresh->branchLayers().size(); ++i) {
+        const BranchLayer& got = *canvas()->branchLayers()[i];
+        const BranchLayer& want = *fresh->branchLayers()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got.parentNodeUID(), want.parentNodeUID());
+        EXPECT_EQ(got.childNodeUID(), want.childNodeUID());
+        EXPECT_EQ(got.parentDockPoint(), want.parentDockPoint());
+        EXPECT_EQ(got.childDockPoint(), want.childDockPoint());
+        EXPECT_EQ(got.path(), want.path());
+        EXPECT_EQ(got.zPosition(), want.zPosition());
+        EXPECT_EQ(got.lineWidth(), want.lineWidth());
+        EXPECT_EQ(got.strokeColor(), want.strokeColor());
+        EXPECT_EQ(got.lineDashPattern(), want.lineDashPattern());
+    }
 }
 
 }

@@ -74,6 +74,7 @@ bool GraphView::draggingEntered(const QMimeData& data)
 
 bool GraphView::draggingUpdated(const QMimeData& data, QPointF point)
 {
+    m_selectionMarksFollowList = false;
     for (const auto& layer : m_nodeLayers) {
         if (!geometry::containsPoint(layer->frame(), point)) {
             layer->setFocused(false);

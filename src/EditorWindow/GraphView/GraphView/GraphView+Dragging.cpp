@@ -200,6 +200,7 @@ void GraphView::moveStep()
     }
 
     TransactionScope scope(true);
+    m_selectionMarksFollowList = false;
     const bool shadows = m_draggedLayers.size() <= 16;
     for (const auto& layer : m_draggedLayers) {
         layer->setDragged(true);

@@ -112,6 +112,56 @@ Node movedCopy(const Node& node, QPointF center)
     return copy;
 }
 
+// The records of ascending keys: stepped to when the keys are many (a relayout touches whole
+// trees), each a short step on, and looked up when they are few and far apart.
+class AscendingRecords
+{
+public:
+    AscendingRecords(const Graph& graph, bool stepping)
+        : m_graph(graph)
+        , m_stepping(stepping)
+        , m_at(graph.nodeBin().cbegin())
+        , m_end(graph.nodeBin().cend())
+    {
+    }
+    const Node* at(NodeID key)
+    {
+        if (!m_stepping)
+            return m_graph.nodePointer(key);
+        while (m_at != m_end && m_at.key() < key)
+            ++m_at;
+        return m_at != m_end && m_at.key() == key ? &*m_at : nullptr;
+    }
+
+private:
+    const Graph& m_graph;
+    bool m_stepping;
+    Graph::NodeBin::const_iterator m_at;
+    Graph::NodeBin::const_iterator m_end;
+};
+
+// Whether records are among the changed ones, from their ascending keys: nodes met in ascending
+// order are found by a cursor stepping along, others by a search.
+class ChangedRecords
+{
+public:
+    explicit ChangedRecords(const QList<NodeID>& keys)
+        : m_keys(keys)
+    {
+    }
+    bool containsNext(NodeID key)
+    {
+        while (m_at < m_keys.size() && m_keys[m_at] < key)
+            ++m_at;
+        return m_at < m_keys.size() && m_keys[m_at] == key;
+    }
+    bool contains(NodeID key) const { return std::binary_search(m_keys.cbegin(), m_keys.cend(), key); }
+
+private:
+    const QList<NodeID>& m_keys;
+    qsizetype m_at = 0;
+};
+
 // Near the node: inside its frame grown along the layout axis of its tree.
 bool isNear(const NodeLayer& layer, const LayoutOptions& options, QPointF pointer)
 {
@@ -120,6 +170,45 @@ bool isNear(const NodeLayer& layer, const LayoutOptions& options, QPointF pointe
     return geometry::containsPoint(zone, pointer);
 }
 
+}
+
+// The parent records of nodes visited in the graph's order. Siblings mostly follow one another
+// there, so the parent found last is tried first.
+class GraphView::ParentLookup
+{
+public:
+    explicit ParentLookup(const Graph& graph)
+        : m_graph(graph)
+    {
+    }
+    const Node* of(const Node& node)
+    {
+        if (!node.parentUID)
+            return nullptr;
+        if (!m_found || *node.parentUID != m_uid) {
+            m_uid = *node.parentUID;
+            m_parent = m_graph.nodePointer(m_uid);
+            m_found = true;
+        }
+        return m_parent;
+    }
+
+private:
+    const Graph& m_graph;
+    NodeID m_uid = 0;
+    const Node* m_parent = nullptr;
+    bool m_found = false;
+};
+
+QList<NodeID> GraphView::keysChangedSince(const Graph& synced)
+{
+    // The branch and node syncs of one refresh mostly compare the map with the same one.
+    const Graph::NodeBin& nodes = m_graph.nodeBin();
+    if (m_changedKeys && m_changedKeys->since.nodeBin().isSharedWith(synced.nodeBin())
+        && m_changedKeys->until.nodeBin().isSharedWith(nodes))
+        return m_changedKeys->keys;
+    m_changedKeys = ChangedKeys { synced, m_graph, nodes.keysOfUnsharedBuckets(synced.nodeBin()) };
+    return m_changedKeys->keys;
 }
 
 // ---- Node layers.
@@ -136,7 +225,7 @@ void GraphView::syncNodeLayers()
     // were refreshed from: their content needs no comparing, nor their tree's options when nothing
     // of the map changed.
     const bool sameMap = nodes.isSharedWith(m_nodeSyncedGraph.nodeBin());
-    QSet<NodeID> touched;
+    QList<NodeID> keys;
     // Every tree keeps its root and the root its options, so every kept layer the options it
     // shows, while no record names a node that came or went as its parent and every record that
     // changed its parent or its options resolves to the options its layer shows (a subtree moved
@@ -145,13 +234,15 @@ void GraphView::syncNodeLayers()
     // The nodes whose layers go: there is a layer for every node of the map last shown.
     QSet<NodeID> departed;
     if (!sameMap) {
-        const QList<NodeID> keys = nodes.keysOfUnsharedBuckets(m_nodeSyncedGraph.nodeBin());
-        touched = QSet<NodeID>(keys.cbegin(), keys.cend());
+        keys = keysChangedSince(m_nodeSyncedGraph);
         QSet<NodeID> arrived;
         std::vector<const Node*> relinked;
+        const bool many = keys.size() > nodes.size() / 8;
+        AscendingRecords records(m_graph, many);
+        AscendingRecords synced(m_nodeSyncedGraph, many);
         for (const NodeID key : keys) {
-            const Node* before = m_nodeSyncedGraph.nodePointer(key);
-            const Node* now = m_graph.nodePointer(key);
+            const Node* before = synced.at(key);
+            const Node* now = records.at(key);
             if (before && !now)
                 departed.insert(key);
             else if (!before && now)
@@ -180,8 +271,10 @@ void GraphView::syncNodeLayers()
     const NodeSyncInputs inputs { background, m_mouseMoveLocation, m_printingMode };
     const bool steady = m_nodeSyncedInputs == inputs;
     m_wholeSyncedLayers.clear();
-    m_placedSyncedLayers.clear();
+    ++m_syncPass;
     bool quick = false;
+    ParentLookup parents(m_graph);
+    ChangedRecords touched(keys);
 
     // Layers are made for new nodes here and those of nodes that are gone leave afterwards: the
     // list ends the same (kept layers in their order, then the new ones), and a map without
@@ -209,6 +302,7 @@ void GraphView::syncNodeLayers()
             TransactionScope scope(true);
             std::shared_ptr<NodeLayer> layer = makeNodeLayer(node, selected, treeOptions.of(node), scale);
             layer->setHoldsSyncedNode(true);
+            layer->setSyncPass(m_syncPass);
             m_nodeLayers.push_back(layer);
             m_wholeSyncedLayers.push_back(layer.get());
             m_layer->addSublayer(layer);
@@ -216,12 +310,17 @@ void GraphView::syncNodeLayers()
         }
         ++kept;
         NodeLayer& layer = *found;
+        // The copy's affinities follow the parent's place: a changed parent counts.
+        const bool recordChanged
+            = touched.containsNext(node.uid) || (node.parentUID && touched.contains(*node.parentUID));
         const LayoutOptions options = sameTrees ? layer.layoutOptions() : treeOptions.of(node);
-        if (steady && sameTrees && placeQuickly(layer, node, selected.contains(node.uid), scale, touched, options)) {
+        if (steady && sameTrees
+            && placeQuickly(layer, node, selected.contains(node.uid), scale, recordChanged, options, parents)) {
             quick = true;
             continue;
         }
         m_wholeSyncedLayers.push_back(&layer);
+        layer.setSyncPass(m_syncPass);
         Transaction::begin();
         // A resized node never animates its size; a moved one glides.
         if (layer.node().size != node.size)
@@ -231,9 +330,7 @@ void GraphView::syncNodeLayers()
         layer.setPosition(node.center);
         const bool sameOptions = layer.layoutOptions() == options;
         layer.setLayoutOptions(options);
-        // The copy's affinities follow the parent's place: a changed parent counts.
-        const bool shown = layer.holdsSyncedNode() && !touched.contains(node.uid)
-            && !(node.parentUID && touched.contains(*node.parentUID));
+        const bool shown = layer.holdsSyncedNode() && !recordChanged;
         if (!shown && showsOlderRecord(m_graph, layer, node)) {
             Node copy = layerCopy(m_graph, node);
             // The content is drawn from everything but the centre, so a node the layout only
@@ -279,7 +376,9 @@ void GraphView::syncNodeLayers()
         m_nodeLayerUIDCache.reserve(qsizetype(m_nodeLayers.size()));
         for (std::size_t i = m_nodeLayers.size() - made; i < m_nodeLayers.size(); ++i)
             m_nodeLayerUIDCache.insert(m_nodeLayers[i]->node().uid, m_nodeLayers[i]);
-        m_branchEndsValid = false;
+        // The ends found stay while layers only come; new ones are looked up.
+        if (kept < layersBefore)
+            m_branchEndsValid = false;
     }
     m_nodeSyncedGraph = m_graph;
     m_nodeSyncedBaseLayoutOptions = m_baseLayoutOptions;
@@ -289,7 +388,7 @@ void GraphView::syncNodeLayers()
 }
 
 bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, double scale,
-    const QSet<NodeID>& touched, const LayoutOptions& options)
+    bool recordChanged, const LayoutOptions& options, ParentLookup& parents)
 {
     // The whole refresh would set every property to the value it holds already, but perhaps the
     // centre: the layer is as the last refresh left it (no drag, edit or resize since), its tree
@@ -299,26 +398,49 @@ bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, 
         || layer.anchorPoint() != QPointF(0.5, 0.5)
         || layer.bounds() != geometry::integral(QRectF(layer.bounds().topLeft(), node.size)))
         return false;
-    const bool shown = layer.holdsSyncedNode() && !touched.contains(node.uid)
-        && !(node.parentUID && touched.contains(*node.parentUID));
-    std::optional<Node> copy;
-    if (!shown && showsOlderRecord(m_graph, layer, node)) {
-        copy = layerCopy(m_graph, node);
-        if (movedCopy(layer.node(), copy->center).differsInContent(*copy) || m_graph.nodeType(node) != layer.nodeType())
+    const bool shown = layer.holdsSyncedNode() && !recordChanged;
+    if (!shown && layer.node().differsInContent(node)) {
+        // The copy must be the record's layer copy but perhaps for the centre: the record with the
+        // affinities its centre gives it beside its parent. Worked out on the copy itself, which
+        // is put back when it is not; a moved copy takes the record's centre and stamp.
+        Node& copy = layer.editableNode();
+        const QPointF centre = copy.center;
+        const HorizontalAffinity horizontal = copy.horizontalAffinity;
+        const VerticalAffinity vertical = copy.verticalAffinity;
+        copy.center = node.center;
+        copy.horizontalAffinity = node.horizontalAffinity;
+        copy.verticalAffinity = node.verticalAffinity;
+        bool same = !copy.differsInContent(node);
+        if (same) {
+            if (const Node* parent = parents.of(node))
+                copy.updateAffinities(*parent);
+            same = copy.horizontalAffinity == horizontal && copy.verticalAffinity == vertical;
+        }
+        const bool older = !(centre.x() == node.center.x()) || !(centre.y() == node.center.y());
+        if (same && older && m_graph.nodeType(node) != layer.nodeType())
+            same = false;
+        if (!same) {
+            copy.center = centre;
+            copy.horizontalAffinity = horizontal;
+            copy.verticalAffinity = vertical;
             return false;
+        }
+        if (older)
+            copy.modifiedTimestamp = node.modifiedTimestamp;
     }
     const bool moved = !(layer.position().x() == node.center.x()) || !(layer.position().y() == node.center.y());
-    if (copy)
-        layer.setNode(*copy);
     layer.setHoldsSyncedNode(true);
     if (!moved)
         return true;
     TransactionScope scope;
     layer.setPosition(node.center);
+    // A layer that is not hovered hides its button already: only a change of state is shown.
     const bool hovered = !m_printingMode && isNear(layer, layer.layoutOptions(), m_mouseMoveLocation);
-    layer.setHovered(hovered);
-    layer.hoverButtonLayer()->setHidden(!hovered);
-    m_placedSyncedLayers.insert(&layer);
+    if (hovered || layer.isHovered()) {
+        layer.setHovered(hovered);
+        layer.hoverButtonLayer()->setHidden(!hovered);
+    }
+    layer.setSyncPass(m_syncPass);
     return true;
 }
 
@@ -330,13 +452,12 @@ void GraphView::updateSyncedLayerGeometry()
         return;
     }
     m_nodeLayersFollowNodes = false;
-    std::unordered_set<const NodeLayer*> changed(m_placedSyncedLayers);
+    // The layers the sync placed or refreshed carry its pass.
     for (NodeLayer* layer : m_wholeSyncedLayers) {
         TransactionScope scope;
         layer->setDragged(false);
         layer->setShadowOpacity(0.0);
         layer->setBounds(geometry::integral(layer->bounds()));
-        changed.insert(layer);
     }
     refreshBranchEnds();
     const std::unordered_set<const BranchLayer*> fresh(m_newBranchLayers.cbegin(), m_newBranchLayers.cend());
@@ -348,7 +469,7 @@ void GraphView::updateSyncedLayerGeometry()
             continue;
         BranchLayer& branch = *m_branchLayers[i];
         const bool isFresh = !fresh.empty() && fresh.count(&branch);
-        if (!isFresh && !changed.count(parent) && !changed.count(child))
+        if (!isFresh && parent->syncPass() != m_syncPass && child->syncPass() != m_syncPass)
             continue;
         std::optional<TransactionScope> still;
         if (isFresh)
@@ -427,7 +548,11 @@ void GraphView::syncBranchLayers()
     if (!m_madeBranchesLastSync) {
         if (nodes.isSharedWith(m_branchSyncedGraph.nodeBin()))
             return;
-        touchedKeys = nodes.keysOfUnsharedBuckets(m_branchSyncedGraph.nodeBin());
+        touchedKeys = keysChangedSince(m_branchSyncedGraph);
+        // When most records changed (a relayout moves whole trees), a walk over the map costs less
+        // than finding every changed record, and its count finds stale branches.
+        if (touchedKeys->size() > nodes.size() / 2)
+            touchedKeys.reset();
     }
     m_branchSyncedGraph = m_graph;
     m_madeBranchesLastSync = false;
@@ -436,10 +561,9 @@ void GraphView::syncBranchLayers()
     // moved to another parent or made a root) leave afterwards; a stale branch never names a pair
     // the graph has, so no search below can find one.
     std::size_t kept = 0;
+    ParentLookup parents(graph);
     const auto refresh = [&](const Node& child) {
-        if (!child.parentUID)
-            return;
-        const Node* parent = graph.nodePointer(*child.parentUID);
+        const Node* parent = parents.of(child);
         if (!parent)
             return;
         const auto found = m_branchLayerPairCache.constFind(std::pair(parent->uid, child.uid));
@@ -449,14 +573,13 @@ void GraphView::syncBranchLayers()
             branch.setStrokeColor(child.style.branchColor);
             branch.setLineWidth(strokeWidth(child.style.branchWidth));
             branch.setBranchStyle(child.style.branchStyle);
-            // The stacking order is the base one only until the geometry pass, which always
-            // follows and sets it from the node centres again; it is left to that pass.
-            branch.updatePath();
+            // The path, its dashes and the stacking order wait for the geometry pass, which always
+            // follows and rebuilds every branch with a moved or refreshed end (a node whose style
+            // changed is refreshed whole).
             return;
         }
         std::shared_ptr<BranchLayer> branch = makeBranchLayer(*parent, child);
         m_branchLayers.push_back(branch);
-        m_branchEndsValid = false;
         m_newBranchLayers.push_back(branch.get());
         m_madeBranchesLastSync = true;
         m_branchLayerPairCache.insert(std::pair(parent->uid, child.uid), branch.get());
@@ -581,21 +704,33 @@ std::shared_ptr<BranchLayer> GraphView::makeBranchLayer(const Node& parent, cons
 
 void GraphView::refreshBranchEnds()
 {
-    // The layers at both ends of every branch, looked up in the cache again only when the cache or
-    // the branches changed.
-    if (m_branchEndsValid)
-        return;
-    m_branchEnds.clear();
-    m_branchEnds.reserve(m_branchLayers.size());
-    m_branchByChild.clear();
-    m_branchByChild.reserve(qsizetype(m_branchLayers.size()));
-    for (const std::shared_ptr<BranchLayer>& branch : m_branchLayers) {
-        m_branchEnds.emplace_back(m_nodeLayerUIDCache.value(branch->parentNodeUID()).get(),
-            m_nodeLayerUIDCache.value(branch->childNodeUID()).get());
-        if (!m_branchByChild.contains(branch->childNodeUID()))
-            m_branchByChild.insert(branch->childNodeUID(), branch.get());
+    // The layers at both ends of every branch, looked up in the cache again only when layers or
+    // branches went: while they only come, the ends found stay, and only new branches and ends
+    // still missing are looked up.
+    const auto layerOf = [this](NodeID uid) {
+        const auto found = m_nodeLayerUIDCache.constFind(uid);
+        return found != m_nodeLayerUIDCache.cend() ? found->get() : nullptr;
+    };
+    if (!m_branchEndsValid) {
+        m_branchEnds.clear();
+        m_branchByChild.clear();
+        m_branchEndsValid = true;
     }
-    m_branchEndsValid = true;
+    for (std::size_t i = 0; i < m_branchEnds.size(); ++i) {
+        auto& [parent, child] = m_branchEnds[i];
+        if (!parent)
+            parent = layerOf(m_branchLayers[i]->parentNodeUID());
+        if (!child)
+            child = layerOf(m_branchLayers[i]->childNodeUID());
+    }
+    m_branchEnds.reserve(m_branchLayers.size());
+    m_branchByChild.reserve(qsizetype(m_branchLayers.size()));
+    for (std::size_t i = m_branchEnds.size(); i < m_branchLayers.size(); ++i) {
+        const BranchLayer& branch = *m_branchLayers[i];
+        m_branchEnds.emplace_back(layerOf(branch.parentNodeUID()), layerOf(branch.childNodeUID()));
+        if (!m_branchByChild.contains(branch.childNodeUID()))
+            m_branchByChild.insert(branch.childNodeUID(), m_branchLayers[i].get());
+    }
 }
 
 void GraphView::updateBranchLayerGeometry()

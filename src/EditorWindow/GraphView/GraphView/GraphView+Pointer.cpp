@@ -69,6 +69,8 @@ void GraphView::mouseDown(const InputEvent& event)
     const QPointF p = location(event);
     m_mouseDownLocation = p;
     m_mouseMoveLocation = p;
+    // A press may mark layers ahead of the document's selection.
+    m_selectionMarksFollowList = false;
 
     // A press without a release (a modal dialog during a drag) must not leave its timer running.
     stopAutoScrollTimer();

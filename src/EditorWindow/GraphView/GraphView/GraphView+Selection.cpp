@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace kiteline {
 
@@ -65,13 +66,29 @@ QPointF GraphView::roundedPoint(QPointF point)
 void GraphView::updateSelectionIndicators(const QList<Node>& nodes)
 {
     TransactionScope scope(true);
-    m_selectedNodeUIDs.clear();
+    const QList<NodeID> previous = std::exchange(m_selectedNodeUIDs, QList<NodeID>());
     m_selectedNodeUIDs.reserve(nodes.size());
     for (const Node& node : nodes)
         m_selectedNodeUIDs.append(node.uid);
     const QSet<NodeID> selected(m_selectedNodeUIDs.cbegin(), m_selectedNodeUIDs.cend());
+    // Marking nodes one by one through the cache pays while they are few of the map's.
+    const bool few = (previous.size() + m_selectedNodeUIDs.size()) * 8 < qsizetype(m_nodeLayers.size());
+    if (m_selectionMarksFollowList && few) {
+        const auto mark = [this](NodeID uid, bool on) {
+            if (const auto found = m_nodeLayerUIDCache.constFind(uid); found != m_nodeLayerUIDCache.cend())
+                (*found)->setSelected(on);
+        };
+        for (const NodeID uid : previous) {
+            if (!selected.contains(uid))
+                mark(uid, false);
+        }
+        for (const NodeID uid : std::as_const(m_selectedNodeUIDs))
+            mark(uid, true);
+        return;
+    }
     for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers)
         layer->setSelected(selected.contains(layer->node().uid));
+    m_selectionMarksFollowList = true;
 }
 
 // ---- The rubber band.
@@ -98,6 +115,7 @@ void GraphView::beginMassSelection(const InputEvent& event)
 {
     m_selectionRect = QRectF(location(event), QSizeF(0, 0));
     m_selectedNodeUIDs.clear();
+    m_selectionMarksFollowList = false;
     refreshSelectionBand();
 }
 
@@ -105,6 +123,7 @@ void GraphView::updateMassSelection(const InputEvent& event)
 {
     const QPointF p = location(event);
     m_selectionRect.setSize(QSizeF(p.x() - m_selectionRect.x(), p.y() - m_selectionRect.y()));
+    m_selectionMarksFollowList = false;
     for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers)
         layer->setSelected(false);
     for (NodeLayer* hit : massSelectionHits())

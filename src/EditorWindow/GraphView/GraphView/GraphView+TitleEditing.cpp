@@ -131,6 +131,7 @@ void GraphView::editTitle(const std::shared_ptr<NodeLayer>& layer, bool commitEv
         TransactionScope scope(true);
         layer->setBeingEdited(true);
         layer->updateEditingState();
+        m_selectionMarksFollowList = false;
         const Node working = titleChanged ? autosize(shown, editingAnchor(shown)) : shown;
         m_nodeEditorFrame = editorFrame(working);
         placeNodeEditor();
@@ -187,6 +188,7 @@ void GraphView::endTitleEditing(bool cancel)
             layer.setNeedsLayout();
             // The editing state showed the layer's handles: the next refresh sets every layer whole.
             m_nodeSyncedInputs.reset();
+            m_selectionMarksFollowList = false;
             updateLayers();
         } else {
             const QString text = m_nodeEditor ? m_nodeEditor->toPlainText() : QString();
@@ -204,6 +206,7 @@ void GraphView::endTitleEditing(bool cancel)
             layer.updateEditingState();
             layer.setNeedsLayout();
             m_nodeSyncedInputs.reset();
+            m_selectionMarksFollowList = false;
         }
     }
     if (m_editingContext.completionHandler)

@@ -274,6 +274,7 @@ void GraphView::updateLayers()
     syncBranchLayers();
     syncNodeLayers();
     updateSyncedLayerGeometry();
+    m_changedKeys.reset();
 }
 
 void GraphView::updateGridLayer()

@@ -166,7 +166,11 @@ public:
     const LayoutOptions& baseLayoutOptions() const { return m_baseLayoutOptions; }
     void setBaseLayoutOptions(const LayoutOptions& options) { m_baseLayoutOptions = options; }
     const QList<NodeID>& selectedNodeUIDs() const { return m_selectedNodeUIDs; }
-    void setSelectedNodeUIDs(const QList<NodeID>& uids) { m_selectedNodeUIDs = uids; }
+    void setSelectedNodeUIDs(const QList<NodeID>& uids)
+    {
+        m_selectedNodeUIDs = uids;
+        m_selectionMarksFollowList = false;
+    }
     bool printingMode() const { return m_printingMode; }
     void setPrintingMode(bool printing) { m_printingMode = printing; }
 
@@ -433,15 +437,26 @@ private:
     // The layers the last node sync made or refreshed whole, and those it only moved; empty
     // `m_quickLayersSynced` means it refreshed every layer.
     std::vector<NodeLayer*> m_wholeSyncedLayers;
-    std::unordered_set<const NodeLayer*> m_placedSyncedLayers;
+    // Counts node syncs; the layers a sync placed or refreshed carry its count.
+    quint64 m_syncPass = 0;
     bool m_quickLayersSynced = false;
     // The drag-state reset and branch pass of a reload after a sync that skipped some layers:
     // only layers it refreshed are reset, only branches with such an end or a moved one rebuilt.
     void updateSyncedLayerGeometry();
     // The sync of a kept layer when no more than its place may have changed; false leaves the
     // layer to the whole refresh.
-    bool placeQuickly(NodeLayer& layer, const Node& node, bool selected, double scale, const QSet<NodeID>& touched,
-        const LayoutOptions& options);
+    class ParentLookup;
+    bool placeQuickly(NodeLayer& layer, const Node& node, bool selected, double scale, bool recordChanged,
+        const LayoutOptions& options, ParentLookup& parents);
+    // The keys whose records may differ between the map and `synced`, kept for the rest of the
+    // refresh: its branch and node syncs mostly ask about the same map.
+    QList<NodeID> keysChangedSince(const Graph& synced);
+    struct ChangedKeys {
+        Graph since;
+        Graph until;
+        QList<NodeID> keys;
+    };
+    std::optional<ChangedKeys> m_changedKeys;
     // The node layers at the parent and child ends of each branch layer, in branch order.
     std::vector<std::pair<NodeLayer*, NodeLayer*>> m_branchEnds;
     bool m_branchEndsValid = false;
@@ -470,6 +485,10 @@ private:
     bool m_isNodeEditorActive = false;
     QRectF m_selectionRect;
     QList<NodeID> m_selectedNodeUIDs;
+    // Every node layer shows the selection marks the list gives it (or hides them under the title
+    // editor): set by a whole pass of updateSelectionIndicators, cleared by whatever marks layers
+    // otherwise. While it holds, a new selection marks only the nodes entering or leaving it.
+    bool m_selectionMarksFollowList = false;
     GraphViewInputPhase m_inputPhase = GraphViewInputPhase::idle;
     std::optional<NodeDraggingContext> m_nodeDraggingContext;
     Graph m_graph;

@@ -58,9 +58,19 @@ public:
         m_node.center = center;
         m_holdsSyncedNode = false;
     }
+    // The copy itself, for the canvas to move it in place: copying whole records costs more than
+    // the sync of a moved node. Clears the mark as setNode does.
+    Node& editableNode()
+    {
+        m_holdsSyncedNode = false;
+        return m_node;
+    }
     // The canvas's mark that the copy is the one its last refresh left; any setNode clears it.
     bool holdsSyncedNode() const { return m_holdsSyncedNode; }
     void setHoldsSyncedNode(bool holds) { m_holdsSyncedNode = holds; }
+    // The canvas's count of the node sync that last placed or refreshed the layer.
+    quint64 syncPass() const { return m_syncPass; }
+    void setSyncPass(quint64 pass) { m_syncPass = pass; }
     NodeType nodeType() const { return m_nodeType; }
     void setNodeType(NodeType type) { m_nodeType = type; }
     // The effective layout options of the node's tree.
@@ -157,6 +167,7 @@ private:
     bool m_isHovered = false;
     bool m_isHighlighted = false;
     bool m_holdsSyncedNode = false;
+    quint64 m_syncPass = 0;
     Node m_node;
 
     LineHeightKey m_lineHeightKey;

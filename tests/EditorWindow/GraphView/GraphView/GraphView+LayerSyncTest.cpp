@@ -265,10 +265,9 @@ TEST_F(LayerSyncFixture, AReloadOfTheSameMapPutsBackWhatAGestureChangedOnTheLaye
 
 TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
 {
-    // Most nodes move by a different step, a few stay; with a new child the trees count as
-    // changed, without one the moved layers are only placed, also when a whole subtree went or
-    // moved to another parent of a tree with the same options. A subtree moved into a vertical
-    // tree takes that tree's options.
+    // Most nodes move by a different step, a few stay; with a new child or without one the moved
+    // layers are only placed, also when a whole subtree went or moved to another parent of a tree
+    // with the same options. A subtree moved into a vertical tree takes that tree's options.
     enum class Change { movesOnly, newChild, subtreeGone, subtreeMoved, subtreeToOtherTree };
     for (const Change change :
         { Change::movesOnly, Change::newChild, Change::subtreeGone, Change::subtreeMoved, Change::subtreeToOtherTree }) {
