@@ -166,26 +166,45 @@ bool KLDocument::copyNodesToPasteBoard(const QList<Node>& nodes, Pasteboard& pas
     }
     pasteBoard.setString(uniqueHandleString(), sourceDocumentPasteboardType);
 
+    // The text forms are promises over a copy of the graph, which shares its storage until the
+    // document changes: a board of this process alone builds them only when read, and they read
+    // as they would have at the time of the copy.
+    const Graph snapshot = graph;
+
     const Settings& settings = Settings::standard();
     if (settings.boolValue(settingsKey::copyRichTextToPasteboard)) {
-        RichTextExporter exporter(graph);
-        exporter.options().keepColors = settings.boolValue(settingsKey::copyNodeTitleColorsToPasteboard);
-        int itemNumber = 1;
-        for (const Node& top : std::as_const(topNodes))
-            exporter.write(top, 0, itemNumber++);
-        const QByteArray rtf = rtfData(exporter.builder().build(), RichTextExporter::defaultFont());
-        if (!rtf.isEmpty())
-            pasteBoard.setData(rtf, pasteboardType::rtf);
+        const bool keepColors = settings.boolValue(settingsKey::copyNodeTitleColorsToPasteboard);
+        pasteBoard.setDataProvider(
+            [snapshot, topNodes, keepColors]() -> std::optional<QByteArray> {
+                RichTextExporter exporter(snapshot);
+                exporter.options().keepColors = keepColors;
+                int itemNumber = 1;
+                for (const Node& top : std::as_const(topNodes))
+                    exporter.write(top, 0, itemNumber++);
+                QByteArray rtf = rtfData(exporter.builder().build(), RichTextExporter::defaultFont());
+                if (rtf.isEmpty())
+                    return std::nullopt;
+                return rtf;
+            },
+            pasteboardType::rtf);
     }
 
-    PlainTextExporter plainText(graph, { PlainTextExporter::Options::IndentMode::tab, false, false });
-    for (const Node& top : std::as_const(topNodes))
-        plainText.write(top, 0);
-    pasteBoard.setString(trimmingNewlines(plainText.builder().build()), pasteboardType::string);
+    pasteBoard.setDataProvider(
+        [snapshot, topNodes]() -> std::optional<QByteArray> {
+            PlainTextExporter plainText(snapshot, { PlainTextExporter::Options::IndentMode::tab, false, false });
+            for (const Node& top : std::as_const(topNodes))
+                plainText.write(top, 0);
+            return trimmingNewlines(plainText.builder().build()).toUtf8();
+        },
+        pasteboardType::string);
 
-    OPMLExporter opml(topNodes.first().title, graph);
-    opml.buildDocument(topNodes);
-    pasteBoard.setString(trimmingNewlines(opml.builder().build()), opmlPasteboardType);
+    pasteBoard.setDataProvider(
+        [snapshot, topNodes]() -> std::optional<QByteArray> {
+            OPMLExporter opml(topNodes.first().title, snapshot);
+            opml.buildDocument(topNodes);
+            return trimmingNewlines(opml.builder().build()).toUtf8();
+        },
+        opmlPasteboardType);
     return true;
 }
 

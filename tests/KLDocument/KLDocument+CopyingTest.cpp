@@ -105,6 +105,31 @@ TEST_F(Copying, theSettingsDecideAboutRichTextAndItsColours)
             { nodesPasteboardType, sourceDocumentPasteboardType, QStringLiteral("text/plain"), opmlPasteboardType }));
 }
 
+TEST_F(Copying, aPrivateBoardBuildsTheTextFormsAsTheyWereAtTheCopy)
+{
+    const QStringList textForms { QStringLiteral("text/rtf"), QStringLiteral("text/plain"), opmlPasteboardType };
+    ASSERT_TRUE(document.copyNodesToPasteBoard({ root }, Pasteboard::general()));
+    QList<QByteArray> eager;
+    for (const QString& type : textForms)
+        eager << clipboardData(type);
+
+    Pasteboard& board = Pasteboard::withName(QStringLiteral("io.example.copying"));
+    ASSERT_TRUE(document.copyNodesToPasteBoard({ root }, board));
+    EXPECT_EQ(board.types(), clipboardFormats());
+    EXPECT_EQ(board.dataForType(nodesPasteboardType), clipboardData(nodesPasteboardType));
+
+    // Changed after the copy: a renamed node, a removed one and one added below the copied tree.
+    editGraph([&](Graph& graph) {
+        Node renamed = *graph.node(a.uid);
+        renamed.title = QStringLiteral("Renamed");
+        graph.insertNode(renamed);
+        graph.removeNodes({ b });
+    });
+    add(QStringLiteral("Added"), root.uid, QPointF(150, 120));
+    for (qsizetype i = 0; i < textForms.size(); ++i)
+        EXPECT_EQ(board.dataForType(textForms.at(i)), eager.at(i)) << textForms.at(i).toStdString();
+}
+
 TEST_F(Copying, nothingToCopyLeavesTheBoardAsItWas)
 {
     putOnClipboard({ { QStringLiteral("text/plain"), "before" } });

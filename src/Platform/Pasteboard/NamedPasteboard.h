@@ -3,7 +3,6 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QList>
-#include <QPair>
 
 namespace kiteline {
 
@@ -17,13 +16,22 @@ public:
     QString name() const override { return m_name; }
     void clearContents() override;
     bool setData(const QByteArray& data, const QString& type) override;
+    bool setDataProvider(DataProvider provider, const QString& type) override;
     QStringList types() const override;
     std::optional<QByteArray> dataForType(const QString& type) const override;
 
 private:
     QString m_name;
+    struct Item {
+        QString type;
+        std::optional<QByteArray> data;
+        // Run on the first read, then dropped.
+        DataProvider provider;
+    };
+    Item& item(const QString& type);
+
     // In the order first written; a type written again keeps its place.
-    QList<QPair<QString, QByteArray>> m_items;
+    mutable QList<Item> m_items;
 };
 
 }

@@ -33,6 +33,12 @@ void Pasteboard::declareTypes(const QStringList& types)
 
 bool Pasteboard::setString(const QString& string, const QString& type) { return setData(string.toUtf8(), type); }
 
+bool Pasteboard::setDataProvider(DataProvider provider, const QString& type)
+{
+    const std::optional<QByteArray> data = provider();
+    return !data || setData(*data, type);
+}
+
 std::optional<QString> Pasteboard::availableTypeFromArray(const QStringList& types) const
 {
     const QStringList held = this->types();

@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kiteline {
@@ -45,6 +46,12 @@ public:
     virtual bool setData(const QByteArray& data, const QString& type) = 0;
     // As UTF-8.
     bool setString(const QString& string, const QString& type);
+    // Data produced when the type is first read; a provider that gives nothing leaves the type
+    // without data. The provider must own what it reads, so later changes elsewhere do not reach
+    // it, and must not write the board. This board runs it at once; boards of this process alone
+    // keep it until it is read.
+    using DataProvider = std::function<std::optional<QByteArray>()>;
+    virtual bool setDataProvider(DataProvider provider, const QString& type);
 
     // The types the board holds now.
     virtual QStringList types() const = 0;

@@ -125,3 +125,58 @@ TEST(NamedPasteboardTest, aNamedBoardIsOnePerNameAndApartFromTheClipboard)
     board.clearContents();
     EXPECT_TRUE(board.types().isEmpty());
 }
+
+TEST(NamedPasteboardTest, aProvidedTypeIsBuiltOnItsFirstReadOnly)
+{
+    Pasteboard& board = Pasteboard::withName(QStringLiteral("io.example.lazy"));
+    board.clearContents();
+    int runs = 0;
+    board.setData("list", QStringLiteral("io.example.list"));
+    board.setDataProvider(
+        [&runs]() -> std::optional<QByteArray> {
+            ++runs;
+            return QByteArray("built");
+        },
+        pasteboardType::string);
+    board.setDataProvider([]() -> std::optional<QByteArray> { return std::nullopt; }, pasteboardType::rtf);
+
+    EXPECT_EQ(board.types(), QStringList({ QStringLiteral("io.example.list"), QStringLiteral("text/plain"),
+                                 QStringLiteral("text/rtf") }));
+    EXPECT_EQ(board.dataForType(QStringLiteral("io.example.list")), QByteArray("list"));
+    EXPECT_EQ(runs, 0) << "listing the types or reading another builds nothing";
+    EXPECT_EQ(board.stringForType(pasteboardType::string), QStringLiteral("built"));
+    EXPECT_EQ(board.dataForType(pasteboardType::string), QByteArray("built"));
+    EXPECT_EQ(runs, 1) << "the built data is kept";
+    EXPECT_FALSE(board.dataForType(pasteboardType::rtf)) << "a provider that gives nothing leaves no data";
+
+    // Writing data over a promise, or emptying the board, drops it unrun.
+    board.setDataProvider(
+        [&runs]() -> std::optional<QByteArray> {
+            ++runs;
+            return QByteArray("late");
+        },
+        pasteboardType::string);
+    board.setData("eager", pasteboardType::string);
+    EXPECT_EQ(board.dataForType(pasteboardType::string), QByteArray("eager"));
+    board.setDataProvider(
+        [&runs]() -> std::optional<QByteArray> {
+            ++runs;
+            return QByteArray("late");
+        },
+        pasteboardType::string);
+    board.clearContents();
+    EXPECT_FALSE(board.dataForType(pasteboardType::string));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(GeneralPasteboardTest, aProvidedTypeReachesTheClipboardAtOnce)
+{
+    Pasteboard& board = Pasteboard::general();
+    board.clearContents();
+    EXPECT_TRUE(board.setDataProvider([]() -> std::optional<QByteArray> { return QByteArray("now"); },
+        pasteboardType::string));
+    EXPECT_TRUE(board.setDataProvider([]() -> std::optional<QByteArray> { return std::nullopt; }, pasteboardType::rtf));
+    EXPECT_EQ(clipboardContents().formats(), QStringList { QStringLiteral("text/plain") })
+        << "other applications see every form, and none that gave nothing";
+    EXPECT_EQ(clipboardContents().text(), QStringLiteral("now"));
+}
