@@ -105,6 +105,14 @@ bool showsOlderRecord(const Graph& graph, const NodeLayer& layer, const Node& no
     return shown.differsInContent(layerCopy(graph, node));
 }
 
+// The node's type from its parent's record as found (none when not stored), as the graph tells it.
+NodeType typeBeside(const Node& node, const Node* parent)
+{
+    if (!node.parentUID)
+        return NodeType::root;
+    return !parent || parent->parentUID ? NodeType::sub : NodeType::main;
+}
+
 Node movedCopy(const Node& node, QPointF center)
 {
     Node copy = node;
@@ -410,14 +418,15 @@ bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, 
         copy.center = node.center;
         copy.horizontalAffinity = node.horizontalAffinity;
         copy.verticalAffinity = node.verticalAffinity;
+        const Node* parent = parents.of(node);
         bool same = !copy.differsInContent(node);
         if (same) {
-            if (const Node* parent = parents.of(node))
+            if (parent)
                 copy.updateAffinities(*parent);
             same = copy.horizontalAffinity == horizontal && copy.verticalAffinity == vertical;
         }
         const bool older = !(centre.x() == node.center.x()) || !(centre.y() == node.center.y());
-        if (same && older && m_graph.nodeType(node) != layer.nodeType())
+        if (same && older && typeBeside(node, parent) != layer.nodeType())
             same = false;
         if (!same) {
             copy.center = centre;
@@ -570,7 +579,9 @@ void GraphView::syncBranchLayers()
         if (found != m_branchLayerPairCache.cend()) {
             ++kept;
             BranchLayer& branch = **found;
-            branch.setStrokeColor(child.style.branchColor);
+            // Compared first: handing the colour over would copy it for every branch of the map.
+            if (branch.strokeColor() != child.style.branchColor)
+                branch.setStrokeColor(child.style.branchColor);
             branch.setLineWidth(strokeWidth(child.style.branchWidth));
             branch.setBranchStyle(child.style.branchStyle);
             // The path, its dashes and the stacking order wait for the geometry pass, which always

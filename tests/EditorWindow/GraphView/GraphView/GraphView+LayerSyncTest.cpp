@@ -445,6 +445,41 @@ TEST_F(LayerSyncFixture, ARecordUnchangedKeepsItsTypeWhileTheOptionsFollowTheTre
     EXPECT_EQ(second.labelLayer()->appearanceVersion(), version);
 }
 
+TEST_F(LayerSyncFixture, AMovedRecordTakesTheTypeItsParentGivesIt)
+{
+    const auto canvas = canvasShowing(project);
+    const Node first = byTitle(project, QStringLiteral("First idea"));
+    Node detail = byTitle(project, QStringLiteral("Detail one"));
+    ASSERT_EQ(canvas->nodeLayerUIDCache().value(detail.uid)->nodeType(), NodeType::sub);
+
+    // "First idea" becomes a root with options equal to the base ones, and its child only moves.
+    Node root = project.graph.node(*first.parentUID).value();
+    root.childrenUIDs.removeAll(first.uid);
+    Node detached = first;
+    detached.parentUID.reset();
+    detail.center += QPointF(0, 12);
+    project.graph.updateNodes({ root, detached, detail });
+    push(*canvas, project);
+    const NodeLayer& layer = *canvas->nodeLayerUIDCache().value(detail.uid);
+    EXPECT_EQ(layer.nodeType(), NodeType::main);
+    EXPECT_EQ(layer.position(), detail.center);
+}
+
+TEST_F(LayerSyncFixture, AKeptBranchTakesItsChildsNewColour)
+{
+    const auto canvas = canvasShowing(project);
+    Node detail = byTitle(project, QStringLiteral("Detail one"));
+    const Color before = detail.style.branchColor;
+    const Color cases[] = { Color::sRGB(0.9, 0.1, 0.1, 1.0), Color::sRGB(0.9, 0.1, 0.1, 0.5), before };
+    for (const Color& colour : cases) {
+        detail.style.branchColor = colour;
+        project.graph.updateNodes({ detail });
+        push(*canvas, project);
+        ASSERT_NE(branchTo(*canvas, detail.uid), nullptr);
+        EXPECT_EQ(branchTo(*canvas, detail.uid)->strokeColor(), colour);
+    }
+}
+
 TEST_F(LayerSyncFixture, LayersCarryAffinitiesFromTheirPlaceBesideTheirParent)
 {
     const Node second = byTitle(project, QStringLiteral("Second idea"));
