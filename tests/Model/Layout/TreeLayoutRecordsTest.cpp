@@ -9,6 +9,7 @@
 #include <limits>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kiteline {
 namespace {
@@ -19,29 +20,41 @@ namespace {
 // same in every field.
 constexpr int treeSize = 6000;
 
+// A fixed pseudo-random sequence, so every generated tree is the same on every run.
+struct Sequence {
+    std::uint64_t state;
+    std::uint64_t next(std::uint64_t bound)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    }
+};
+
+// A node whose size, side and shape are drawn from the sequence, listed by its parent.
+void appendGeneratedNode(QList<Node>& nodes, NodeID uid, std::optional<qsizetype> parent, Sequence& sequence)
+{
+    Node node(uid, parent ? std::optional<NodeID>(nodes[*parent].uid) : std::nullopt, NodeStyle());
+    node.center = QPointF(double(sequence.next(50)), double(sequence.next(50)));
+    node.size = QSizeF(40.0 + double(sequence.next(200)), 20.0 + double(sequence.next(60)));
+    node.shape = sequence.next(3) == 0 ? NodeShape::underline : NodeShape::roundedRect;
+    node.horizontalAffinity = sequence.next(2) == 0 ? HorizontalAffinity::left : HorizontalAffinity::right;
+    node.verticalAffinity = sequence.next(2) == 0 ? VerticalAffinity::above : VerticalAffinity::below;
+    node.createdTimestamp = 1.0;
+    if (parent)
+        nodes[*parent].childrenUIDs.append(uid);
+    nodes.append(node);
+}
+
 // Sizes, sides and shapes vary by a fixed sequence; a few links are damaged: node 40 lists the
 // root again (a cycle), node 60 also lists node 61's first child, node 80 lists an id nothing has.
 // Built twice from the same sequence, the two trees differ only in their ids.
 QList<Node> largeTree(bool wide, NodeID spacing)
 {
-    std::uint64_t state = wide ? 3 : 7;
-    auto next = [&state](std::uint64_t bound) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (state >> 33) % bound;
-    };
+    Sequence sequence { wide ? 3u : 7u };
+    auto next = [&sequence](std::uint64_t bound) { return sequence.next(bound); };
     QList<Node> nodes;
     auto addNode = [&](std::optional<qsizetype> parent) {
-        const NodeID uid = NodeID(nodes.size() + 1) * spacing;
-        Node node(uid, parent ? std::optional<NodeID>(nodes[*parent].uid) : std::nullopt, NodeStyle());
-        node.center = QPointF(double(next(50)), double(next(50)));
-        node.size = QSizeF(40.0 + double(next(200)), 20.0 + double(next(60)));
-        node.shape = next(3) == 0 ? NodeShape::underline : NodeShape::roundedRect;
-        node.horizontalAffinity = next(2) == 0 ? HorizontalAffinity::left : HorizontalAffinity::right;
-        node.verticalAffinity = next(2) == 0 ? VerticalAffinity::above : VerticalAffinity::below;
-        node.createdTimestamp = 1.0;
-        if (parent)
-            nodes[*parent].childrenUIDs.append(uid);
-        nodes.append(node);
+        appendGeneratedNode(nodes, NodeID(nodes.size() + 1) * spacing, parent, sequence);
     };
     addNode(std::nullopt);
     if (wide) {
@@ -217,24 +230,11 @@ TEST(LargeTreeLayoutTest, IdsAtTheEndsOfTheRangeAreLaidOutAsAnyOthers)
 TEST(LargeTreeLayoutTest, WalkByLevelsLaysOutAsTheDepthFirstWalk)
 {
     const auto soundTree = [](bool wide) {
-        std::uint64_t state = wide ? 5 : 11;
-        auto next = [&state](std::uint64_t bound) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            return (state >> 33) % bound;
-        };
+        Sequence sequence { wide ? 5u : 11u };
+        auto next = [&sequence](std::uint64_t bound) { return sequence.next(bound); };
         QList<Node> nodes;
         auto addNode = [&](std::optional<qsizetype> parent) {
-            Node node(NodeID(nodes.size() + 1), parent ? std::optional<NodeID>(nodes[*parent].uid) : std::nullopt,
-                NodeStyle());
-            node.center = QPointF(double(next(50)), double(next(50)));
-            node.size = QSizeF(40.0 + double(next(200)), 20.0 + double(next(60)));
-            node.shape = next(3) == 0 ? NodeShape::underline : NodeShape::roundedRect;
-            node.horizontalAffinity = next(2) == 0 ? HorizontalAffinity::left : HorizontalAffinity::right;
-            node.verticalAffinity = next(2) == 0 ? VerticalAffinity::above : VerticalAffinity::below;
-            node.createdTimestamp = 1.0;
-            if (parent)
-                nodes[*parent].childrenUIDs.append(node.uid);
-            nodes.append(node);
+            appendGeneratedNode(nodes, NodeID(nodes.size() + 1), parent, sequence);
         };
         addNode(std::nullopt);
         if (wide) {
