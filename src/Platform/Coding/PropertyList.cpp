@@ -37,7 +37,8 @@ public:
     {
     }
 
-    void run()
+    // Returns the top object.
+    quint64 run()
     {
         if (qint64(m_size) > qint64(m_limits.maxBytes) || m_size > std::numeric_limits<uint32_t>::max())
             corrupt(QStringLiteral("It is larger than %1 bytes.").arg(m_limits.maxBytes));
@@ -58,9 +59,13 @@ public:
             || m_objectCount > (tableEnd - m_tableOffset) / m_offsetSize)
             corrupt(QStringLiteral("The offset table is out of range."));
         walk(top);
+        // Reported after every other fault, where libplist's own parse used to fail.
+        if (m_refusedByParser)
+            corrupt(QStringLiteral("It could not be parsed."));
+        return top;
     }
 
-private:
+protected:
     struct Frame {
         quint64 object;
         std::vector<quint64> children;
@@ -148,7 +153,7 @@ private:
     }
 
     // Checks one object's own bytes; returns the objects it refers to.
-    std::vector<quint64> examine(quint64 object) const
+    std::vector<quint64> examine(quint64 object)
     {
         std::vector<quint64> children;
         quint64 pos = offsetOf(object);
@@ -196,12 +201,18 @@ private:
                 corrupt(QStringLiteral("A string runs past its end."));
             need(pos, count * 2);
             checkUtf16(pos, count);
+            // libplist refuses an empty UTF-16 string.
+            if (count == 0)
+                m_refusedByParser = true;
             break;
         }
         case 0x8:
             if (info > 7)
                 corrupt(QStringLiteral("A UID is too wide."));
             need(pos, info + 1);
+            // libplist refuses UIDs beyond 32 bits.
+            if (readBigEndian(m_data + pos, info + 1) > 0xFFFFFFFFu)
+                m_refusedByParser = true;
             break;
         case 0xA: {
             const quint64 count = countOf(info, pos);
@@ -275,6 +286,7 @@ private:
     unsigned m_refSize = 0;
     quint64 m_objectCount = 0;
     quint64 m_tableOffset = 0;
+    bool m_refusedByParser = false;
 };
 
 std::string validUtf8(const char* text, uint64_t length)
@@ -290,111 +302,130 @@ std::string validUtf8(const char* text, uint64_t length)
     return std::string(text, size_t(length));
 }
 
-JsonValue toTree(plist_t node)
+// libplist's conversion of text the check found valid.
+std::string utf8FromUtf16(const unsigned char* units, quint64 count)
 {
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t v = 0;
-        plist_get_bool_val(node, &v);
-        return JsonValue(v != 0);
-    }
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        // Binary lists store integers signed; the check above rules out wider unsigned ones.
-        return JsonValue(static_cast<std::int64_t>(v));
-    }
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(node, &v);
-        return JsonValue(v);
-    }
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        if (!text)
-            return JsonValue(std::string());
-        if (length == 5 && std::memcmp(text, nullMarker, 5) == 0)
-            return JsonValue(nullptr);
-        return JsonValue(validUtf8(text, length));
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(node, &length);
-        JsonValue::binary_t::container_type data;
-        if (bytes)
-            data.assign(reinterpret_cast<const unsigned char*>(bytes), reinterpret_cast<const unsigned char*>(bytes) + length);
-        return JsonValue::binary(std::move(data));
-    }
-    case PLIST_ARRAY: {
-        JsonValue array = JsonValue::array();
-        array.get_ref<JsonValue::array_t&>().reserve(plist_array_get_size(node));
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(node, &it);
-        try {
-            for (;;) {
-                plist_t item = nullptr;
-                plist_array_next_item(node, it, &item);
-                if (!item)
-                    break;
-                array.push_back(toTree(item));
-            }
-        } catch (...) {
-            std::free(it);
-            throw;
+    std::string text;
+    text.reserve(size_t(count));
+    for (quint64 i = 0; i < count; ++i) {
+        char32_t c = char32_t(units[2 * i] << 8 | units[2 * i + 1]);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            ++i;
+            const char32_t low = char32_t(units[2 * i] << 8 | units[2 * i + 1]);
+            c = 0x10000 + ((c & 0x3FF) << 10) + (low & 0x3FF);
         }
-        std::free(it);
-        return array;
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += char(0xC0 | (c >> 6));
+            text += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += char(0xE0 | (c >> 12));
+            text += char(0x80 | ((c >> 6) & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        } else {
+            text += char(0xF0 | (c >> 18));
+            text += char(0x80 | ((c >> 12) & 0x3F));
+            text += char(0x80 | ((c >> 6) & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
     }
-    case PLIST_DICT: {
-        JsonValue object = JsonValue::object();
-        object.get_ref<JsonValue::object_t&>().reserve(plist_dict_get_size(node));
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                std::free(key);
-                break;
+    return text;
+}
+
+// Builds the keyed value tree straight from the bytes once the check has passed them, as
+// libplist's parse and a walk of its nodes did, without that second tree in between. Shared
+// objects are built again at each reference, as libplist did; the check has bounded the total.
+class BinaryListReader : private BinaryListCheck {
+public:
+    using BinaryListCheck::BinaryListCheck;
+
+    JsonValue read() { return build(run()); }
+
+private:
+    std::string text(quint64 object) const
+    {
+        quint64 pos = offsetOf(object);
+        const unsigned char marker = m_data[pos++];
+        const quint64 count = countOf(marker & 0xF, pos);
+        if ((marker >> 4) == 0x6)
+            return utf8FromUtf16(m_data + pos, count);
+        return validUtf8(reinterpret_cast<const char*>(m_data + pos), count);
+    }
+
+    quint64 refAt(quint64 pos, quint64 i) const { return readBigEndian(m_data + pos + i * m_refSize, m_refSize); }
+
+    JsonValue build(quint64 object) const
+    {
+        quint64 pos = offsetOf(object);
+        const unsigned char marker = m_data[pos++];
+        const unsigned info = marker & 0xF;
+        switch (marker >> 4) {
+        case 0x0:
+            return JsonValue(info == 0x9);
+        case 0x1: {
+            // A 16-byte integer is its low half; the check ruled out a high one.
+            const unsigned width = 1u << info;
+            const quint64 v = width == 16 ? readBigEndian(m_data + pos + 8, 8) : readBigEndian(m_data + pos, width);
+            return JsonValue(static_cast<std::int64_t>(v));
+        }
+        case 0x2: {
+            if (info == 2) {
+                const auto bits = std::uint32_t(readBigEndian(m_data + pos, 4));
+                float f = 0;
+                std::memcpy(&f, &bits, sizeof f);
+                return JsonValue(double(f));
             }
-            std::string name;
-            try {
-                name = validUtf8(key, std::strlen(key));
-            } catch (...) {
-                std::free(key);
-                std::free(it);
-                throw;
-            }
-            std::free(key);
-            try {
+            const quint64 bits = readBigEndian(m_data + pos, 8);
+            double d = 0;
+            std::memcpy(&d, &bits, sizeof d);
+            return JsonValue(d);
+        }
+        case 0x4: {
+            const quint64 count = countOf(info, pos);
+            return JsonValue::binary(JsonValue::binary_t::container_type(m_data + pos, m_data + pos + count));
+        }
+        case 0x5:
+        case 0x6: {
+            std::string value = text(object);
+            if (value == nullMarker)
+                return JsonValue(nullptr);
+            return JsonValue(std::move(value));
+        }
+        case 0xA: {
+            const quint64 count = countOf(info, pos);
+            JsonValue array = JsonValue::array();
+            auto& items = array.get_ref<JsonValue::array_t&>();
+            items.reserve(size_t(count));
+            for (quint64 i = 0; i < count; ++i)
+                items.push_back(build(refAt(pos, i)));
+            return array;
+        }
+        case 0xD: {
+            const quint64 count = countOf(info, pos);
+            JsonValue dictionary = JsonValue::object();
+            auto& entries = dictionary.get_ref<JsonValue::object_t&>();
+            entries.reserve(size_t(count));
+            for (quint64 i = 0; i < count; ++i) {
+                std::string name = text(refAt(pos, i));
+                JsonValue child = build(refAt(pos, count + i));
                 // Keys come once each from a well-formed list; a repeated one keeps its first
                 // place and its last value, as an assignment by key would.
-                JsonValue child = toTree(value);
-                auto& entries = object.get_ref<JsonValue::object_t&>();
-                const auto existing = std::find_if(entries.begin(), entries.end(),
-                    [&](const auto& entry) { return entry.first == name; });
+                const auto existing = std::find_if(
+                    entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == name; });
                 if (existing != entries.end())
                     existing->second = std::move(child);
                 else
                     entries.emplace_back(std::move(name), std::move(child));
-            } catch (...) {
-                std::free(it);
-                throw;
             }
+            return dictionary;
         }
-        std::free(it);
-        return object;
+        default:
+            // UIDs; the check refused every other kind.
+            corrupt(QStringLiteral("It holds a value that keyed forms do not use."));
+        }
     }
-    case PLIST_DATE:
-    case PLIST_KEY:
-    case PLIST_UID:
-    case PLIST_NONE:
-        break;
-    }
-    corrupt(QStringLiteral("It holds a value that keyed forms do not use."));
-}
+};
 
 // Writes bplist00 straight from the tree. libplist's own writer slows down with the square of
 // the object count (a copy of a large map would take minutes), so lists of the tree are
@@ -671,8 +702,7 @@ QByteArray encodePropertyList(const JsonValue& value)
 
 JsonValue decodePropertyList(const QByteArray& data, const PropertyListLimits& limits)
 {
-    PlistNode root = readPlistNode(data, limits);
-    return toTree(root.get());
+    return BinaryListReader(data, limits).read();
 }
 
 }

@@ -1,9 +1,15 @@
 #include "Platform/Coding/Json.h"
 #include "Platform/Coding/PropertyList.h"
+#include "Platform/Coding/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace kiteline;
 
@@ -43,6 +49,125 @@ void expectCorrupt(const QByteArray& bytes, const PropertyListLimits& limits = {
         ADD_FAILURE() << "accepted " << bytes.toHex().toStdString();
     } catch (const DecodingError& error) {
         EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+    }
+}
+
+bool isUtf8(const std::string& text)
+{
+    QStringDecoder decoder = utf8Decoder();
+    const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    return !decoder.hasError();
+}
+
+// What reading a list gave when it went through libplist's nodes: the reader must give the same
+// tree, and refuse the same lists.
+JsonValue treeOfPlistNode(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t v = 0;
+        plist_get_bool_val(node, &v);
+        return JsonValue(v != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return JsonValue(static_cast<std::int64_t>(v));
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return JsonValue(v);
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        const std::string value = text ? std::string(text, length) : std::string();
+        if (value == "$null")
+            return JsonValue(nullptr);
+        if (!isUtf8(value))
+            throw DecodingError::dataCorrupted({}, QStringLiteral("not Unicode"));
+        return JsonValue(value);
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        JsonValue::binary_t::container_type data;
+        if (bytes)
+            data.assign(bytes, bytes + length);
+        return JsonValue::binary(std::move(data));
+    }
+    case PLIST_ARRAY: {
+        JsonValue array = JsonValue::array();
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
+            array.push_back(treeOfPlistNode(plist_array_get_item(node, i)));
+        return array;
+    }
+    case PLIST_DICT: {
+        JsonValue object = JsonValue::object();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            const std::string name(key);
+            std::free(key);
+            if (!isUtf8(name)) {
+                std::free(it);
+                throw DecodingError::dataCorrupted({}, QStringLiteral("not Unicode"));
+            }
+            try {
+                object[name] = treeOfPlistNode(value);
+            } catch (...) {
+                std::free(it);
+                throw;
+            }
+        }
+        std::free(it);
+        return object;
+    }
+    default:
+        throw DecodingError::dataCorrupted({}, QStringLiteral("no place in the tree"));
+    }
+}
+
+// The tree, or none when the list is refused (always as corrupt data).
+std::optional<JsonValue> readThroughLibplist(const QByteArray& bytes)
+{
+    try {
+        const PlistNode root = readPlistNode(bytes);
+        return treeOfPlistNode(root.get());
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        return std::nullopt;
+    }
+}
+
+std::optional<JsonValue> readDirectly(const QByteArray& bytes)
+{
+    try {
+        return decodePropertyList(bytes);
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        return std::nullopt;
+    }
+}
+
+void expectReadAsLibplistDid(const QByteArray& bytes)
+{
+    const std::optional<JsonValue> expected = readThroughLibplist(bytes);
+    const std::optional<JsonValue> read = readDirectly(bytes);
+    ASSERT_EQ(read.has_value(), expected.has_value()) << bytes.toHex().toStdString();
+    if (expected) {
+        // Dumped, so that NaNs and the order of keys compare too.
+        EXPECT_EQ(read->dump(-1, ' ', false, JsonValue::error_handler_t::replace),
+            expected->dump(-1, ' ', false, JsonValue::error_handler_t::replace))
+            << bytes.toHex().toStdString();
     }
 }
 
@@ -239,4 +364,52 @@ TEST(PropertyListTest, RepeatedValuesAreWrittenOnce)
     const QByteArray bytes = encodePropertyList(list);
     EXPECT_LT(bytes.size(), 20'000); // not 1000 copies of the 200 bytes
     EXPECT_EQ(decodePropertyList(bytes), list);
+}
+
+TEST(PropertyListTest, ReadsEveryListAsLibplistsNodesGaveIt)
+{
+    const QByteArray wideInt = QByteArray("\x14", 1) + QByteArray(15, '\0') + char(5);
+    const QList<QByteArray> lists = {
+        encodePropertyList(decodeJson(QByteArray(R"({"UID":12,"parentUID":null,"title":"Plan \u00e9t\u00e9 \ud83d\ude00",
+            "center":[320,240.5],"children":[13,-1,9223372036854775807],"autoSize":true,"isFolded":false,
+            "shape":{"roundedRect":{}},"list":[null,[],{},[[1]]],"a text longer than fifteen":"and a value as long"})"))),
+        rawList({ wideInt }),
+        rawList({ QByteArray("\x61\x00\xe9", 3) }),                                 // UTF-16
+        rawList({ QByteArray("\x62\xd8\x3d\xde\x00", 5) }),                         // a surrogate pair
+        rawList({ QByteArray("\x65\x00$\x00n\x00u\x00l\x00l", 11) }),                // the null marker in UTF-16
+        rawList({ QByteArray("\x60", 1) }),                                          // empty UTF-16: libplist refuses it
+        rawList({ QByteArray("\xa1\x01", 2), QByteArray("\x60", 1) }),
+        rawList({ QByteArray("\x22\x3f\xc0\x00\x00", 5) }),                         // a four-byte real
+        rawList({ QByteArray("\x23\x7f\xf8\x00\x00\x00\x00\x00\x01", 9) }),         // NaN
+        rawList({ QByteArray("\x13\xff\xff\xff\xff\xff\xff\xff\xfe", 9) }),         // -2
+        rawList({ QByteArray("\x12\xff\xff\xff\xff", 5) }),                         // four-byte integers are unsigned
+        rawList({ QByteArray("\x40", 1) }),
+        rawList({ QByteArray("\x50", 1) }),
+        rawList({ QByteArray("\x52\xc3\xa9", 3) }),                                 // UTF-8 in an ASCII string
+        rawList({ QByteArray("\x52\xc3\x28", 3) }),
+        rawList({ QByteArray("\x80\x05", 2) }),                                     // UIDs, small and too wide
+        rawList({ QByteArray("\x84\x01\x00\x00\x00\x00", 6) }),
+        rawList({ QByteArray("\xa2\x01\x02", 3), QByteArray("\x84\x01\x00\x00\x00\x00", 6), QByteArray("\x33", 1) + QByteArray(8, '\0') }),
+        rawList({ QByteArray("\xd1\x01\x02", 3), QByteArray("\x60", 1), QByteArray("\x10\x01", 2) }),
+        rawList({ QByteArray("\xd1\x01\x02", 3), QByteArray("\x61\x00\xe9", 3), QByteArray("\x10\x01", 2) }),
+        rawList({ QByteArray("\xd1\x01\x02", 3), ascii("$null"), ascii("$null") }),
+        rawList({ QByteArray("\xd2\x01\x02\x03\x03", 5), ascii("a"), ascii("b"), QByteArray("\x10\x07", 2) }),
+        rawList({ QByteArray("\xd3\x01\x02\x01\x03\x04\x05", 7), ascii("a"), ascii("b"), QByteArray("\x10\x01", 2),
+            QByteArray("\x10\x02", 2), QByteArray("\x10\x03", 2) }),
+        rawList({ QByteArray("\xa2\x01\x02", 3), QByteArray("\x80\x01", 2), QByteArray("\x52\xc3\x28", 3) }),
+    };
+    for (const QByteArray& list : lists)
+        expectReadAsLibplistDid(list);
+
+    // Damaged copies of a node-like list, bytes changed at random: both readers refuse or both
+    // give the same tree.
+    const QByteArray node = lists.first();
+    QRandomGenerator random(19);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray damaged = node;
+        const int changes = 1 + int(random.bounded(3));
+        for (int c = 0; c < changes; ++c)
+            damaged[int(random.bounded(damaged.size()))] = char(random.bounded(256));
+        expectReadAsLibplistDid(damaged);
+    }
 }
