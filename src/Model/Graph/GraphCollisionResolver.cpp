@@ -215,6 +215,10 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
         simulation.addBox(positions[i], node.size.width(), node.size.height());
     }
 
+    // With no elasticity and no gravity every velocity stays exactly zero: only the library's
+    // position correction moves bodies, so damping or sleeping would not end this sooner. On maps
+    // whose frames lie closer than twice the corner radius the pushes travel far and often run
+    // through every repetition.
     simulation.step();
     for (int repetition = 1; repetition <= maximumSettlingRepetitions; ++repetition) {
         simulation.step();

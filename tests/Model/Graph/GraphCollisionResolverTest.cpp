@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace kiteline {
 namespace {
@@ -81,6 +82,37 @@ TEST(GraphCollisionResolverTest, ListsWithoutOverlapComeBackAsGiven)
                 expectSameCentre(c.nodes[i], result[i]);
         }
     }
+}
+
+// The overlap check sweeps instead of testing every pair; on a coarse grid many edges coincide, so
+// frames that only touch, share an edge line or start at the same x are common.
+TEST(GraphCollisionResolverTest, SimulationRunsExactlyWhenTwoFramesShareAnArea)
+{
+    std::mt19937 random(19);
+    int withOverlap = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QList<Node> given;
+        const int count = 2 + int(random() % 6);
+        for (int i = 0; i < count; ++i) {
+            const double x = double(random() % 13) * 0.5;
+            const double y = double(random() % 13) * 0.5;
+            given.append(box(NodeID(100 - i * 7 + round % 3), x, y, double(1 + random() % 3), double(1 + random() % 3)));
+        }
+        const bool overlaps = overlappingPairs(given) > 0;
+        withOverlap += overlaps ? 1 : 0;
+
+        const QList<Node> result = GraphCollisionResolver().resolve(given);
+
+        ASSERT_EQ(result.size(), given.size());
+        bool unchanged = true;
+        for (qsizetype i = 0; i < given.size(); ++i)
+            unchanged = unchanged && result[i].center.x() == given[i].center.x()
+                && result[i].center.y() == given[i].center.y();
+        ASSERT_EQ(unchanged, !overlaps) << "round " << round;
+    }
+    // Both kinds of list were met often.
+    EXPECT_GT(withOverlap, 200);
+    EXPECT_LT(withOverlap, 1800);
 }
 
 TEST(GraphCollisionResolverTest, OverlappingPairIsPushedApartAndFarNodesKeepTheirCentres)
