@@ -177,8 +177,77 @@ QList<Node> decodeNodes(const JsonValue& value, const QStringList& codingPath)
     return nodes;
 }
 
+namespace {
+
+// encodeNode's container written straight into the list. Keep the two in step: a test holds
+// their bytes equal.
+void writeNode(PropertyListWriter& writer, const Node& node)
+{
+    std::optional<QByteArray> image;
+    if (node.image())
+        image = tiffRepresentation(*node.image());
+    writer.beginDictionary();
+    for (std::string_view key : { "UID", "parentUID", "title", "url", "note", "center", "size", "style" })
+        writer.key(key);
+    if (image)
+        writer.key("image");
+    for (std::string_view key : { "children", "shape", "autoSize", "isFolded", "layoutOptions", "createdTimestamp",
+             "modifiedTimestamp", "childrenShouldInheritShape", "verticalAffinity", "horizontalAffinity" })
+        writer.key(key);
+
+    writer.writeInt64(node.uid);
+    if (node.parentUID)
+        writer.writeInt64(*node.parentUID);
+    else
+        writer.writeNull();
+    writer.writeString(node.title.toStdString());
+    writer.writeString(node.url.toStdString());
+    writer.writeString(node.note.toStdString());
+    writer.beginArray();
+    writer.writeDouble(node.center.x());
+    writer.writeDouble(node.center.y());
+    writer.end();
+    writer.beginArray();
+    writer.writeDouble(node.size.width());
+    writer.writeDouble(node.size.height());
+    writer.end();
+    writeNodeStyle(writer, node.style);
+    if (image)
+        writer.writeData(image->constData(), size_t(image->size()));
+    writer.beginArray();
+    for (NodeID child : node.childrenUIDs)
+        writer.writeInt64(child);
+    writer.end();
+    writeCase(writer, name(node.shape));
+    writer.writeBool(node.autoSize);
+    writer.writeBool(node.isFolded);
+    if (node.layoutOptions)
+        writer.writeValue(encodeLayoutOptions(*node.layoutOptions));
+    else
+        writer.writeNull();
+    writer.writeDouble(node.createdTimestamp);
+    writer.writeDouble(node.modifiedTimestamp);
+    writer.writeBool(node.childrenShouldInheritShape);
+    writeCase(writer, name(node.verticalAffinity));
+    writeCase(writer, name(node.horizontalAffinity));
+    writer.end();
+}
+
+}
+
 QByteArray nodesPropertyList(const QList<Node>& nodes)
 {
+    // Straight into the list: a tree of a large copy costs more to build and free than to write.
+    try {
+        PropertyListWriter writer;
+        writer.beginArray();
+        for (const Node& node : nodes)
+            writeNode(writer, node);
+        writer.end();
+        return writer.finish();
+    } catch (const std::exception&) {
+        // The tree's way fails with the very error it always gave, whichever fault comes first.
+    }
     return encodePropertyList(encodeNodes(nodes));
 }
 

@@ -427,124 +427,131 @@ private:
     }
 };
 
-// Writes bplist00 straight from the tree. libplist's own writer slows down with the square of
-// the object count (a copy of a large map would take minutes), so lists of the tree are
-// written here; libplist still reads them. Scalars are written once and shared, as the
-// platform's encoder does.
-class BinaryListWriter {
-public:
-    QByteArray write(const JsonValue& value)
-    {
-        JsonPathTrail path;
-        m_objects.emplace_back();
-        flatten(value, 0, path);
+unsigned bytesFor(quint64 value)
+{
+    if (value <= 0xFF)
+        return 1;
+    if (value <= 0xFFFF)
+        return 2;
+    if (value <= 0xFFFFFFFFu)
+        return 4;
+    return 8;
+}
 
-        const quint64 count = m_objects.size();
-        m_refSize = bytesFor(count - 1);
-        QByteArray out("bplist00");
-        std::vector<quint64> offsets;
-        offsets.reserve(count);
-        for (const Object& object : m_objects) {
-            offsets.push_back(quint64(out.size()));
-            if (object.isContainer) {
-                appendCount(out, object.marker, object.isDictionary ? object.refs.size() / 2 : object.refs.size());
-                for (quint64 ref : object.refs)
-                    appendBigEndian(out, ref, m_refSize);
-            } else {
-                out.append(object.bytes.data(), qsizetype(object.bytes.size()));
-            }
-        }
-        const quint64 tableOffset = quint64(out.size());
-        const unsigned offsetSize = bytesFor(tableOffset);
-        for (quint64 offset : offsets)
-            appendBigEndian(out, offset, offsetSize);
-        out += QByteArray(6, '\0');
-        out += char(offsetSize);
-        out += char(m_refSize);
-        appendBigEndian(out, count, 8);
-        appendBigEndian(out, 0, 8);
-        appendBigEndian(out, tableOffset, 8);
-        return out;
+template <typename Out>
+void appendBigEndian(Out& out, quint64 value, unsigned width)
+{
+    for (unsigned i = width; i-- > 0;)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+char* putBigEndian(char* out, quint64 value, unsigned width)
+{
+    for (unsigned i = width; i-- > 0;)
+        *out++ = char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+template <typename Out>
+void appendInteger(Out& out, quint64 bits, bool negative)
+{
+    // One-, two- and four-byte integers are unsigned; eight-byte ones signed.
+    const unsigned width = negative ? 8 : bytesFor(bits);
+    const unsigned char log2 = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
+    out += char(0x10 | log2);
+    appendBigEndian(out, bits, width);
+}
+
+template <typename Out>
+void appendCount(Out& out, unsigned char marker, quint64 count)
+{
+    if (count < 15) {
+        out += char(marker | count);
+        return;
     }
+    out += char(marker | 0xF);
+    appendInteger(out, count, false);
+}
 
-private:
+// The bytes appendCount writes.
+unsigned countSize(quint64 count) { return count < 15 ? 1 : 2 + bytesFor(count); }
+
+}
+
+// libplist's own writer slows down with the square of the object count (a copy of a large map
+// would take minutes), so lists are written here; libplist still reads them. Scalars are
+// written once and shared, as the platform's encoder does. Objects are numbered in the order
+// they are met, a dictionary's keys before its values.
+struct PropertyListWriter::State {
     struct Object {
         bool isContainer = false;
         bool isDictionary = false;
-        unsigned char marker = 0;
-        // A scalar's bytes, held by m_scalarBytes.
+        // A scalar's bytes, held by scalarBytes.
         std::string_view bytes;
+        // A container's references in refs; a dictionary's keys first.
+        size_t refsBegin = 0;
+        size_t refsCount = 0;
+    };
+    struct Frame {
+        quint64 object = 0;
+        bool isDictionary = false;
         std::vector<quint64> refs;
+        std::vector<std::string_view> keys;
+        qsizetype values = 0;
     };
 
-    static unsigned bytesFor(quint64 value)
-    {
-        if (value <= 0xFF)
-            return 1;
-        if (value <= 0xFFFF)
-            return 2;
-        if (value <= 0xFFFFFFFFu)
-            return 4;
-        return 8;
-    }
+    std::vector<Object> objects;
+    std::vector<quint64> refs;
+    // Open containers; frames past `depth` keep their room for the next container.
+    std::vector<Frame> frames;
+    size_t depth = 0;
+    // A deque never moves what it holds, so the views into it stay valid.
+    std::deque<std::string> scalarBytes;
+    std::unordered_map<std::string_view, quint64> scalars;
+    std::string scratch;
 
-    template <typename Out>
-    static void appendBigEndian(Out& out, quint64 value, unsigned width)
+    // The coding path of the value being written: the open containers and their current entries.
+    QStringList path() const
     {
-        for (unsigned i = width; i-- > 0;)
-            out += char((value >> (8 * i)) & 0xFF);
-    }
-
-    template <typename Out>
-    static void appendInteger(Out& out, quint64 bits, bool negative)
-    {
-        // One-, two- and four-byte integers are unsigned; eight-byte ones signed.
-        const unsigned width = negative ? 8 : bytesFor(bits);
-        const unsigned char log2 = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
-        out += char(0x10 | log2);
-        appendBigEndian(out, bits, width);
-    }
-
-    template <typename Out>
-    static void appendCount(Out& out, unsigned char marker, quint64 count)
-    {
-        if (count < 15) {
-            out += char(marker | count);
-            return;
+        QStringList list;
+        for (size_t i = 0; i < depth; ++i) {
+            const Frame& frame = frames[i];
+            const qsizetype position = frame.values - 1;
+            if (frame.isDictionary && position >= 0 && position < qsizetype(frame.keys.size()))
+                list.append(QString::fromUtf8(frame.keys[size_t(position)].data(), qsizetype(frame.keys[size_t(position)].size())));
+            else
+                list.append(QStringLiteral("Index %1").arg(position));
         }
-        out += char(marker | 0xF);
-        appendInteger(out, count, false);
+        return list;
     }
 
-    // The object of the scalar whose bytes m_scratch holds; the keys and values every node
+    // The object of the scalar whose bytes scratch holds; the keys and values every node
     // repeats are found without a copy.
     quint64 scalar()
     {
-        if (const auto found = m_scalars.find(std::string_view(m_scratch)); found != m_scalars.end())
+        if (const auto found = scalars.find(std::string_view(scratch)); found != scalars.end())
             return found->second;
-        const std::string_view bytes = m_scalarBytes.emplace_back(m_scratch);
-        const quint64 index = m_objects.size();
+        const std::string_view bytes = scalarBytes.emplace_back(scratch);
+        const quint64 index = objects.size();
         Object object;
         object.bytes = bytes;
-        m_objects.push_back(std::move(object));
-        m_scalars.emplace(bytes, index);
+        objects.push_back(object);
+        scalars.emplace(bytes, index);
         return index;
     }
 
-    quint64 stringObject(const std::string& text, const JsonPathTrail& path)
+    quint64 stringObject(std::string_view text)
     {
-        // libplist's reader cuts strings at a NUL; refuse rather than lose the rest.
-        if (text.find('\0') != std::string::npos)
-            throw EncodingError(path.list(), QStringLiteral("String holds a NUL character."));
-        std::string& bytes = m_scratch;
-        bytes.clear();
         bool ascii = true;
         for (char c : text) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
+            // libplist's reader cuts strings at a NUL; refuse rather than lose the rest.
+            if (c == '\0')
+                throw EncodingError(path(), QStringLiteral("String holds a NUL character."));
+            if (static_cast<unsigned char>(c) >= 0x80)
                 ascii = false;
-                break;
-            }
         }
+        std::string& bytes = scratch;
+        bytes.clear();
         if (ascii) {
             appendCount(bytes, 0x50, text.size());
             bytes.append(text);
@@ -553,115 +560,267 @@ private:
         QStringDecoder decoder = utf8Decoder();
         const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
         if (decoder.hasError())
-            throw EncodingError(path.list(), QStringLiteral("String is not valid UTF-8."));
+            throw EncodingError(path(), QStringLiteral("String is not valid UTF-8."));
         appendCount(bytes, 0x60, quint64(decoded.size()));
         for (QChar unit : decoded)
             appendBigEndian(bytes, unit.unicode(), 2);
         return scalar();
     }
 
-    quint64 scalarObject(const JsonValue& value, const JsonPathTrail& path)
+    // Counts the value in the innermost container.
+    void add(quint64 object)
     {
-        std::string& bytes = m_scratch;
-        bytes.clear();
-        switch (value.type()) {
-        case JsonValue::value_t::null:
-            return stringObject(nullMarker, path);
-        case JsonValue::value_t::boolean:
-            bytes += char(value.get<bool>() ? 0x09 : 0x08);
-            break;
-        case JsonValue::value_t::number_integer: {
-            const auto v = value.get<std::int64_t>();
-            appendInteger(bytes, static_cast<quint64>(v), v < 0);
-            break;
-        }
-        case JsonValue::value_t::number_unsigned: {
-            const auto v = value.get<std::uint64_t>();
-            if (v > quint64(std::numeric_limits<qint64>::max()))
-                throw EncodingError(path.list(), QStringLiteral("Unsigned integer %1 is beyond the signed 64-bit range.").arg(v));
-            appendInteger(bytes, v, false);
-            break;
-        }
-        case JsonValue::value_t::number_float: {
-            const double d = value.get<double>();
-            quint64 bits = 0;
-            std::memcpy(&bits, &d, sizeof bits);
-            bytes += char(0x23);
-            appendBigEndian(bytes, bits, 8);
-            break;
-        }
-        case JsonValue::value_t::string:
-            return stringObject(value.get_ref<const JsonValue::string_t&>(), path);
-        case JsonValue::value_t::binary: {
-            const auto& data = value.get_binary();
-            if (data.has_subtype() && data.subtype() == plistUIDSubtype && data.size() == 8) {
-                quint64 uid = 0;
-                for (unsigned char byte : data)
-                    uid = (uid << 8) | byte;
-                const unsigned width = bytesFor(uid);
-                bytes += char(0x80 | (width - 1));
-                appendBigEndian(bytes, uid, width);
-                break;
-            }
-            appendCount(bytes, 0x40, data.size());
-            bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
-            break;
-        }
-        default:
-            throw EncodingError(path.list(), QStringLiteral("Value has no property-list form."));
-        }
-        return scalar();
+        if (depth == 0)
+            return;
+        frames[depth - 1].refs.push_back(object);
     }
 
-    // Fills m_objects[index] with the value; containers get their children appended after them.
-    void flatten(const JsonValue& value, quint64 index, JsonPathTrail& path)
+    void enterValue()
     {
-        if (value.is_array() || value.is_object()) {
-            Object object;
-            object.isContainer = true;
-            object.isDictionary = value.is_object();
-            object.marker = value.is_object() ? 0xD0 : 0xA0;
-            m_objects[index] = std::move(object);
-            std::vector<quint64> refs;
-            if (value.is_object()) {
-                refs.reserve(value.size() * 2);
-                for (auto it = value.begin(); it != value.end(); ++it)
-                    refs.push_back(stringObject(it.key(), path));
+        if (depth > 0)
+            ++frames[depth - 1].values;
+    }
+
+    void begin(bool isDictionary)
+    {
+        enterValue();
+        const quint64 index = objects.size();
+        Object object;
+        object.isContainer = true;
+        object.isDictionary = isDictionary;
+        objects.push_back(object);
+        add(index);
+        if (frames.size() == depth)
+            frames.emplace_back();
+        Frame& frame = frames[depth++];
+        frame.object = index;
+        frame.isDictionary = isDictionary;
+        frame.refs.clear();
+        frame.keys.clear();
+        frame.values = 0;
+    }
+
+    void key(std::string_view name)
+    {
+        Frame& frame = frames[depth - 1];
+        Q_ASSERT(frame.isDictionary && frame.values == 0);
+        // A key's error names the dictionary, not the entry.
+        --depth;
+        const quint64 object = stringObject(name);
+        ++depth;
+        frame.refs.push_back(object);
+        frame.keys.push_back(name);
+    }
+
+    void end()
+    {
+        Frame& frame = frames[--depth];
+        Q_ASSERT(!frame.isDictionary || qsizetype(frame.keys.size()) == frame.values);
+        Object& object = objects[frame.object];
+        object.refsBegin = refs.size();
+        object.refsCount = frame.refs.size();
+        refs.insert(refs.end(), frame.refs.begin(), frame.refs.end());
+    }
+
+    void writeScalar()
+    {
+        add(scalar());
+    }
+
+    QByteArray finish()
+    {
+        Q_ASSERT(depth == 0 && !objects.empty());
+        const quint64 count = objects.size();
+        const unsigned refSize = bytesFor(count - 1);
+        std::vector<quint64> offsets;
+        offsets.reserve(count);
+        quint64 size = 8;
+        for (const Object& object : objects) {
+            offsets.push_back(size);
+            if (object.isContainer) {
+                const quint64 entries = object.isDictionary ? object.refsCount / 2 : object.refsCount;
+                size += countSize(entries) + object.refsCount * refSize;
+            } else {
+                size += object.bytes.size();
             }
-            qsizetype position = 0;
-            for (auto it = value.begin(); it != value.end(); ++it, ++position) {
-                if (value.is_object())
-                    path.push(it.key());
-                else
-                    path.push(position);
-                if (it->is_array() || it->is_object()) {
-                    const quint64 child = m_objects.size();
-                    m_objects.emplace_back();
-                    refs.push_back(child);
-                    flatten(*it, child, path);
-                } else {
-                    refs.push_back(scalarObject(*it, path));
-                }
-                path.pop();
+        }
+        const quint64 tableOffset = size;
+        const unsigned offsetSize = bytesFor(tableOffset);
+        size += count * offsetSize + 32;
+
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        char* p = out.data();
+        std::memcpy(p, "bplist00", 8);
+        p += 8;
+        std::string header;
+        for (const Object& object : objects) {
+            if (object.isContainer) {
+                header.clear();
+                appendCount(header, object.isDictionary ? 0xD0 : 0xA0,
+                    object.isDictionary ? object.refsCount / 2 : object.refsCount);
+                std::memcpy(p, header.data(), header.size());
+                p += header.size();
+                for (size_t i = 0; i < object.refsCount; ++i)
+                    p = putBigEndian(p, refs[object.refsBegin + i], refSize);
+            } else {
+                std::memcpy(p, object.bytes.data(), object.bytes.size());
+                p += object.bytes.size();
             }
-            m_objects[index].refs = std::move(refs);
+        }
+        for (quint64 offset : offsets)
+            p = putBigEndian(p, offset, offsetSize);
+        std::memset(p, 0, 6);
+        p += 6;
+        *p++ = char(offsetSize);
+        *p++ = char(refSize);
+        p = putBigEndian(p, count, 8);
+        p = putBigEndian(p, 0, 8);
+        p = putBigEndian(p, tableOffset, 8);
+        Q_ASSERT(p == out.data() + out.size());
+        return out;
+    }
+};
+
+PropertyListWriter::PropertyListWriter()
+    : m_state(std::make_unique<State>())
+{
+}
+
+PropertyListWriter::~PropertyListWriter() = default;
+
+void PropertyListWriter::beginArray() { m_state->begin(false); }
+
+void PropertyListWriter::beginDictionary() { m_state->begin(true); }
+
+void PropertyListWriter::beginDictionary(std::initializer_list<std::string_view> keys)
+{
+    m_state->begin(true);
+    for (std::string_view key : keys)
+        m_state->key(key);
+}
+
+void PropertyListWriter::key(std::string_view name) { m_state->key(name); }
+
+void PropertyListWriter::end() { m_state->end(); }
+
+void PropertyListWriter::writeNull() { writeString(nullMarker); }
+
+void PropertyListWriter::writeBool(bool value)
+{
+    m_state->enterValue();
+    m_state->scratch.assign(1, char(value ? 0x09 : 0x08));
+    m_state->writeScalar();
+}
+
+void PropertyListWriter::writeInt64(qint64 value)
+{
+    m_state->enterValue();
+    m_state->scratch.clear();
+    appendInteger(m_state->scratch, static_cast<quint64>(value), value < 0);
+    m_state->writeScalar();
+}
+
+void PropertyListWriter::writeUInt64(quint64 value)
+{
+    m_state->enterValue();
+    if (value > quint64(std::numeric_limits<qint64>::max()))
+        throw EncodingError(m_state->path(), QStringLiteral("Unsigned integer %1 is beyond the signed 64-bit range.").arg(value));
+    m_state->scratch.clear();
+    appendInteger(m_state->scratch, value, false);
+    m_state->writeScalar();
+}
+
+void PropertyListWriter::writeDouble(double value)
+{
+    m_state->enterValue();
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    m_state->scratch.assign(1, char(0x23));
+    appendBigEndian(m_state->scratch, bits, 8);
+    m_state->writeScalar();
+}
+
+void PropertyListWriter::writeString(std::string_view utf8)
+{
+    m_state->enterValue();
+    m_state->add(m_state->stringObject(utf8));
+}
+
+void PropertyListWriter::writeData(const void* bytes, std::size_t size)
+{
+    m_state->enterValue();
+    std::string& out = m_state->scratch;
+    out.clear();
+    appendCount(out, 0x40, size);
+    out.append(static_cast<const char*>(bytes), size);
+    m_state->writeScalar();
+}
+
+void PropertyListWriter::writeUID(quint64 uid)
+{
+    m_state->enterValue();
+    std::string& out = m_state->scratch;
+    out.clear();
+    const unsigned width = bytesFor(uid);
+    out += char(0x80 | (width - 1));
+    appendBigEndian(out, uid, width);
+    m_state->writeScalar();
+}
+
+void PropertyListWriter::writeValue(const JsonValue& value)
+{
+    switch (value.type()) {
+    case JsonValue::value_t::object:
+        beginDictionary();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            key(it.key());
+        for (const JsonValue& item : value)
+            writeValue(item);
+        end();
+        return;
+    case JsonValue::value_t::array:
+        beginArray();
+        for (const JsonValue& item : value)
+            writeValue(item);
+        end();
+        return;
+    case JsonValue::value_t::null:
+        writeNull();
+        return;
+    case JsonValue::value_t::boolean:
+        writeBool(value.get<bool>());
+        return;
+    case JsonValue::value_t::number_integer:
+        writeInt64(value.get<std::int64_t>());
+        return;
+    case JsonValue::value_t::number_unsigned:
+        writeUInt64(value.get<std::uint64_t>());
+        return;
+    case JsonValue::value_t::number_float:
+        writeDouble(value.get<double>());
+        return;
+    case JsonValue::value_t::string:
+        writeString(value.get_ref<const JsonValue::string_t&>());
+        return;
+    case JsonValue::value_t::binary: {
+        const auto& data = value.get_binary();
+        if (data.has_subtype() && data.subtype() == plistUIDSubtype && data.size() == 8) {
+            quint64 uid = 0;
+            for (unsigned char byte : data)
+                uid = (uid << 8) | byte;
+            writeUID(uid);
             return;
         }
-        // A scalar at the top: object 0 is that scalar.
-        m_objects.pop_back();
-        m_scalars.clear();
-        m_scalarBytes.clear();
-        scalarObject(value, path);
+        writeData(data.data(), data.size());
+        return;
     }
-
-    std::vector<Object> m_objects;
-    // A deque never moves what it holds, so the views into it stay valid.
-    std::deque<std::string> m_scalarBytes;
-    std::unordered_map<std::string_view, quint64> m_scalars;
-    std::string m_scratch;
-    unsigned m_refSize = 1;
-};
+    default:
+        m_state->enterValue();
+        throw EncodingError(m_state->path(), QStringLiteral("Value has no property-list form."));
+    }
 }
+
+QByteArray PropertyListWriter::finish() { return m_state->finish(); }
 
 JsonValue plistUID(quint64 uid)
 {
@@ -697,7 +856,9 @@ QByteArray writePlistNode(plist_t node)
 
 QByteArray encodePropertyList(const JsonValue& value)
 {
-    return BinaryListWriter().write(value);
+    PropertyListWriter writer;
+    writer.writeValue(value);
+    return writer.finish();
 }
 
 JsonValue decodePropertyList(const QByteArray& data, const PropertyListLimits& limits)

@@ -6,7 +6,10 @@
 
 #include <plist/plist.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 namespace kiteline {
 
@@ -27,6 +30,44 @@ struct PropertyListLimits {
 // written once. Throws EncodingError for what the reader could not give back: an unsigned
 // integer above the signed 64-bit range, a text with a NUL character or not valid UTF-8.
 QByteArray encodePropertyList(const JsonValue& value);
+
+// Writes a binary property list value by value, giving the bytes encodePropertyList gives for
+// the tree of the same values, without building that tree: for forms written in bulk. A
+// dictionary names all its keys before its first value, and its values follow in that order;
+// every container is closed with end() before finish(). Throws as encodePropertyList, with the
+// coding path of the value written.
+class PropertyListWriter {
+public:
+    PropertyListWriter();
+    ~PropertyListWriter();
+    PropertyListWriter(const PropertyListWriter&) = delete;
+    PropertyListWriter& operator=(const PropertyListWriter&) = delete;
+
+    void beginArray();
+    void beginDictionary();
+    void beginDictionary(std::initializer_list<std::string_view> keys);
+    // Keys are held by address until the dictionary ends.
+    void key(std::string_view name);
+    void end();
+
+    void writeNull();
+    void writeBool(bool value);
+    void writeInt64(qint64 value);
+    void writeUInt64(quint64 value);
+    void writeDouble(double value);
+    // UTF-8 text.
+    void writeString(std::string_view utf8);
+    void writeData(const void* bytes, std::size_t size);
+    void writeUID(quint64 uid);
+    // A whole value of the tree.
+    void writeValue(const JsonValue& value);
+
+    QByteArray finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // A UID value for encodePropertyList (keyed archives refer to their objects by UID). It is a
 // binary value with its own subtype; decodePropertyList never gives one back.

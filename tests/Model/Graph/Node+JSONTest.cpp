@@ -447,3 +447,45 @@ TEST(NodeJSON, OneBadNodeFailsTheWholeList)
     EXPECT_THROW(nodesFromPropertyList("bplist00 but nothing else"), DecodingError);
     EXPECT_TRUE(nodesFromPropertyList(nodesPropertyList({})).isEmpty());
 }
+
+TEST(NodeJSON, NodeListsAreWrittenAsTheirKeyedTreesWouldBe)
+{
+    // The list is written without its tree; it must hold the tree's very bytes.
+    Node manyChildren = rootNode();
+    for (NodeID child = 100; child < 140; ++child)
+        manyChildren.childrenUIDs.append(child);
+    manyChildren.title = QString(40, QChar(u'\u00e9'));
+    Node bare(5, 4, NodeStyle());
+    bare.childrenUIDs.clear();
+    bare.title.clear();
+    bare.style.userOverrides = NodeStyle::UserOverride(std::numeric_limits<qint64>::max());
+    Node sameAsRoot = rootNode();
+    sameAsRoot.uid = 13;
+    const QList<QList<Node>> lists = {
+        { rootNode() },
+        { rootNode(), everyFieldChanged(), manyChildren, bare, sameAsRoot },
+        QList<Node>(300, everyFieldChanged()),
+    };
+    for (const QList<Node>& nodes : lists)
+        EXPECT_EQ(nodesPropertyList(nodes), encodePropertyList(encodeNodes(nodes))) << nodes.size() << " nodes";
+
+    // A node the list cannot hold fails it with the tree's error, at the same place.
+    auto failureOf = [](const std::function<QByteArray()>& write) {
+        try {
+            write();
+        } catch (const EncodingError& error) {
+            return error.codingPath().join(u'/') + u':' + error.debugDescription();
+        }
+        return QString();
+    };
+    Node withNul = everyFieldChanged();
+    withNul.note = QStringLiteral("a\u0000b");
+    Node hugeOverrides = rootNode();
+    hugeOverrides.style.userOverrides = NodeStyle::UserOverride(std::numeric_limits<quint64>::max());
+    for (const Node& bad : { withNul, hugeOverrides }) {
+        const QList<Node> nodes = { rootNode(), bad };
+        const QString failure = failureOf([&] { return nodesPropertyList(nodes); });
+        EXPECT_FALSE(failure.isEmpty());
+        EXPECT_EQ(failure, failureOf([&] { return encodePropertyList(encodeNodes(nodes)); }));
+    }
+}

@@ -104,6 +104,38 @@ JsonValue encodeNodeStyle(const NodeStyle& style)
     return writer.take();
 }
 
+void writeCase(PropertyListWriter& writer, const QString& caseName)
+{
+    const std::string name = caseName.toStdString();
+    writer.beginDictionary({ name });
+    writer.beginDictionary();
+    writer.end();
+    writer.end();
+}
+
+void writeNodeStyle(PropertyListWriter& writer, const NodeStyle& style)
+{
+    auto writeData = [&writer](const QByteArray& bytes) { writer.writeData(bytes.constData(), size_t(bytes.size())); };
+    writer.beginDictionary({ "borderWidth", "borderColor", "borderStyle", "fillColor", "branchColor", "branchStyle",
+        "branchWidth", "textColor", "textAlignment", "font", "isUnderlined", "isStrikeThrough", "imagePosition",
+        "userOverrides" });
+    writer.writeInt64(rawValue(style.borderWidth));
+    writeData(archiveColor(style.borderColor));
+    writer.writeInt64(rawValue(style.borderStyle));
+    writeData(archiveColor(style.fillColor));
+    writeData(archiveColor(style.branchColor));
+    writer.writeInt64(rawValue(style.branchStyle));
+    writer.writeInt64(rawValue(style.branchWidth));
+    writeData(archiveColor(style.textColor));
+    writer.writeInt64(style.textAlignment);
+    writeData(archiveFont(style.font));
+    writer.writeBool(style.isUnderlined);
+    writer.writeBool(style.isStrikeThrough);
+    writeCase(writer, name(style.imagePosition));
+    writer.writeUInt64(style.userOverrides.rawValue);
+    writer.end();
+}
+
 NodeStyle decodeNodeStyle(const JsonValue& value, const QStringList& codingPath)
 {
     const KeyedReader reader(value, codingPath);

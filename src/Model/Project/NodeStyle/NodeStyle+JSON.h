@@ -7,10 +7,17 @@
 
 namespace kiteline {
 
+class PropertyListWriter;
+
 // NodeStyle.encode(to:): the style container; colours and the font as keyed archives (byte
 // strings), strokes, steps, overrides and the alignment as bare numbers, the image position in its
 // one-key form. Throws the archiver's EncodingError.
 JsonValue encodeNodeStyle(const NodeStyle& style);
+// The same container written straight into a property list, for node lists: the bytes of
+// encodeNodeStyle's tree. Keep the two in step.
+void writeNodeStyle(PropertyListWriter& writer, const NodeStyle& style);
+// A one-key form ({"roundedRect":{}}) written straight into a property list.
+void writeCase(PropertyListWriter& writer, const QString& caseName);
 // NodeStyle.init(from:): throws DecodingError for a missing or mistyped key (the first in reading
 // order), a step or stroke raw value outside its table, a colour archive the unarchiver refuses,
 // and MessageError "... color() - cant unarchive color" for an archive that holds no colour.
