@@ -1,5 +1,6 @@
 #include "Model/Graph/GraphNodeBin.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kiteline {
@@ -154,6 +155,42 @@ QList<NodeID> GraphNodeBin::keysOfUnsharedBuckets(const GraphNodeBin& other) con
             appendRows(m_pages.at(i++).buckets, other.m_pages.at(j++).buckets);
     }
     return result;
+}
+
+qsizetype GraphNodeBin::unsharedBucketCount(const GraphNodeBin& other, qsizetype atMost) const
+{
+    if (m_pages.isSharedWith(other.m_pages))
+        return 0;
+    qsizetype count = 0;
+    auto countRows = [&count](const QList<Slot>& mine, const QList<Slot>& theirs) {
+        if (mine.isSharedWith(theirs))
+            return;
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < mine.size() || j < theirs.size()) {
+            if (j == theirs.size() || (i < mine.size() && mine.at(i).key < theirs.at(j).key)) {
+                ++i;
+                ++count;
+            } else if (i == mine.size() || theirs.at(j).key < mine.at(i).key) {
+                ++j;
+                ++count;
+            } else {
+                count += mine.at(i++).bucket.isSharedWith(theirs.at(j++).bucket) ? 0 : 2;
+            }
+        }
+    };
+    const QList<Slot> none;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while ((i < m_pages.size() || j < other.m_pages.size()) && count <= atMost) {
+        if (j == other.m_pages.size() || (i < m_pages.size() && m_pages.at(i).key < other.m_pages.at(j).key))
+            countRows(m_pages.at(i++).buckets, none);
+        else if (i == m_pages.size() || other.m_pages.at(j).key < m_pages.at(i).key)
+            countRows(none, other.m_pages.at(j++).buckets);
+        else
+            countRows(m_pages.at(i++).buckets, other.m_pages.at(j++).buckets);
+    }
+    return std::min(count, atMost + 1);
 }
 
 GraphNodeBin::const_iterator GraphNodeBin::constFind(NodeID key) const

@@ -244,6 +244,9 @@ public:
     // neither). Linear in the number of buckets plus the records of the unshared ones, so comparing
     // a snapshot with its edited copy costs what the edit touched.
     QList<NodeID> keysOfUnsharedBuckets(const GraphNodeBin& other) const;
+    // How many buckets either store holds that the other does not share, counted up to `atMost`
+    // (then `atMost` + 1): what keysOfUnsharedBuckets would walk, without reading a record.
+    qsizetype unsharedBucketCount(const GraphNodeBin& other, qsizetype atMost) const;
 
     // The smallest and the largest stored key; the store must not be empty.
     NodeID firstKey() const { return firstBucket().firstKey(); }

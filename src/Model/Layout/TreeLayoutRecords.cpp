@@ -34,6 +34,24 @@ void adviseLargePages(const void* data, size_t bytes)
 #endif
 }
 
+namespace {
+
+// This thread's table, between layouts; empty while a walk holds it.
+RecordTable& keptTable()
+{
+    thread_local RecordTable table;
+    return table;
+}
+
+// How many records filing again the records of `buckets` unshared buckets reads, about: a bucket
+// holds up to 32, and one that changed is counted in both stores.
+constexpr qsizetype recordsOfUnsharedBuckets(qsizetype buckets)
+{
+    return buckets * 16;
+}
+
+}
+
 RecordIndex::RecordIndex(const RecordSource& source)
     : m_source(source)
 {
@@ -50,8 +68,90 @@ RecordIndex::RecordIndex(const RecordSource& source)
     // The table is worth its pass over the store only when it holds every record. A search of a
     // large store waits on a handful of records, several times what filing one costs, so a walk
     // that reaches a thirty-second of the map has paid for the table.
-    if (span < count * 4 + 4096)
-        m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 32);
+    if (span >= count * 4 + 4096)
+        return;
+    m_lookupsBeforeTable = std::max<qsizetype>(1024, bin.size() / 32);
+    // Records handed in by the caller are filed over the store's, so such a table is the walk's own.
+    if (source.replacements())
+        return;
+    m_table = std::move(keptTable());
+    keptTable() = RecordTable();
+    m_keepsTable = true;
+    // The kept table serves at once when it was filled from this very store, or when filing again
+    // what changed reads a small part of what the lookups that pay for a table would.
+    if (!m_table.isFilled || m_table.low != m_low)
+        return;
+    qsizetype atMost = 0;
+    while (recordsOfUnsharedBuckets(atMost + 1) <= m_lookupsBeforeTable / 4)
+        ++atMost;
+    if (bin.unsharedBucketCount(m_table.filledFrom, atMost) <= atMost && refreshTable()) {
+        m_hasTable = true;
+        m_lookupsBeforeTable = 0;
+    }
+}
+
+RecordIndex::~RecordIndex()
+{
+    // A table this walk did not touch is still that of the store it was filled from.
+    if (m_keepsTable)
+        keptTable() = std::move(m_table);
+}
+
+void RecordIndex::prepareTable()
+{
+    m_lookupsBeforeTable = 0;
+    // Each record filed again costs a search, several times what filing one in a pass over the
+    // store costs: past an eighth of the map the table is filled anew.
+    if (m_keepsTable && m_table.isFilled && m_table.low == m_low) {
+        qsizetype atMost = 0;
+        while (recordsOfUnsharedBuckets(atMost + 1) <= mapSize() / 8)
+            ++atMost;
+        const qsizetype changed = m_source.graph().nodeBin().unsharedBucketCount(m_table.filledFrom, atMost);
+        if (changed <= atMost && refreshTable()) {
+            m_hasTable = true;
+            return;
+        }
+    }
+    fillTable();
+}
+
+bool RecordIndex::refreshTable()
+{
+    const Graph::NodeBin& bin = m_source.graph().nodeBin();
+    // Child lists filed again that outgrow their room go to the end; the list is filled anew before
+    // it holds more of them than live ones.
+    if (m_table.childIDs.size() > size_t(2 * mapSize() + 4096))
+        return false;
+    const size_t slotCount = std::max(m_table.flags.size(), m_taken.size());
+    if (slotCount > m_table.flags.size()) {
+        m_table.entries.resize(slotCount);
+        m_table.flags.resize(slotCount, 0);
+        m_table.childRanges.resize(slotCount);
+    }
+    // Until it holds this store's records, the table belongs to no store.
+    m_table.isFilled = false;
+    // The kept table covers every key of its store from the same lowest one, so a key left out is
+    // filed as it was, and every other one is in a bucket the two stores do not share.
+    for (const NodeID key : bin.keysOfUnsharedBuckets(m_table.filledFrom)) {
+        if (key < m_low || offset(key) >= slotCount)
+            continue;
+        const auto found = bin.constFind(key);
+        if (found == bin.cend())
+            unfile(offset(key));
+        else if (!file(offset(key), *found))
+            return false;
+    }
+    keepFilledFrom();
+    return true;
+}
+
+void RecordIndex::keepFilledFrom()
+{
+    // The copy keeps the records alive and shares their buckets, so writing to the store after
+    // this walk copies a bucket before changing it, and the next walk files its records again.
+    m_table.filledFrom = m_source.graph().nodeBin();
+    m_table.isFilled = true;
+    m_table.low = m_low;
 }
 
 bool RecordIndex::search(NodeID uid, RecordFields& fields)
@@ -110,12 +210,16 @@ bool RecordIndex::takeOther(NodeID uid)
 
 void RecordIndex::fillTable()
 {
-    m_lookupsBeforeTable = 0;
     const size_t slotCount = m_taken.size();
-    m_table.resize(slotCount);
-    m_entryFlags.assign(slotCount, 0);
-    m_childRanges.resize(slotCount);
-    m_childIDs.reserve(size_t(mapSize()) + 1024);
+    // The kept table's memory is taken over, so only what changes size is fresh.
+    m_table.isFilled = false;
+    m_table.filledFrom = Graph::NodeBin();
+    m_table.entries.resize(slotCount);
+    m_table.flags.assign(slotCount, 0);
+    m_table.childRanges.resize(slotCount);
+    m_table.childIDs.clear();
+    m_table.childIDs.reserve(size_t(mapSize()) + 1024);
+    m_table.misfiled = 0;
     // A record, then its child list and style, are each a wait on memory, and the walk later jumps
     // between child lists all over the heap. The records pass through a short queue: their lines are
     // asked for as they enter, what those lines point to half way along, and they are read as they
@@ -154,40 +258,55 @@ void RecordIndex::fillTable()
         }
     }
     m_hasTable = fits;
-    if (!fits) {
-        m_table = {};
-        m_entryFlags = {};
-        m_childRanges = {};
-        m_childIDs = {};
-    }
+    if (!fits)
+        m_table = RecordTable();
+    else if (m_keepsTable)
+        keepFilledFrom();
 }
 
 bool RecordIndex::file(size_t slot, const Node& record)
 {
+    std::uint8_t& flags = m_table.flags[slot];
+    TableEntry& entry = m_table.entries[slot];
+    ChildRange& range = m_table.childRanges[slot];
     const qsizetype count = record.childrenUIDs.size();
-    const size_t first = m_childIDs.size();
+    // A list filed before is overwritten where it fits.
+    const bool reused = (flags & RecordTable::filledEntry) && quint64(count) <= range.count;
+    const size_t first = reused ? range.first : m_table.childIDs.size();
     // The table counts children in 32 bits; no map that fits in memory comes near that.
-    if (quint64(first) + quint64(count) > std::numeric_limits<quint32>::max())
+    if (!reused && quint64(first) + quint64(count) > std::numeric_limits<quint32>::max())
         return false;
-    m_childIDs.insert(m_childIDs.end(), record.childrenUIDs.cbegin(), record.childrenUIDs.cend());
-    TableEntry& entry = m_table[slot];
+    if (reused)
+        std::copy(record.childrenUIDs.cbegin(), record.childrenUIDs.cend(), m_table.childIDs.begin() + qsizetype(first));
+    else
+        m_table.childIDs.insert(m_table.childIDs.end(), record.childrenUIDs.cbegin(), record.childrenUIDs.cend());
+    if ((flags & RecordTable::filledEntry) && entry.uid != m_low + NodeID(slot))
+        --m_table.misfiled;
     entry.record = &record;
     entry.uid = record.uid;
     entry.parentUID = record.parentUID.value_or(0);
     entry.center = record.center;
     entry.size = record.size;
-    m_childRanges[slot] = { quint32(first), quint32(count) };
+    range = { quint32(first), quint32(count) };
     if (record.uid != m_low + NodeID(slot))
-        m_keysAreUIDs = false;
-    std::uint8_t flags = filledEntry;
+        ++m_table.misfiled;
+    std::uint8_t filed = RecordTable::filledEntry;
     if (record.parentUID)
-        flags |= hasParentEntry;
+        filed |= RecordTable::hasParentEntry;
     if (isDrawnAsUnderline(record))
-        flags |= underlinedEntry;
+        filed |= RecordTable::underlinedEntry;
     if (record.createdTimestamp < 0.0)
-        flags |= unstampedEntry;
-    m_entryFlags[slot] = flags;
+        filed |= RecordTable::unstampedEntry;
+    flags = filed;
     return true;
+}
+
+void RecordIndex::unfile(size_t slot)
+{
+    std::uint8_t& flags = m_table.flags[slot];
+    if ((flags & RecordTable::filledEntry) && m_table.entries[slot].uid != m_low + NodeID(slot))
+        --m_table.misfiled;
+    flags = 0;
 }
 
 void RecordIndex::prefetchRecord(const Node* record)

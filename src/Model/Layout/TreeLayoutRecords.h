@@ -61,17 +61,65 @@ struct RecordFields
     }
 };
 
+// One record's fields in one line of memory; its child list is in the table's list of child ids.
+struct alignas(64) TableEntry
+{
+    // Left unwritten when made: only filled entries are read.
+    TableEntry() { }
+
+    const Node* record;
+    NodeID uid;
+    NodeID parentUID;
+    QPointF center;
+    QSizeF size;
+};
+
+struct ChildRange
+{
+    quint32 first;
+    quint32 count;
+};
+
+// The fields of every record of a store, by slot from the lowest id, and the store they were
+// taken from, which keeps those records alive. Kept from one layout to the next: a store that
+// shares most of its buckets with the one the table was filled from needs only the records of the
+// other buckets filed again.
+struct RecordTable
+{
+    enum EntryFlag : std::uint8_t {
+        filledEntry = 1,
+        hasParentEntry = 2,
+        underlinedEntry = 4,
+        unstampedEntry = 8,
+    };
+
+    Graph::NodeBin filledFrom;
+    bool isFilled = false;
+    NodeID low = 0;
+    WorkList<TableEntry> entries;
+    WorkList<std::uint8_t> flags;
+    WorkList<ChildRange> childRanges;
+    WorkList<NodeID> childIDs;
+    // Entries whose record goes by another id than its slot's.
+    qsizetype misfiled = 0;
+};
+
 // Where the walks find records, and which ids they have taken. Ids are handed out from a counter,
 // so they lie close together: both live in flat arrays indexed from the lowest id, a few slots per
 // node, with the source and a set for ids beyond them. Each lookup in the store is a search, and
 // each record read on the way down a tree waits for the one above it; once a walk has made a good
 // share of the map's worth of lookups, one pass over the store in id order takes the fields of every
 // record into a table, so a walk over the whole map reads the store once, in order, while a walk
-// over a small subtree never pays for the map.
+// over a small subtree never pays for the map. The table outlives the walk: the next layout of this
+// thread takes it over and files again only the records in buckets its store does not share with
+// the one the table was filled from.
 class RecordIndex
 {
 public:
     explicit RecordIndex(const RecordSource& source);
+    ~RecordIndex();
+    RecordIndex(const RecordIndex&) = delete;
+    RecordIndex& operator=(const RecordIndex&) = delete;
 
     qsizetype mapSize() const { return m_source.graph().nodeBin().size(); }
 
@@ -80,7 +128,7 @@ public:
     {
         if (inRange(uid)) {
             if (!m_hasTable && m_lookupsBeforeTable > 0 && --m_lookupsBeforeTable == 0)
-                fillTable();
+                prepareTable();
             if (m_hasTable)
                 return fromTable(offset(uid), fields);
         }
@@ -106,7 +154,7 @@ public:
     // its slots: the children and taken marks of every node lie in short lists of their own, so the
     // walk reads little memory, and the fields of the nodes it reached are copied afterwards, in the
     // walk's order, each asked for a few places ahead.
-    bool walksSlots() const { return m_hasTable && m_keysAreUIDs; }
+    bool walksSlots() const { return m_hasTable && m_table.misfiled == 0; }
     quint32 slotOf(NodeID uid) const { return quint32(offset(uid)); }
     // False when the slot's id was taken before.
     bool takeSlot(quint32 slot)
@@ -122,7 +170,7 @@ public:
     // True when the slot's record names `uid` as its parent, or no parent at all.
     bool parentIsOrNone(quint32 slot, NodeID uid) const
     {
-        return !(m_entryFlags[slot] & hasParentEntry) || m_table[slot].parentUID == uid;
+        return !(m_table.flags[slot] & RecordTable::hasParentEntry) || m_table.entries[slot].parentUID == uid;
     }
     // The slot of a child, or false when no record goes by its id.
     bool slotFor(NodeID uid, quint32& slot) const
@@ -130,19 +178,15 @@ public:
         if (!inRange(uid))
             return false;
         slot = quint32(offset(uid));
-        return (m_entryFlags[slot] & filledEntry) != 0;
+        return (m_table.flags[slot] & RecordTable::filledEntry) != 0;
     }
-    struct ChildRange
-    {
-        quint32 first;
-        quint32 count;
-    };
-    ChildRange children(quint32 slot) const { return m_childRanges[slot]; }
-    NodeID childID(quint32 at) const { return m_childIDs[at]; }
+    using ChildRange = treelayout::ChildRange;
+    ChildRange children(quint32 slot) const { return m_table.childRanges[slot]; }
+    NodeID childID(quint32 at) const { return m_table.childIDs[at]; }
     void prefetchSlot(quint32 slot) const
     {
 #if defined(__GNUC__)
-        __builtin_prefetch(&m_table[slot]);
+        __builtin_prefetch(&m_table.entries[slot]);
 #else
         Q_UNUSED(slot);
 #endif
@@ -155,53 +199,42 @@ public:
     }
 
 private:
-    // One record's fields in one line of memory; its child list is in m_childIDs.
-    struct alignas(64) TableEntry
-    {
-        // Left unwritten when made: only filled entries are read.
-        TableEntry() { }
-
-        const Node* record;
-        NodeID uid;
-        NodeID parentUID;
-        QPointF center;
-        QSizeF size;
-    };
-    enum EntryFlag : std::uint8_t {
-        filledEntry = 1,
-        hasParentEntry = 2,
-        underlinedEntry = 4,
-        unstampedEntry = 8,
-    };
-
     // Unsigned, as the distance between two ids can exceed the largest id.
     size_t offset(NodeID uid) const { return size_t(quint64(uid) - quint64(m_low)); }
     bool inRange(NodeID uid) const { return uid >= m_low && offset(uid) < m_taken.size(); }
     bool fromTable(size_t slot, RecordFields& fields) const
     {
-        const std::uint8_t flags = m_entryFlags[slot];
-        if (!(flags & filledEntry))
+        const std::uint8_t flags = m_table.flags[slot];
+        if (!(flags & RecordTable::filledEntry))
             return false;
-        const TableEntry& entry = m_table[slot];
-        const ChildRange range = m_childRanges[slot];
+        const TableEntry& entry = m_table.entries[slot];
+        const ChildRange range = m_table.childRanges[slot];
         fields.record = entry.record;
-        fields.children = m_childIDs.data() + range.first;
+        fields.children = m_table.childIDs.data() + range.first;
         fields.childCount = range.count;
         fields.uid = entry.uid;
         fields.parentUID = entry.parentUID;
         fields.center = entry.center;
         fields.size = entry.size;
-        fields.hasParentUID = (flags & hasParentEntry) != 0;
-        fields.underlined = (flags & underlinedEntry) != 0;
-        fields.unstamped = (flags & unstampedEntry) != 0;
+        fields.hasParentUID = (flags & RecordTable::hasParentEntry) != 0;
+        fields.underlined = (flags & RecordTable::underlinedEntry) != 0;
+        fields.unstamped = (flags & RecordTable::unstampedEntry) != 0;
         return true;
     }
     bool search(NodeID uid, RecordFields& fields);
     const Node* stored(NodeID uid);
     bool takeOther(NodeID uid);
+    // Makes the table hold every record of the source: filed again where the kept table's store
+    // differs, when that is the smaller part, or filled anew.
+    void prepareTable();
     void fillTable();
+    // False when the kept table could not take the records of the buckets that changed.
+    bool refreshTable();
+    // Marks the table as that of the source's store.
+    void keepFilledFrom();
     // False when the child lists are too long for the table, which then stays unused.
     bool file(size_t slot, const Node& record);
+    void unfile(size_t slot);
     static void prefetchRecord(const Node* record);
     static void prefetchDependents(const Node* record);
 
@@ -210,11 +243,9 @@ private:
     WorkList<char> m_taken;
     QSet<NodeID> m_others;
     bool m_hasTable = false;
-    bool m_keysAreUIDs = true;
-    WorkList<TableEntry> m_table;
-    WorkList<std::uint8_t> m_entryFlags;
-    WorkList<ChildRange> m_childRanges;
-    WorkList<NodeID> m_childIDs;
+    // The table is this thread's kept one: filled from the store alone, and handed back.
+    bool m_keepsTable = false;
+    RecordTable m_table;
     qsizetype m_lookupsBeforeTable = 0;
     Graph::NodeBin::const_iterator m_lastFound;
     bool m_hasLastFound = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QSet>
 
 #include <cstdint>
 #include <limits>
@@ -271,4 +272,14 @@ TEST(GraphNodeBin, KeysOfUnsharedBucketsCoverEveryDifference)
     EXPECT_EQ(after.keysOfUnsharedBuckets(before), expected);
     EXPECT_EQ(before.keysOfUnsharedBuckets(after), expected);
     EXPECT_EQ(GraphNodeBin().keysOfUnsharedBuckets(after), after.keys());
+
+    // Counted without reading a record: a changed bucket in both stores, one only one has once.
+    EXPECT_EQ(after.unsharedBucketCount(before, 100), 8);
+    EXPECT_EQ(before.unsharedBucketCount(after, 100), 8);
+    EXPECT_EQ(after.unsharedBucketCount(before, 3), 4);
+    EXPECT_EQ(before.unsharedBucketCount(GraphNodeBin(before), 0), 0);
+    QSet<qint64> buckets;
+    for (const NodeID key : after.keys())
+        buckets.insert(key >> GraphNodeBin::bucketShift);
+    EXPECT_EQ(GraphNodeBin().unsharedBucketCount(after, 1000), buckets.size());
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
+#include <algorithm>
+
 #include <cstdint>
 #include <limits>
 #include <functional>
@@ -170,6 +174,139 @@ TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
                 EXPECT_EQ(a.childrenUIDs.size(), b.childrenUIDs.size()) << "node " << a.uid;
             }
         }
+    }
+}
+
+// A layout keeps its table of record fields for the next one, which files again only the records
+// of the buckets that changed. After every kind of change to a store whose last layout filled the
+// table, the next layout of each kind must equal that of a store built afresh from its records.
+TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
+{
+    // A store of its own, sharing no bucket with another: only the kept table shares it.
+    const auto rebuilt = [](const Graph& graph) {
+        QMap<NodeID, Node> records;
+        for (auto it = graph.nodeBin().cbegin(); it != graph.nodeBin().cend(); ++it)
+            records.insert(it.key(), *it);
+        Graph copy;
+        copy.nodeBin() = records;
+        return copy;
+    };
+    const auto stored = [](const Graph& graph, NodeID uid) { return *graph.node(uid); };
+    using Change = std::function<void(Graph&)>;
+    const std::pair<const char*, Change> changes[] = {
+        { "moving nodes", [](Graph& g) { g.moveNodes({ { 5, QPointF(3, 4) }, { 700, QPointF(-9, 2) } }); } },
+        { "updating records",
+            [&](Graph& g) {
+                Node resized = stored(g, 6);
+                resized.size = QSizeF(300, 90);
+                Node reshaped = stored(g, 40);
+                reshaped.shape = reshaped.shape == NodeShape::underline ? NodeShape::roundedRect : NodeShape::underline;
+                Node unstamped = stored(g, 900);
+                unstamped.createdTimestamp = -1.0;
+                Node retitled = stored(g, 1200);
+                retitled.title = QStringLiteral("renamed");
+                g.updateNodes({ resized, reshaped, unstamped, retitled });
+            } },
+        { "creating a child past the last id",
+            [&](Graph& g) { g.createNode(stored(g, 2), QStringLiteral("new"), NodeStyle(), QPointF(), QSizeF(80, 30)); } },
+        { "reordering and dropping children",
+            [&](Graph& g) {
+                Node parent = stored(g, 3);
+                std::reverse(parent.childrenUIDs.begin(), parent.childrenUIDs.end());
+                parent.childrenUIDs.removeLast();
+                g.updateNodes({ parent });
+            } },
+        { "removing a subtree", [&](Graph& g) { g.removeNodes({ stored(g, 4) }); } },
+        { "removing a node, keeping its children", [&](Graph& g) { g.removeNodeKeepingChildren(stored(g, 7)); } },
+        { "inserting a parent",
+            [&](Graph& g) {
+                g.insertParentNode(
+                    stored(g, 8), stored(g, 1), QStringLiteral("between"), NodeStyle(), QPointF(), QSizeF(60, 20));
+            } },
+        { "writing in place through find", [](Graph& g) { g.nodeBin().find(10)->center = QPointF(77, 88); } },
+        { "writing in place through the index operator",
+            [](Graph& g) {
+                g.nodeBin()[11].size = QSizeF(5, 5);
+                g.nodeBin()[11].childrenUIDs.append(NodeID(12));
+            } },
+        { "writing in place while walking the store",
+            [](Graph& g) {
+                for (Node& node : g.nodeBin()) {
+                    if (node.uid % 500 == 0)
+                        node.center = QPointF(double(node.uid), 1.0);
+                }
+            } },
+        { "erasing a leaf",
+            [&](Graph& g) {
+                auto leaf = g.nodeBin().cend();
+                do
+                    --leaf;
+                while (!leaf->childrenUIDs.isEmpty() || !leaf->parentUID);
+                Node parent = stored(g, *leaf->parentUID);
+                parent.childrenUIDs.removeAll(leaf.key());
+                g.nodeBin().erase(leaf);
+                g.updateNodes({ parent });
+            } },
+        { "moving the nodes of many buckets",
+            [](Graph& g) {
+                // One node in each of ten buckets: too many to file again before the walk, few
+                // enough to file again once it is large.
+                QList<Graph::NodeMove> moves;
+                for (const NodeID uid : g.nodeBin().keys()) {
+                    if (moves.isEmpty() || uid >> 5 != moves.last().uid >> 5)
+                        moves.append({ uid, QPointF(double(uid), 2.0) });
+                    if (moves.size() == 10)
+                        break;
+                }
+                g.moveNodes(moves);
+            } },
+        { "taking over a plain map",
+            [](Graph& g) {
+                QMap<NodeID, Node> records;
+                for (const Node& node : std::as_const(g).nodeBin())
+                    records.insert(node.uid, node);
+                g.nodeBin() = records;
+            } },
+        { "removing the lowest id",
+            [&](Graph& g) {
+                Node newRoot = stored(g, stored(g, 1).childrenUIDs.first());
+                g.removeNodeKeepingChildren(stored(g, 1));
+                newRoot.parentUID.reset();
+                g.updateNodes({ newRoot });
+            } },
+    };
+    // Balancing lays out records of its own over the store's, in a table it keeps to itself.
+    QList<Case> cases = operations();
+    cases.removeIf([](const Case& test) { return std::string(test.name).find("balancing") != std::string::npos; });
+    Graph before(largeTree(true, 1));
+    for (const auto& [name, change] : changes) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + " after " + name);
+            Graph graph = rebuilt(before);
+            test.operation(graph, stored(graph, graph.nodeBin().firstKey()));
+            change(graph);
+            const Node start = stored(graph, graph.nodeBin().firstKey());
+            const QList<Node> laidOut = test.operation(graph, start);
+            const Graph fresh = rebuilt(graph);
+            const QList<Node> expected = test.operation(fresh, start);
+            ASSERT_EQ(laidOut.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const Node& a = laidOut[i];
+                const Node& b = expected[i];
+                ASSERT_EQ(a.uid, b.uid) << "at " << i;
+                EXPECT_EQ(a.parentUID, b.parentUID) << "node " << a.uid;
+                EXPECT_EQ(a.childrenUIDs, b.childrenUIDs) << "node " << a.uid;
+                EXPECT_EQ(a.center, b.center) << "node " << a.uid;
+                EXPECT_EQ(a.size, b.size) << "node " << a.uid;
+                EXPECT_EQ(a.shape, b.shape) << "node " << a.uid;
+                EXPECT_EQ(a.horizontalAffinity, b.horizontalAffinity) << "node " << a.uid;
+                EXPECT_EQ(a.verticalAffinity, b.verticalAffinity) << "node " << a.uid;
+                EXPECT_EQ(a.title, b.title) << "node " << a.uid;
+                // Records without a creation time get the time of their layout.
+                EXPECT_EQ(a.createdTimestamp == 1.0, b.createdTimestamp == 1.0) << "node " << a.uid;
+            }
+        }
+        change(before);
     }
 }
 
