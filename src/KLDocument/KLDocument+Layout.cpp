@@ -210,14 +210,15 @@ void KLDocument::resolveCollisions()
     warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("resolveCollisions()"));
     if (!Settings::standard().boolValue(settingsKey::isCollisionDetectionEnabled))
         return;
-    const QList<Node> resolved = GraphCollisionResolver().resolve(m_project.graph.allNodes());
-    // The resolver hands back every node, moved or not, and changes only centres; the unmoved ones
-    // would be written back as they are, so only the moved ones are.
+    const QList<Node> given = m_project.graph.allNodes();
+    const QList<Node> resolved = GraphCollisionResolver().resolve(given);
+    // The resolver hands back every given node, in the given order, moved or not, and changes only
+    // centres; the unmoved ones would be written back as they are, so only the moved ones are.
+    Q_ASSERT(resolved.size() == given.size());
     QList<Node> moved;
-    for (const Node& node : resolved) {
-        const Node* stored = m_project.graph.nodePointer(node.uid);
-        if (!stored || !sameBits(stored->center, node.center))
-            moved.append(node);
+    for (qsizetype i = 0; i < resolved.size() && i < given.size(); ++i) {
+        if (!sameBits(given[i].center, resolved[i].center))
+            moved.append(resolved[i]);
     }
     writeMoves(*this, moved);
 }
