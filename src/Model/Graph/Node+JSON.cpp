@@ -251,8 +251,178 @@ QByteArray nodesPropertyList(const QList<Node>& nodes)
     return encodePropertyList(encodeNodes(nodes));
 }
 
+namespace {
+
+template <typename E, std::size_t N>
+const QStringList& caseNames(const E (&cases)[N])
+{
+    static const QStringList names = [&cases] {
+        QStringList list;
+        for (const E c : cases)
+            list.append(name(c));
+        return list;
+    }();
+    return names;
+}
+
+// decodeNode's reading of a node in place, for nodes exactly as a copy writes them; none for
+// anything else (a missing or mistyped key, a picture, layout options, a missing timestamp),
+// which decodeNode then reads with its own result or error. Keep the two in step.
+std::optional<Node> readPlainNode(const PropertyListView& list, quint64 object, PropertyListView::Entries& entries)
+{
+    using Kind = PropertyListView::Kind;
+    if (!list.entries(object, entries))
+        return std::nullopt;
+    auto find = [&](std::string_view key) { return PropertyListView::find(entries, key); };
+    auto absentOrNull = [&](std::string_view key) {
+        const auto found = find(key);
+        return !found || list.isNull(*found);
+    };
+    auto number = [&](quint64 value) -> std::optional<double> {
+        switch (list.kind(value)) {
+        case Kind::real:
+            return list.real(value);
+        case Kind::integer:
+            return double(list.integer(value));
+        default:
+            return std::nullopt;
+        }
+    };
+    auto text = [&](std::string_view key) -> std::optional<QString> {
+        const auto found = find(key);
+        if (!found || (list.kind(*found) != Kind::asciiString && list.kind(*found) != Kind::utf16String)
+            || list.isNull(*found))
+            return std::nullopt;
+        return list.text(*found);
+    };
+    auto pair = [&](std::string_view key) -> std::optional<std::pair<double, double>> {
+        const auto found = find(key);
+        if (!found || list.kind(*found) != Kind::array || list.count(*found) < 2)
+            return std::nullopt;
+        const auto first = number(list.element(*found, 0));
+        const auto second = number(list.element(*found, 1));
+        if (!first || !second || !std::isfinite(*first) || !std::isfinite(*second))
+            return std::nullopt;
+        return std::pair(*first, *second);
+    };
+    auto flag = [&](std::string_view key) -> std::optional<bool> {
+        const auto found = find(key);
+        if (!found || list.kind(*found) != Kind::boolean)
+            return std::nullopt;
+        return list.boolean(*found);
+    };
+    auto optionalFlag = [&](std::string_view key) -> std::optional<bool> {
+        return absentOrNull(key) ? std::optional<bool>(false) : flag(key);
+    };
+    auto timestamp = [&](std::string_view key) -> std::optional<double> {
+        const auto found = find(key);
+        if (!found || list.isNull(*found))
+            return std::nullopt;
+        const auto value = number(*found);
+        if (!value || !std::isfinite(*value))
+            return std::nullopt;
+        return value;
+    };
+    auto oneCase = [&](std::string_view key, const QStringList& names) -> std::optional<qsizetype> {
+        const auto found = find(key);
+        return found ? readPlainCaseIndex(list, *found, names) : std::nullopt;
+    };
+
+    const auto uid = find("UID");
+    if (!uid || list.kind(*uid) != Kind::integer)
+        return std::nullopt;
+    std::optional<NodeID> parentUID;
+    if (!absentOrNull("parentUID")) {
+        const auto parent = find("parentUID");
+        if (list.kind(*parent) != Kind::integer)
+            return std::nullopt;
+        parentUID = list.integer(*parent);
+    }
+    auto title = text("title");
+    auto url = text("url");
+    auto note = text("note");
+    const auto center = pair("center");
+    const auto size = pair("size");
+    const auto style = find("style");
+    if (!title || !url || !note || !center || !size || !style || !absentOrNull("image")
+        || !absentOrNull("layoutOptions"))
+        return std::nullopt;
+    std::optional<NodeStyle> nodeStyle = readPlainNodeStyle(list, *style);
+    const auto children = find("children");
+    if (!nodeStyle || !children || list.kind(*children) != Kind::array)
+        return std::nullopt;
+    const quint64 childCount = list.count(*children);
+    QList<NodeID> childrenUIDs;
+    childrenUIDs.reserve(qsizetype(childCount));
+    for (quint64 i = 0; i < childCount; ++i) {
+        const quint64 child = list.element(*children, i);
+        if (list.kind(child) != Kind::integer)
+            return std::nullopt;
+        childrenUIDs.append(list.integer(child));
+    }
+    const auto shape = oneCase("shape", caseNames(allNodeShapes));
+    const auto autoSize = flag("autoSize");
+    const auto isFolded = optionalFlag("isFolded");
+    const auto created = timestamp("createdTimestamp");
+    const auto modified = timestamp("modifiedTimestamp");
+    const auto inheritShape = optionalFlag("childrenShouldInheritShape");
+    const auto horizontal = oneCase("horizontalAffinity", caseNames(allHorizontalAffinities));
+    const auto vertical = oneCase("verticalAffinity", caseNames(allVerticalAffinities));
+    if (!shape || !autoSize || !isFolded || !created || !modified || !inheritShape || !horizontal || !vertical)
+        return std::nullopt;
+
+    Node node;
+    node.uid = list.integer(*uid);
+    node.parentUID = parentUID;
+    node.title = std::move(*title);
+    node.url = std::move(*url);
+    node.note = std::move(*note);
+    node.center = QPointF(center->first, center->second);
+    node.size = QSizeF(size->first, size->second);
+    node.style = std::move(*nodeStyle);
+    node.childrenUIDs = std::move(childrenUIDs);
+    node.shape = allNodeShapes[*shape];
+    node.autoSize = *autoSize;
+    node.isFolded = *isFolded;
+    node.createdTimestamp = *created;
+    node.modifiedTimestamp = *modified;
+    node.childrenShouldInheritShape = *inheritShape;
+    node.horizontalAffinity = allHorizontalAffinities[*horizontal];
+    node.verticalAffinity = allVerticalAffinities[*vertical];
+    return node;
+}
+
+// The list read in place when it and every node in it are plain; none otherwise.
+std::optional<QList<Node>> readPlainNodeList(const QByteArray& data)
+{
+    try {
+        const PropertyListView list(data);
+        if (!list.isPlain() || list.kind(list.top()) != PropertyListView::Kind::array)
+            return std::nullopt;
+        const quint64 count = list.count(list.top());
+        QList<Node> nodes;
+        nodes.reserve(qsizetype(count));
+        PropertyListView::Entries entries;
+        for (quint64 i = 0; i < count; ++i) {
+            std::optional<Node> node = readPlainNode(list, list.element(list.top(), i), entries);
+            if (!node)
+                return std::nullopt;
+            nodes.append(std::move(*node));
+        }
+        return nodes;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}
+
 QList<Node> nodesFromPropertyList(const QByteArray& data)
 {
+    // Lists as a copy writes them are read in place; the tree reads everything else, and gives
+    // every error.
+    if (std::optional<QList<Node>> nodes = readPlainNodeList(data))
+        return std::move(*nodes);
     return decodeNodes(decodePropertyList(data));
 }
 

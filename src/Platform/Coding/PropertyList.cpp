@@ -193,6 +193,9 @@ protected:
             need(pos, count);
             if (std::memchr(m_data + pos, 0, count))
                 corrupt(QStringLiteral("A string holds a NUL character."));
+            if (!m_hasWideBytes
+                && !std::all_of(m_data + pos, m_data + pos + count, [](unsigned char c) { return c < 0x80; }))
+                m_hasWideBytes = true;
             break;
         }
         case 0x6: {
@@ -210,6 +213,7 @@ protected:
             if (info > 7)
                 corrupt(QStringLiteral("A UID is too wide."));
             need(pos, info + 1);
+            m_hasUID = true;
             // libplist refuses UIDs beyond 32 bits.
             if (readBigEndian(m_data + pos, info + 1) > 0xFFFFFFFFu)
                 m_refusedByParser = true;
@@ -287,6 +291,9 @@ protected:
     quint64 m_objectCount = 0;
     quint64 m_tableOffset = 0;
     bool m_refusedByParser = false;
+    // What keeps a list from being read in place (PropertyListView::isPlain).
+    bool m_hasUID = false;
+    bool m_hasWideBytes = false;
 };
 
 std::string validUtf8(const char* text, uint64_t length)
@@ -821,6 +828,153 @@ void PropertyListWriter::writeValue(const JsonValue& value)
 }
 
 QByteArray PropertyListWriter::finish() { return m_state->finish(); }
+
+struct PropertyListView::Impl : BinaryListCheck {
+    using BinaryListCheck::BinaryListCheck;
+    using BinaryListCheck::countOf;
+    using BinaryListCheck::offsetOf;
+    using BinaryListCheck::readBigEndian;
+
+    quint64 top = 0;
+
+    bool plain() const { return !m_hasUID && !m_hasWideBytes; }
+    const unsigned char* data() const { return m_data; }
+    unsigned refSize() const { return m_refSize; }
+};
+
+PropertyListView::PropertyListView(const QByteArray& data, const PropertyListLimits& limits)
+    : m_impl(std::make_unique<Impl>(data, limits))
+{
+    m_impl->top = m_impl->run();
+}
+
+PropertyListView::~PropertyListView() = default;
+
+bool PropertyListView::isPlain() const { return m_impl->plain(); }
+
+quint64 PropertyListView::top() const { return m_impl->top; }
+
+PropertyListView::Kind PropertyListView::kind(quint64 object) const
+{
+    switch (m_impl->data()[m_impl->offsetOf(object)] >> 4) {
+    case 0x0:
+        return Kind::boolean;
+    case 0x1:
+        return Kind::integer;
+    case 0x2:
+        return Kind::real;
+    case 0x4:
+        return Kind::data;
+    case 0x5:
+        return Kind::asciiString;
+    case 0x6:
+        return Kind::utf16String;
+    case 0xA:
+        return Kind::array;
+    case 0xD:
+        return Kind::dictionary;
+    default:
+        return Kind::other;
+    }
+}
+
+std::pair<quint64, quint64> PropertyListView::contents(quint64 object) const
+{
+    quint64 pos = m_impl->offsetOf(object);
+    const unsigned char marker = m_impl->data()[pos++];
+    const quint64 count = m_impl->countOf(marker & 0xF, pos);
+    return { pos, count };
+}
+
+quint64 PropertyListView::count(quint64 object) const { return contents(object).second; }
+
+quint64 PropertyListView::element(quint64 container, quint64 index) const
+{
+    const quint64 pos = contents(container).first;
+    return m_impl->readBigEndian(m_impl->data() + pos + index * m_impl->refSize(), m_impl->refSize());
+}
+
+bool PropertyListView::boolean(quint64 object) const
+{
+    return (m_impl->data()[m_impl->offsetOf(object)] & 0xF) == 0x9;
+}
+
+qint64 PropertyListView::integer(quint64 object) const
+{
+    const quint64 pos = m_impl->offsetOf(object);
+    const unsigned width = 1u << (m_impl->data()[pos] & 0xF);
+    const unsigned char* p = m_impl->data() + pos + 1;
+    return static_cast<qint64>(width == 16 ? m_impl->readBigEndian(p + 8, 8) : m_impl->readBigEndian(p, width));
+}
+
+double PropertyListView::real(quint64 object) const
+{
+    const quint64 pos = m_impl->offsetOf(object);
+    const unsigned char* p = m_impl->data() + pos + 1;
+    if ((m_impl->data()[pos] & 0xF) == 2) {
+        const auto bits = std::uint32_t(m_impl->readBigEndian(p, 4));
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        return double(f);
+    }
+    const quint64 bits = m_impl->readBigEndian(p, 8);
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+std::string_view PropertyListView::bytes(quint64 object) const
+{
+    const auto [pos, count] = contents(object);
+    return std::string_view(reinterpret_cast<const char*>(m_impl->data() + pos), size_t(count));
+}
+
+QString PropertyListView::text(quint64 object) const
+{
+    const auto [pos, count] = contents(object);
+    const unsigned char* p = m_impl->data() + pos;
+    if (kind(object) == Kind::asciiString)
+        return QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(count));
+    QString text(qsizetype(count), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (quint64 i = 0; i < count; ++i)
+        out[i] = QChar(char16_t(p[2 * i] << 8 | p[2 * i + 1]));
+    return text;
+}
+
+bool PropertyListView::isNull(quint64 object) const
+{
+    const Kind k = kind(object);
+    if (k == Kind::asciiString)
+        return bytes(object) == nullMarker;
+    return k == Kind::utf16String && count(object) == 5 && text(object) == QLatin1String(nullMarker);
+}
+
+bool PropertyListView::entries(quint64 object, Entries& out) const
+{
+    out.clear();
+    if (kind(object) != Kind::dictionary)
+        return false;
+    const auto [pos, count] = contents(object);
+    const unsigned char* refs = m_impl->data() + pos;
+    const unsigned width = m_impl->refSize();
+    for (quint64 i = 0; i < count; ++i) {
+        const quint64 key = m_impl->readBigEndian(refs + i * width, width);
+        if (kind(key) != Kind::asciiString)
+            return false;
+        out.emplace_back(bytes(key), m_impl->readBigEndian(refs + (count + i) * width, width));
+    }
+    return true;
+}
+
+std::optional<quint64> PropertyListView::find(const Entries& entries, std::string_view key)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->first == key)
+            return it->second;
+    }
+    return std::nullopt;
+}
 
 JsonValue plistUID(quint64 uid)
 {

@@ -10,6 +10,9 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace kiteline {
 
@@ -79,6 +82,48 @@ JsonValue plistUID(quint64 uid);
 // value with no place in the tree (a date, a UID), throws DecodingError dataCorrupted
 // "The given data was not a valid property list.".
 JsonValue decodePropertyList(const QByteArray& data, const PropertyListLimits& limits = {});
+
+// A binary property list read in place, objects by number, for forms read in bulk without the
+// tree. Only a plain list (no UID, no byte beyond ASCII in a string of the ASCII kind) reads as
+// its tree would; read others with decodePropertyList. Refers to the data, which must outlive it.
+class PropertyListView {
+public:
+    enum class Kind { boolean, integer, real, data, asciiString, utf16String, array, dictionary, other };
+
+    // Checks the bytes as decodePropertyList does, with its errors.
+    explicit PropertyListView(const QByteArray& data, const PropertyListLimits& limits = {});
+    explicit PropertyListView(QByteArray&& data, const PropertyListLimits& limits = {}) = delete;
+    ~PropertyListView();
+
+    bool isPlain() const;
+    quint64 top() const;
+    Kind kind(quint64 object) const;
+    // Entries of an array or dictionary, units of a string, bytes of a data object.
+    quint64 count(quint64 object) const;
+    // An array's entry; a dictionary's keys come first, its values after them.
+    quint64 element(quint64 container, quint64 index) const;
+    bool boolean(quint64 object) const;
+    qint64 integer(quint64 object) const;
+    double real(quint64 object) const;
+    // The bytes of a data object or an ASCII string.
+    std::string_view bytes(quint64 object) const;
+    QString text(quint64 object) const;
+    // The marker string "$null", which the tree reads as null.
+    bool isNull(quint64 object) const;
+
+    using Entries = std::vector<std::pair<std::string_view, quint64>>;
+    // A dictionary's keys and values in order; false for an object that is no dictionary or has
+    // a key that is not of the ASCII kind.
+    bool entries(quint64 object, Entries& out) const;
+    // The value of the last entry with the key, the one the tree keeps.
+    static std::optional<quint64> find(const Entries& entries, std::string_view key);
+
+private:
+    std::pair<quint64, quint64> contents(quint64 object) const;
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // The libplist nodes beneath, for forms that need UID values (keyed archives).
 struct PlistFree {

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
@@ -487,5 +488,76 @@ TEST(NodeJSON, NodeListsAreWrittenAsTheirKeyedTreesWouldBe)
         const QString failure = failureOf([&] { return nodesPropertyList(nodes); });
         EXPECT_FALSE(failure.isEmpty());
         EXPECT_EQ(failure, failureOf([&] { return encodePropertyList(encodeNodes(nodes)); }));
+    }
+}
+
+TEST(NodeJSON, NodeListsReadInPlaceAsThroughTheirTrees)
+{
+    // Lists as a copy writes them are read without the tree: the nodes, or the error, must be
+    // those the tree gives, for good lists and damaged ones.
+    auto outcome = [](const std::function<QList<Node>()>& read) {
+        try {
+            JsonValue nodes = encodeNodes(read());
+            // A missing timestamp reads as the time of reading.
+            for (JsonValue& node : nodes) {
+                for (const char* key : { "createdTimestamp", "modifiedTimestamp" }) {
+                    if (node[key].get<double>() > 1e8)
+                        node[key] = 0;
+                }
+            }
+            return QString::fromStdString(nodes.dump());
+        } catch (const DecodingError& error) {
+            return QStringLiteral("%1 %2: %3")
+                .arg(int(error.kind()))
+                .arg(error.codingPath().join(u'/'), error.debugDescription());
+        } catch (const std::exception& error) {
+            // Without the time of day the message begins with.
+            return localizedDescription(error).section(QStringLiteral(": "), 1);
+        }
+    };
+    auto expectAsTree = [&](const QByteArray& bytes) {
+        EXPECT_EQ(outcome([&] { return nodesFromPropertyList(bytes); }),
+            outcome([&] { return decodeNodes(decodePropertyList(bytes)); }))
+            << bytes.toHex().toStdString();
+    };
+
+    Node plain = rootNode();
+    plain.parentUID = 11;
+    plain.title = QStringLiteral("\uFEFFt\u00eftle \U0001F600");
+    plain.modifiedTimestamp = 4321.5;
+    plain.style.userOverrides = NodeStyle::UserOverride(5);
+    Node root = rootNode();
+    root.modifiedTimestamp = 99.0;
+    const QList<Node> nodes = { root, plain };
+    const QByteArray bytes = nodesPropertyList(nodes);
+    expectAsTree(bytes);
+    expectAsTree(nodesPropertyList({ root, everyFieldChanged() }));
+    EXPECT_EQ(outcome([&] { return nodesFromPropertyList(bytes); }), outcome([&] { return nodes; }));
+
+    // Keyed forms a copy never writes but the tree reads: numbers of the other kind, nulls for
+    // optional keys, keys named twice, extra keys, UTF-16 keys.
+    JsonValue list = encodeNodes(nodes);
+    JsonValue variant = list;
+    variant[1]["center"] = JsonValue::array({ 1, 2.5, "more" });
+    variant[1]["isFolded"] = nullptr;
+    variant[1]["extra"] = "kept out";
+    variant[0]["UID"] = 12.0;
+    expectAsTree(encodePropertyList(variant));
+    variant = list;
+    variant[1]["style"]["userOverrides"] = -1;
+    variant[0]["shape"] = JsonValue { { "rect", JsonValue::object() }, { "other", 1 } };
+    expectAsTree(encodePropertyList(variant));
+    variant = list;
+    variant[1].erase("createdTimestamp");
+    variant[1]["childrenShouldInheritShape"] = 1;
+    expectAsTree(encodePropertyList(variant));
+
+    QRandomGenerator random(19);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray damaged = bytes;
+        const int changes = 1 + int(random.bounded(2));
+        for (int c = 0; c < changes; ++c)
+            damaged[int(random.bounded(damaged.size()))] = char(random.bounded(256));
+        expectAsTree(damaged);
     }
 }

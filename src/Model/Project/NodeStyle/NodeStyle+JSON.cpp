@@ -136,6 +136,108 @@ void writeNodeStyle(PropertyListWriter& writer, const NodeStyle& style)
     writer.end();
 }
 
+std::optional<qsizetype> readPlainCaseIndex(const PropertyListView& list, quint64 object, const QStringList& caseNames)
+{
+    PropertyListView::Entries entries;
+    if (!list.entries(object, entries) || entries.size() != 1
+        || list.kind(entries.front().second) != PropertyListView::Kind::dictionary)
+        return std::nullopt;
+    const QLatin1StringView key(entries.front().first.data(), qsizetype(entries.front().first.size()));
+    const qsizetype index = caseNames.indexOf(key);
+    if (index < 0)
+        return std::nullopt;
+    return index;
+}
+
+std::optional<NodeStyle> readPlainNodeStyle(const PropertyListView& list, quint64 object)
+{
+    using Kind = PropertyListView::Kind;
+    PropertyListView::Entries entries;
+    if (!list.entries(object, entries))
+        return std::nullopt;
+    auto value = [&](std::string_view key, Kind kind) -> std::optional<quint64> {
+        const std::optional<quint64> found = PropertyListView::find(entries, key);
+        if (!found || list.kind(*found) != kind)
+            return std::nullopt;
+        return found;
+    };
+    auto integer = [&](std::string_view key) -> std::optional<qint64> {
+        const auto found = value(key, Kind::integer);
+        return found ? std::optional<qint64>(list.integer(*found)) : std::nullopt;
+    };
+    auto boolean = [&](std::string_view key) -> std::optional<bool> {
+        const auto found = value(key, Kind::boolean);
+        return found ? std::optional<bool>(list.boolean(*found)) : std::nullopt;
+    };
+    auto archive = [&](std::string_view key) -> std::optional<QByteArray> {
+        const auto found = value(key, Kind::data);
+        if (!found)
+            return std::nullopt;
+        const std::string_view bytes = list.bytes(*found);
+        return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    };
+    auto color = [&](std::string_view key) -> std::optional<Color> {
+        const auto bytes = archive(key);
+        return bytes ? unarchiveColor(*bytes) : std::nullopt;
+    };
+
+    NodeStyle style;
+    const auto borderWidth = integer("borderWidth");
+    const auto borderStyle = integer("borderStyle");
+    const auto branchStyle = integer("branchStyle");
+    const auto branchWidth = integer("branchWidth");
+    const auto textAlignment = integer("textAlignment");
+    const auto isUnderlined = boolean("isUnderlined");
+    const auto isStrikeThrough = boolean("isStrikeThrough");
+    const auto userOverrides = integer("userOverrides");
+    if (!borderWidth || !borderStyle || !branchStyle || !branchWidth || !textAlignment || !isUnderlined
+        || !isStrikeThrough || !userOverrides || *userOverrides < 0)
+        return std::nullopt;
+    const auto thickness = strokeThicknessFromRawValue(*borderWidth);
+    const auto stroke = strokeStyleFromRawValue(*borderStyle);
+    const auto branchStroke = strokeStyleFromRawValue(*branchStyle);
+    const auto branchThickness = strokeThicknessFromRawValue(*branchWidth);
+    if (!thickness || !stroke || !branchStroke || !branchThickness)
+        return std::nullopt;
+    const auto borderColor = color("borderColor");
+    const auto fillColor = color("fillColor");
+    const auto branchColor = color("branchColor");
+    const auto textColor = color("textColor");
+    if (!borderColor || !fillColor || !branchColor || !textColor)
+        return std::nullopt;
+    // A font that does not read falls back with a logged line: left to decodeNodeStyle.
+    const auto fontBytes = archive("font");
+    const std::optional<Font> font = fontBytes ? unarchiveFont(*fontBytes) : std::nullopt;
+    if (!font)
+        return std::nullopt;
+    const auto imagePosition = PropertyListView::find(entries, "imagePosition");
+    static const QStringList positionNames = [] {
+        QStringList names;
+        for (const ImagePosition position : allImagePositions)
+            names.append(name(position));
+        return names;
+    }();
+    const auto position = imagePosition ? readPlainCaseIndex(list, *imagePosition, positionNames) : std::nullopt;
+    if (!position)
+        return std::nullopt;
+
+    style.borderWidth = *thickness;
+    style.borderColor = *borderColor;
+    style.borderStyle = *stroke;
+    style.fillColor = *fillColor;
+    style.branchColor = *branchColor;
+    style.branchStyle = *branchStroke;
+    style.branchWidth = *branchThickness;
+    style.textColor = *textColor;
+    style.textAlignment = *textAlignment;
+    style.font = *font;
+    style.isUnderlined = *isUnderlined;
+    style.isStrikeThrough = *isStrikeThrough;
+    style.imagePosition = allImagePositions[*position];
+    style.userOverrides = NodeStyle::UserOverride(quint64(*userOverrides));
+    return style;
+}
+
 NodeStyle decodeNodeStyle(const JsonValue& value, const QStringList& codingPath)
 {
     const KeyedReader reader(value, codingPath);

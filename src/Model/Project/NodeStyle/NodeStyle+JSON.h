@@ -5,8 +5,11 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 namespace kiteline {
 
+class PropertyListView;
 class PropertyListWriter;
 
 // NodeStyle.encode(to:): the style container; colours and the font as keyed archives (byte
@@ -16,6 +19,12 @@ JsonValue encodeNodeStyle(const NodeStyle& style);
 // The same container written straight into a property list, for node lists: the bytes of
 // encodeNodeStyle's tree. Keep the two in step.
 void writeNodeStyle(PropertyListWriter& writer, const NodeStyle& style);
+// The style read in place from a plain list (PropertyListView), when it is exactly as a copy
+// writes it; none for anything else, which decodeNodeStyle then reads with its own result or
+// error. Keep in step with decodeNodeStyle.
+std::optional<NodeStyle> readPlainNodeStyle(const PropertyListView& list, quint64 object);
+// The case of a one-key form read in place: exactly one key, a case name, over a dictionary.
+std::optional<qsizetype> readPlainCaseIndex(const PropertyListView& list, quint64 object, const QStringList& caseNames);
 // A one-key form ({"roundedRect":{}}) written straight into a property list.
 void writeCase(PropertyListWriter& writer, const QString& caseName);
 // NodeStyle.init(from:): throws DecodingError for a missing or mistyped key (the first in reading
