@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstddef>
 #include <vector>
 
 namespace kiteline {
@@ -485,6 +485,83 @@ unsigned countSize(quint64 count) { return count < 15 ? 1 : 2 + bytesFor(count);
 
 }
 
+namespace {
+
+// The objects of the scalars written so far, by their bytes: open addressing over one array,
+// as a node list looks up several scalars per node.
+class ScalarTable {
+public:
+    static quint64 hash(std::string_view bytes)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+        size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            quint64 chunk = 0;
+            std::memcpy(&chunk, bytes.data() + i, 8);
+            h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        quint64 tail = 0;
+        std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+        h ^= tail;
+        // The finish of splitmix64, so that the low bits the slots are picked by mix them all.
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        return h ^ (h >> 31);
+    }
+
+    struct Slot {
+        quint64 hash = 0;
+        // The object's index + 1; 0 for an empty slot.
+        quint64 object = 0;
+    };
+
+    // The slot of the bytes: theirs, or the empty one where they go.
+    template <typename Objects>
+    Slot& find(quint64 hash, std::string_view bytes, const Objects& objects)
+    {
+        if (m_slots.empty())
+            m_slots.resize(1024);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.object == 0 || (slot.hash == hash && objects[slot.object - 1].bytes == bytes))
+                return slot;
+        }
+    }
+
+    // Fills the empty slot find gave, before any other insert.
+    void insert(Slot& slot, quint64 hash, quint64 index)
+    {
+        slot.hash = hash;
+        slot.object = index + 1;
+        // Kept at most half full, so probes stay short.
+        if (++m_used * 2 > m_slots.size())
+            grow();
+    }
+
+private:
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.object == 0)
+                continue;
+            size_t i = size_t(slot.hash) & mask;
+            while (m_slots[i].object != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
+}
+
 // libplist's own writer slows down with the square of the object count (a copy of a large map
 // would take minutes), so lists are written here; libplist still reads them. Scalars are
 // written once and shared, as the platform's encoder does. Objects are numbered in the order
@@ -514,7 +591,7 @@ struct PropertyListWriter::State {
     size_t depth = 0;
     // A deque never moves what it holds, so the views into it stay valid.
     std::deque<std::string> scalarBytes;
-    std::unordered_map<std::string_view, quint64> scalars;
+    ScalarTable scalars;
     std::string scratch;
 
     // The coding path of the value being written: the open containers and their current entries.
@@ -536,14 +613,17 @@ struct PropertyListWriter::State {
     // repeats are found without a copy.
     quint64 scalar()
     {
-        if (const auto found = scalars.find(std::string_view(scratch)); found != scalars.end())
-            return found->second;
+        const std::string_view wanted(scratch);
+        const quint64 hash = ScalarTable::hash(wanted);
+        ScalarTable::Slot& slot = scalars.find(hash, wanted, objects);
+        if (slot.object != 0)
+            return slot.object - 1;
         const std::string_view bytes = scalarBytes.emplace_back(scratch);
         const quint64 index = objects.size();
         Object object;
         object.bytes = bytes;
         objects.push_back(object);
-        scalars.emplace(bytes, index);
+        scalars.insert(slot, hash, index);
         return index;
     }
 
