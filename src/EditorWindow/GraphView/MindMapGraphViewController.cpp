@@ -169,7 +169,7 @@ void MindMapGraphViewController::reloadFromModel(bool initial)
     std::optional<QSizeF> screenSize;
     if (const QScreen* screen = canvas->screen())
         screenSize = QSizeF(screen->size());
-    const QRectF r = project.graph.contentRect(screenSize);
+    const QRectF r = Graph::contentRect(m_graphBox.of(project.graph), screenSize);
 
     if (!initial && r == m_oldGraphBounds) {
         canvas->syncUnlock();

@@ -3,6 +3,7 @@
 #include "EditorWindow/GraphView/GraphView/GraphViewDelegate.h"
 #include "KLDocument/KLDocumentEventListener.h"
 #include "KLDocument/ProjectUpdateOperation.h"
+#include "Model/Graph/GraphBoundingBox.h"
 #include "Model/Graph/Node.h"
 #include "Platform/Commands/Responder.h"
 #include "Platform/Runtime/NotificationCenter.h"
@@ -241,6 +242,8 @@ private:
     QPointer<GraphView> m_graphView;
     QPointer<ScrollView> m_scrollView;
     QRectF m_oldGraphBounds;
+    // The map's bounding box, kept between reloads: most edits change few records.
+    GraphBoundingBox m_graphBox;
     QPointer<QWidget> m_view;
     NotificationCenter::ObserverID m_collisionObserver = 0;
 };

@@ -1,5 +1,6 @@
 #include "Model/Graph/Graph.h"
 
+#include "Model/Graph/NodeFrameBox.h"
 #include "Platform/Values/Geometry.h"
 
 #include <QSet>
@@ -192,59 +193,25 @@ QList<Node> Graph::rootNodes(const QList<Node>& among) const
     return roots;
 }
 
-namespace {
-
-class BoxBuilder {
-public:
-    void add(const Node& node)
-    {
-        const QRectF frame = geometry::frameCentered(node.center, node.size);
-        if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
-            || !std::isfinite(frame.height()))
-            return;
-        m_left = std::min(m_left, geometry::minX(frame));
-        m_top = std::min(m_top, geometry::minY(frame));
-        m_right = std::max(m_right, geometry::maxX(frame));
-        m_bottom = std::max(m_bottom, geometry::maxY(frame));
-        m_any = true;
-    }
-
-    QRectF box() const
-    {
-        if (!m_any)
-            return QRectF(0, 0, 0, 0);
-        return QRectF(m_left, m_top, std::fabs(m_right - m_left), std::fabs(m_bottom - m_top));
-    }
-
-private:
-    double m_left = std::numeric_limits<double>::infinity();
-    double m_top = std::numeric_limits<double>::infinity();
-    double m_right = -std::numeric_limits<double>::infinity();
-    double m_bottom = -std::numeric_limits<double>::infinity();
-    bool m_any = false;
-};
-
-}
-
 QRectF Graph::boundingBox() const
 {
-    BoxBuilder builder;
-    for (const Node& node : m_nodeBin)
-        builder.add(node);
-    return builder.box();
+    NodeFrameBox box;
+    m_nodeBin.forEachUnordered([&box](NodeID, const Node& node) { box.add(node); });
+    return box.box();
 }
 
 QRectF Graph::boundingBox(const QList<Node>& nodes) const
 {
-    BoxBuilder builder;
+    NodeFrameBox box;
     for (const Node& node : nodes)
-        builder.add(node);
-    return builder.box();
+        box.add(node);
+    return box.box();
 }
 
-QRectF Graph::contentRect(std::optional<QSizeF> screenSize) const
+QRectF Graph::contentRect(std::optional<QSizeF> screenSize) const { return contentRect(boundingBox(), screenSize); }
+
+QRectF Graph::contentRect(const QRectF& box, std::optional<QSizeF> screenSize)
 {
-    const QRectF box = boundingBox();
     if (screenSize)
         return geometry::insetBy(box, -0.5 * screenSize->width(), -0.5 * screenSize->height());
     static constexpr double factors[] = { 5, 10, 20, 30, 40, 80, 100 };

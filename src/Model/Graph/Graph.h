@@ -85,6 +85,8 @@ public:
     // when the main window is on a screen of that size; otherwise the first of the fixed
     // rectangles round the origin that holds the bounding box (the largest when none does).
     QRectF contentRect(std::optional<QSizeF> screenSize = std::nullopt) const;
+    // The same for a bounding box worked out before.
+    static QRectF contentRect(const QRectF& box, std::optional<QSizeF> screenSize);
     // The printed rectangle for a paper of ratio width / height, with its margin. A ratio that is
     // no positive finite number leaves the box unfitted, with the margin on every side.
     QRectF printRect(double paperRatio) const;

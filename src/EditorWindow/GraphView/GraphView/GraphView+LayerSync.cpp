@@ -552,19 +552,17 @@ void GraphView::syncBranchLayers()
 
     // Records in buckets shared with the map of the last branch sync are the same records, so
     // their branches need nothing: only the children and parents in the other buckets are visited,
-    // unless branches made last time still wait for their own width.
-    std::optional<QList<NodeID>> touchedKeys;
-    if (!m_madeBranchesLastSync) {
-        if (nodes.isSharedWith(m_branchSyncedGraph.nodeBin()))
-            return;
-        touchedKeys = keysChangedSince(m_branchSyncedGraph);
-        // When most records changed (a relayout moves whole trees), a walk over the map costs less
-        // than finding every changed record, and its count finds stale branches.
-        if (touchedKeys->size() > nodes.size() / 2)
-            touchedKeys.reset();
-    }
+    // and the children of branches made last time, which still wait for their own width.
+    const std::vector<NodeID> waiting = std::exchange(m_childrenAwaitingWidth, {});
+    const bool sameMap = nodes.isSharedWith(m_branchSyncedGraph.nodeBin());
+    if (sameMap && waiting.empty())
+        return;
+    std::optional<QList<NodeID>> touchedKeys = sameMap ? QList<NodeID>() : keysChangedSince(m_branchSyncedGraph);
+    // When most records changed (a relayout moves whole trees), a walk over the map costs less
+    // than finding every changed record, and its count finds stale branches.
+    if (touchedKeys->size() + qsizetype(waiting.size()) > nodes.size() / 2)
+        touchedKeys.reset();
     m_branchSyncedGraph = m_graph;
-    m_madeBranchesLastSync = false;
 
     // As with node layers, missing branches are made first and stale ones (a node gone, a child
     // moved to another parent or made a root) leave afterwards; a stale branch never names a pair
@@ -592,16 +590,27 @@ void GraphView::syncBranchLayers()
         std::shared_ptr<BranchLayer> branch = makeBranchLayer(*parent, child);
         m_branchLayers.push_back(branch);
         m_newBranchLayers.push_back(branch.get());
-        m_madeBranchesLastSync = true;
+        m_childrenAwaitingWidth.push_back(child.uid);
         m_branchLayerPairCache.insert(std::pair(parent->uid, child.uid), branch.get());
         m_layer->addSublayer(branch);
     };
     const std::size_t branchesBefore = m_branchLayers.size();
     if (touchedKeys) {
-        for (const NodeID key : *touchedKeys) {
+        const auto visit = [&](NodeID key) {
             if (const Node* child = graph.nodePointer(key))
                 refresh(*child);
+        };
+        // Both lists ascend, as the children are visited; one in both is visited once.
+        auto next = waiting.cbegin();
+        for (const NodeID key : *touchedKeys) {
+            for (; next != waiting.cend() && *next <= key; ++next) {
+                if (*next < key)
+                    visit(*next);
+            }
+            visit(key);
         }
+        for (; next != waiting.cend(); ++next)
+            visit(*next);
     } else {
         for (const Node& child : nodes)
             refresh(child);
@@ -614,7 +623,7 @@ void GraphView::syncBranchLayers()
         return child && child->parentUID == parentUID;
     };
     std::unordered_set<const Layer*> stale;
-    if (touchedKeys) {
+    if (touchedKeys && !touchedKeys->isEmpty()) {
         // Only a branch with a touched end can have gone stale.
         const QSet<NodeID> touched(touchedKeys->cbegin(), touchedKeys->cend());
         for (auto it = m_branchLayerPairCache.begin(); it != m_branchLayerPairCache.end();) {
@@ -626,7 +635,7 @@ void GraphView::syncBranchLayers()
                 ++it;
             }
         }
-    } else if (kept < branchesBefore) {
+    } else if (!touchedKeys && kept < branchesBefore) {
         for (std::size_t i = 0; i < branchesBefore; ++i) {
             BranchLayer* branch = m_branchLayers[i].get();
             if (!belongs(branch->parentNodeUID(), branch->childNodeUID())) {

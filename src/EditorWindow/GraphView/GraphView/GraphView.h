@@ -419,7 +419,9 @@ private:
     Graph m_nodeSyncedGraph;
     LayoutOptions m_nodeSyncedBaseLayoutOptions;
     Graph m_branchSyncedGraph;
-    bool m_madeBranchesLastSync = false;
+    // The children of the branches the last branch sync made, ascending: a new branch is as wide
+    // as its parent's until the next sync gives it its child's width.
+    std::vector<NodeID> m_childrenAwaitingWidth;
     // What else the last node sync drew its layers from; while it holds, a layer whose record
     // changed at most in its centre is only placed.
     struct NodeSyncInputs {

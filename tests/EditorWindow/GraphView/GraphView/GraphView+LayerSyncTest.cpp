@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace kiteline {
@@ -399,19 +400,46 @@ TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)
 
 TEST_F(LayerSyncFixture, ANewBranchTakesItsParentsWidthUntilTheNextRefresh)
 {
-    const auto canvas = canvasShowing(project);
-    Node parent = byTitle(project, QStringLiteral("Second idea"));
-    parent.style.branchWidth = StrokeThickness::thickest;
-    project.graph.updateNodes({ parent });
-    Node child = project.graph.createNode(project.graph.node(parent.uid).value(), QStringLiteral("New"),
-        parent.style, parent.center + QPointF(-150, 0), QSizeF(80, 30));
-    child.style.branchWidth = StrokeThickness::thinnest;
-    project.graph.updateNodes({ child });
-    push(*canvas, project);
-    ASSERT_NE(branchTo(*canvas, child.uid), nullptr);
-    EXPECT_EQ(branchTo(*canvas, child.uid)->lineWidth(), 6.75);
-    push(*canvas, project);
-    EXPECT_EQ(branchTo(*canvas, child.uid)->lineWidth(), 1.5);
+    // The next refresh gives the child's width whatever else it brings.
+    struct Case {
+        const char* name;
+        std::function<void(KLProject&, const Node& child)> edit;
+    };
+    const Case cases[] = {
+        { "the same map", [](KLProject&, const Node&) {} },
+        { "another node moved",
+            [](KLProject& project, const Node&) {
+                Node other = byTitle(project, QStringLiteral("First idea"));
+                other.center += QPointF(0, 5);
+                project.graph.updateNodes({ other });
+            } },
+        { "the child renamed",
+            [](KLProject& project, const Node& child) {
+                Node renamed = project.graph.node(child.uid).value();
+                renamed.title = QStringLiteral("Renamed");
+                project.graph.updateNodes({ renamed });
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLProject edited = project;
+        const auto canvas = canvasShowing(edited);
+        Node parent = byTitle(edited, QStringLiteral("Second idea"));
+        parent.style.branchWidth = StrokeThickness::thickest;
+        edited.graph.updateNodes({ parent });
+        Node child = edited.graph.createNode(edited.graph.node(parent.uid).value(), QStringLiteral("New"),
+            parent.style, parent.center + QPointF(-150, 0), QSizeF(80, 30));
+        child.style.branchWidth = StrokeThickness::thinnest;
+        edited.graph.updateNodes({ child });
+        push(*canvas, edited);
+        ASSERT_NE(branchTo(*canvas, child.uid), nullptr);
+        EXPECT_EQ(branchTo(*canvas, child.uid)->lineWidth(), 6.75);
+        const std::size_t branches = canvas->branchLayers().size();
+        c.edit(edited, child);
+        push(*canvas, edited);
+        EXPECT_EQ(branchTo(*canvas, child.uid)->lineWidth(), 1.5);
+        EXPECT_EQ(canvas->branchLayers().size(), branches);
+    }
 }
 
 TEST_F(LayerSyncFixture, ARecordUnchangedKeepsItsTypeWhileTheOptionsFollowTheTree)

@@ -1,0 +1,54 @@
+#include "Model/Graph/GraphBoundingBox.h"
+
+namespace kiteline {
+
+namespace {
+
+bool sameFrame(const Node& a, const Node& b)
+{
+    return a.center.x() == b.center.x() && a.center.y() == b.center.y() && a.size.width() == b.size.width()
+        && a.size.height() == b.size.height();
+}
+
+}
+
+QRectF GraphBoundingBox::of(const Graph& graph)
+{
+    const Graph::NodeBin& nodes = graph.nodeBin();
+    if (m_measured && nodes.isSharedWith(m_nodes))
+        return m_box.box();
+    NodeFrameBox box;
+    if (!m_measured || !grow(graph, box)) {
+        box = NodeFrameBox();
+        nodes.forEachUnordered([&box](NodeID, const Node& node) { box.add(node); });
+    }
+    m_nodes = nodes;
+    m_box = box;
+    m_measured = true;
+    return box.box();
+}
+
+bool GraphBoundingBox::grow(const Graph& graph, NodeFrameBox& box) const
+{
+    const Graph::NodeBin& nodes = graph.nodeBin();
+    const QList<NodeID> keys = nodes.keysOfUnsharedBuckets(m_nodes);
+    // Past a share of the map the whole walk costs less than the look-ups.
+    if (keys.size() > nodes.size() / 8)
+        return false;
+    box = m_box;
+    for (const NodeID key : keys) {
+        const auto kept = m_nodes.constFind(key);
+        const Node* before = kept != m_nodes.cend() ? &*kept : nullptr;
+        const Node* now = graph.nodePointer(key);
+        if (before && now && sameFrame(*before, *now))
+            continue;
+        // The rest of the map may not reach as far as the frame that left.
+        if (before && m_box.reachesSide(*before))
+            return false;
+        if (now)
+            box.add(*now);
+    }
+    return true;
+}
+
+}
