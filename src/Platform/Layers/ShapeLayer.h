@@ -27,6 +27,17 @@ public:
 
     const QPainterPath& path() const { return m_path; }
     void setPath(QPainterPath path);
+    // Builds the path anew in place: `build` gets it emptied with its storage kept, so a layer
+    // whose path is rebuilt over and over allocates nothing for it.
+    template <typename Build>
+    void rebuildPath(Build&& build)
+    {
+        willChange(LayerKey::path);
+        m_path.clear();
+        build(m_path);
+        m_path.setFillRule(m_fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+        didChange(LayerKey::path);
+    }
     const std::optional<Color>& fillColor() const { return m_fillColor; }
     void setFillColor(const std::optional<Color>& color);
     const std::optional<Color>& strokeColor() const { return m_strokeColor; }

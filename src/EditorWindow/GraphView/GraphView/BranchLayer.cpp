@@ -32,14 +32,13 @@ void BranchLayer::setup()
         setStrokeColor(Color::black());
 }
 
-QPainterPath BranchLayer::buildPath() const
+void BranchLayer::buildPath(QPainterPath& path) const
 {
     const QPointF p = m_parentDockPoint;
     const QPointF c = m_childDockPoint;
     const double dx = p.x() - c.x();
     const double dy = p.y() - c.y();
     const bool horizontal = m_layoutType == LayoutOptions::LayoutType::horizontal;
-    QPainterPath path;
     path.moveTo(p);
     switch (m_branchType) {
     case LayoutOptions::BranchType::rounded: {
@@ -78,7 +77,6 @@ QPainterPath BranchLayer::buildPath() const
         path.lineTo(c);
         break;
     }
-    return path;
 }
 
 void BranchLayer::updatePath()
@@ -89,7 +87,8 @@ void BranchLayer::updatePath()
         m_layoutType, m_branchType };
     // A refresh that moved nothing rebuilds nothing: the path would come out the same.
     if (m_builtFrom != inputs) {
-        setPath(buildPath());
+        // The old path's storage takes the new one: a relayout rebuilds thousands of branches.
+        rebuildPath([this](QPainterPath& path) { buildPath(path); });
         if (m_branchType == LayoutOptions::BranchType::angular)
             setLineJoin(LineJoin::round);
         m_builtFrom = inputs;

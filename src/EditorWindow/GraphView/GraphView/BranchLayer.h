@@ -67,7 +67,8 @@ private:
         friend bool operator==(const PathInputs&, const PathInputs&) = default;
     };
 
-    QPainterPath buildPath() const;
+    // Into an empty path.
+    void buildPath(QPainterPath& path) const;
 
     NodeID m_parentNodeUID = 0;
     NodeID m_childNodeUID = 0;

@@ -197,6 +197,46 @@ TEST(BranchLayerTest, ARefreshWithTheSameGeometryChangesNothingDrawn)
     EXPECT_EQ(QPointF(layer->path().elementAt(3)), QPointF(100, 70));
 }
 
+TEST(BranchLayerTest, APathRebuiltInPlaceIsTheOneAFreshLayerBuilds)
+{
+    // The old path's storage, elements and measured bounds must leave no trace in the new one.
+    struct Case {
+        Type type;
+        Branch kind;
+    };
+    const Case cases[] = {
+        { Type::horizontal, Branch::rounded },
+        { Type::vertical, Branch::rounded },
+        { Type::horizontal, Branch::angular },
+        { Type::vertical, Branch::angular },
+        { Type::horizontal, Branch::line },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type) * 10 + int(c.kind));
+        const auto layer = branch(QPointF(0, 0), QPointF(100, 60), c.type, c.kind);
+        (void)layer->path().boundingRect();
+        (void)layer->path().controlPointRect();
+        const QPainterPath shared = layer->path();
+        for (const QPointF child : { QPointF(-40, 30), QPointF(250, -80), QPointF(5, 0.5) }) {
+            layer->setChildDockPoint(child);
+            layer->setChildNodeOrigin(child);
+            layer->updatePath();
+            const auto fresh = branch(QPointF(0, 0), child, c.type, c.kind);
+            const QPainterPath& rebuilt = layer->path();
+            ASSERT_EQ(rebuilt.elementCount(), fresh->path().elementCount());
+            for (int i = 0; i < rebuilt.elementCount(); ++i) {
+                EXPECT_EQ(rebuilt.elementAt(i).type, fresh->path().elementAt(i).type);
+                EXPECT_EQ(QPointF(rebuilt.elementAt(i)), QPointF(fresh->path().elementAt(i)));
+            }
+            EXPECT_EQ(rebuilt.fillRule(), fresh->path().fillRule());
+            EXPECT_EQ(rebuilt.boundingRect(), fresh->path().boundingRect());
+            EXPECT_EQ(rebuilt.controlPointRect(), fresh->path().controlPointRect());
+        }
+        // A copy taken before keeps the path it was.
+        EXPECT_EQ(QPointF(shared.elementAt(shared.elementCount() - 1)), QPointF(100, 60));
+    }
+}
+
 TEST(BranchLayerTest, ABranchIsStrokedInItsColourAndWidth)
 {
     const auto root = testing::rootLayer(QRectF(0, 0, 120, 60));
