@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kiteline::treelayout {
@@ -26,6 +29,18 @@ struct WorkAllocator
     }
 
     T* allocate(size_t count) { return static_cast<T*>(allocateWorkMemory(count * sizeof(T), alignof(T))); }
+    // Elements made without a value are default-initialised: numbers are left unwritten, so a list
+    // made at its full size and filled by hand writes its memory once.
+    template <typename U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
     void deallocate(T* data, size_t count) noexcept { releaseWorkMemory(data, count * sizeof(T), alignof(T)); }
 
     friend bool operator==(const WorkAllocator&, const WorkAllocator&) { return true; }

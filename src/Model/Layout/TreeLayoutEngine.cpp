@@ -65,10 +65,23 @@ bool intersectsWithArea(const Box& a, const Box& b)
 }
 
 // The bounding box of a subtree's frames as the graph computes it (non-finite frames left out),
-// kept up to date as the subtree moves down.
+// kept up to date as the subtree moves down. Made by empty(); a box made otherwise is left unwritten
+// until assigned, so a list of them costs nothing to make. It holds a frame once left <= right:
+// frames are finite, so no bound is ever NaN.
 class SubtreeBox
 {
 public:
+    SubtreeBox() { }
+    static SubtreeBox empty()
+    {
+        SubtreeBox box;
+        box.m_left = std::numeric_limits<double>::infinity();
+        box.m_top = std::numeric_limits<double>::infinity();
+        box.m_right = -std::numeric_limits<double>::infinity();
+        box.m_bottom = -std::numeric_limits<double>::infinity();
+        return box;
+    }
+
     void addFrame(QPointF center, QSizeF size)
     {
         const double width = size.width();
@@ -87,13 +100,13 @@ public:
 
     void addBox(const SubtreeBox& other)
     {
-        if (other.m_any)
+        if (other.any())
             include(other.m_left, other.m_top, other.m_right, other.m_bottom);
     }
 
     void moveDown(double distance)
     {
-        if (!m_any)
+        if (!any())
             return;
         m_top += distance;
         m_bottom += distance;
@@ -101,26 +114,25 @@ public:
 
     Box box() const
     {
-        if (!m_any)
+        if (!any())
             return Box();
         return Box { m_left, m_top, std::fabs(m_right - m_left), std::fabs(m_bottom - m_top) };
     }
 
 private:
+    bool any() const { return m_left <= m_right; }
     void include(double left, double top, double right, double bottom)
     {
         m_left = std::min(m_left, left);
         m_top = std::min(m_top, top);
         m_right = std::max(m_right, right);
         m_bottom = std::max(m_bottom, bottom);
-        m_any = true;
     }
 
-    double m_left = std::numeric_limits<double>::infinity();
-    double m_top = std::numeric_limits<double>::infinity();
-    double m_right = -std::numeric_limits<double>::infinity();
-    double m_bottom = -std::numeric_limits<double>::infinity();
-    bool m_any = false;
+    double m_left;
+    double m_top;
+    double m_right;
+    double m_bottom;
 };
 
 // How many whole points can be added to `y` in one sum with the same result as adding 1.0 that many
@@ -181,12 +193,19 @@ double downwardPush(const Box& a, const Box& b)
 void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalDistance)
 {
     const int count = tree.size();
+    if (count == 0)
+        return;
+    // Every entry is written before it is read (the lists are made unwritten): a node's box, push
+    // and mark once its parent's level is settled, which in reverse tree order comes before the
+    // parent's own box is needed; the start's here.
     WorkList<SubtreeBox> boxes(static_cast<size_t>(count));
-    WorkList<double> push(static_cast<size_t>(count), 0.0);
-    WorkList<char> pushed(static_cast<size_t>(count), 0);
+    WorkList<double> push(static_cast<size_t>(count));
+    WorkList<char> pushed(static_cast<size_t>(count));
+    push[0] = 0.0;
+    pushed[0] = 0;
     // Reverse tree order settles every subtree before its parent's level.
     for (int index = count - 1; index >= 0; --index) {
-        SubtreeBox box;
+        SubtreeBox box = SubtreeBox::empty();
         box.addFrame(centers[size_t(index)], tree.nodeSize(index));
         int previous = -1;
         for (int child = tree.firstChild(index); child >= 0; child = tree.nextSibling(child)) {
@@ -197,6 +216,9 @@ void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalD
                 push[size_t(child)] = distance;
                 pushed[size_t(child)] = 1;
                 boxes[size_t(child)].moveDown(distance);
+            } else {
+                push[size_t(child)] = 0.0;
+                pushed[size_t(child)] = 0;
             }
             box.addBox(boxes[size_t(child)]);
             previous = child;
@@ -204,14 +226,14 @@ void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalD
         boxes[size_t(index)] = box;
     }
 
-    WorkList<double> total(static_cast<size_t>(count), 0.0);
-    WorkList<char> moved(static_cast<size_t>(count), 0);
+    // In tree order each node's push becomes the sum of the pushes down to it, and its mark whether
+    // any of them was made; its parent's already are.
     for (int index = 1; index < count; ++index) {
         const int parent = tree.treeParent(index);
-        total[size_t(index)] = total[size_t(parent)] + push[size_t(index)];
-        moved[size_t(index)] = moved[size_t(parent)] || pushed[size_t(index)];
-        if (moved[size_t(index)])
-            centers[size_t(index)].setY(centers[size_t(index)].y() + total[size_t(index)]);
+        push[size_t(index)] = push[size_t(parent)] + push[size_t(index)];
+        pushed[size_t(index)] = pushed[size_t(parent)] || pushed[size_t(index)];
+        if (pushed[size_t(index)])
+            centers[size_t(index)].setY(centers[size_t(index)].y() + push[size_t(index)]);
     }
 }
 
@@ -225,8 +247,10 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
     const double padding = siblingDistance + siblingDistance;
 
     // Extents along the sibling axis, each computed once, children before parents.
+    // Made unwritten: each node's extent is written before its parent reads it, the sum of its
+    // children's only for a node that lists children, which is all that reads it.
     WorkList<double> extent(static_cast<size_t>(count));
-    WorkList<double> childExtents(static_cast<size_t>(count), 0.0);
+    WorkList<double> childExtents(static_cast<size_t>(count));
     for (int i = count - 1; i >= 0; --i) {
         const double padded = axes.siblingSize(tree.nodeSize(i)) + padding;
         if (!tree.listsChildren(i)) {
@@ -249,17 +273,22 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
     WorkList<QPointF> centers(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         centers[size_t(i)] = tree.center(i);
-    WorkList<char> leftAlone(static_cast<size_t>(count), 0);
-    WorkList<double> siblingCoordinate(static_cast<size_t>(count), 0.0);
+    // Made unwritten: every node but the start is a child of one that comes before it, which
+    // writes its sibling coordinate, and marks it left alone or not in its own step.
+    WorkList<char> leftAlone(static_cast<size_t>(count));
+    WorkList<double> siblingCoordinate(static_cast<size_t>(count));
+    if (count > 0) {
+        leftAlone[0] = 0;
+        siblingCoordinate[0] = 0.0;
+    }
     const bool underlinesApply = axes.depthAlongX;
     const double underlineDistance = axes.verticalDistance;
     for (int i = 0; i < count; ++i) {
         double depth = axes.depth(centers[size_t(i)]);
         if (i > 0) {
             const int parent = leftAlone[size_t(tree.treeParent(i))] ? -1 : tree.parentByUID(i);
-            if (parent < 0) {
-                leftAlone[size_t(i)] = 1;
-            } else {
+            leftAlone[size_t(i)] = parent < 0;
+            if (parent >= 0) {
                 const double parentDepth = axes.depth(centers[size_t(parent)]);
                 const double parentHalf = axes.depthSize(tree.nodeSize(parent)) * 0.5;
                 const double half = axes.depthSize(tree.nodeSize(i)) * 0.5;

@@ -125,6 +125,7 @@ bool RecordIndex::refreshTable()
     const size_t slotCount = std::max(m_table.flags.size(), m_taken.size());
     if (slotCount > m_table.flags.size()) {
         m_table.entries.resize(slotCount);
+        m_table.parentUIDs.resize(slotCount);
         m_table.flags.resize(slotCount, 0);
         m_table.childRanges.resize(slotCount);
     }
@@ -215,6 +216,7 @@ void RecordIndex::fillTable()
     m_table.isFilled = false;
     m_table.filledFrom = Graph::NodeBin();
     m_table.entries.resize(slotCount);
+    m_table.parentUIDs.resize(slotCount);
     m_table.flags.assign(slotCount, 0);
     m_table.childRanges.resize(slotCount);
     m_table.childIDs.clear();
@@ -284,7 +286,7 @@ bool RecordIndex::file(size_t slot, const Node& record)
         --m_table.misfiled;
     entry.record = &record;
     entry.uid = record.uid;
-    entry.parentUID = record.parentUID.value_or(0);
+    m_table.parentUIDs[slot] = record.parentUID.value_or(0);
     entry.center = record.center;
     entry.size = record.size;
     range = { quint32(first), quint32(count) };
@@ -337,7 +339,6 @@ void FlatTree::reserve(qsizetype count)
 {
     reserveLarge(m_records, count);
     reserveLarge(m_uids, count);
-    reserveLarge(m_parentUIDs, count);
     reserveLarge(m_centers, count);
     reserveLarge(m_sizes, count);
     reserveLarge(m_parents, count);
@@ -363,7 +364,6 @@ int FlatTree::add(const RecordFields& fields, int parent)
         flags |= parentIsTreeParentFlag;
     m_records.push_back(fields.record);
     m_uids.push_back(fields.uid);
-    m_parentUIDs.push_back(fields.parentUID);
     m_centers.push_back(fields.center);
     m_sizes.push_back(fields.size);
     m_parents.push_back(parent);

@@ -61,15 +61,15 @@ struct RecordFields
     }
 };
 
-// One record's fields in one line of memory; its child list is in the table's list of child ids.
-struct alignas(64) TableEntry
+// One record's fields; its parent's id and child list are in lists of their own, which the walk
+// reads before the rest.
+struct TableEntry
 {
     // Left unwritten when made: only filled entries are read.
     TableEntry() { }
 
     const Node* record;
     NodeID uid;
-    NodeID parentUID;
     QPointF center;
     QSizeF size;
 };
@@ -97,6 +97,7 @@ struct RecordTable
     bool isFilled = false;
     NodeID low = 0;
     WorkList<TableEntry> entries;
+    WorkList<NodeID> parentUIDs;
     WorkList<std::uint8_t> flags;
     WorkList<ChildRange> childRanges;
     WorkList<NodeID> childIDs;
@@ -170,7 +171,7 @@ public:
     // True when the slot's record names `uid` as its parent, or no parent at all.
     bool parentIsOrNone(quint32 slot, NodeID uid) const
     {
-        return !(m_table.flags[slot] & RecordTable::hasParentEntry) || m_table.entries[slot].parentUID == uid;
+        return !(m_table.flags[slot] & RecordTable::hasParentEntry) || m_table.parentUIDs[slot] == uid;
     }
     // The slot of a child, or false when no record goes by its id.
     bool slotFor(NodeID uid, quint32& slot) const
@@ -186,7 +187,10 @@ public:
     void prefetchSlot(quint32 slot) const
     {
 #if defined(__GNUC__)
-        __builtin_prefetch(&m_table.entries[slot]);
+        // An entry may straddle two lines.
+        const char* entry = reinterpret_cast<const char*>(&m_table.entries[slot]);
+        __builtin_prefetch(entry);
+        __builtin_prefetch(entry + sizeof(TableEntry) - 1);
 #else
         Q_UNUSED(slot);
 #endif
@@ -213,7 +217,7 @@ private:
         fields.children = m_table.childIDs.data() + range.first;
         fields.childCount = range.count;
         fields.uid = entry.uid;
-        fields.parentUID = entry.parentUID;
+        fields.parentUID = m_table.parentUIDs[slot];
         fields.center = entry.center;
         fields.size = entry.size;
         fields.hasParentUID = (flags & RecordTable::hasParentEntry) != 0;
@@ -288,7 +292,8 @@ public:
             return m_parents[size_t(index)];
         if (!hasParentUID(index))
             return -1;
-        return searchByUID(m_parentUIDs[size_t(index)]);
+        // Only a damaged tree comes here, so the record itself is read.
+        return searchByUID(m_records[size_t(index)]->parentUID.value_or(0));
     }
 
 private:
@@ -309,7 +314,6 @@ private:
 
     WorkList<const Node*> m_records;
     WorkList<NodeID> m_uids;
-    WorkList<NodeID> m_parentUIDs;
     WorkList<QPointF> m_centers;
     WorkList<QSizeF> m_sizes;
     WorkList<int> m_parents;
