@@ -39,6 +39,12 @@ QMap<int, double>& selectTimes()
     return times;
 }
 
+void keepBestSelect(int count, double milliseconds)
+{
+    double& best = selectTimes().insert(count, selectTimes().value(count, 1e300)).value();
+    best = std::min(best, milliseconds);
+}
+
 void keepBest(Row row, int count, double milliseconds)
 {
     double& best = bestTimes().insert({ row, count }, bestTimes().value({ row, count }, 1e300)).value();
@@ -108,12 +114,17 @@ QTemporaryDir& scratch()
     return dir;
 }
 
+// Each open follows one select of the raw rows (untimed by the benchmark), so the two are timed
+// under the same load: on a busy machine the best of selects timed minutes apart from the opens
+// set the ratio as much as the opening did.
 void BM_OpenSavedMap(benchmark::State& state)
 {
     QStandardPaths::setTestModeEnabled(true);
     const int count = int(state.range(0));
     const QString archive = scratch().filePath(QStringLiteral("map-%1.kiteline").arg(count));
-    if (!selectTimes().contains(count)) {
+    const QString raw = scratch().filePath(QStringLiteral("raw-%1.sqlite").arg(count));
+    static QMap<int, QList<QByteArray>> rawTables;
+    if (!rawTables.contains(count)) {
         KLProject project;
         fillWithBalancedTree(project, count);
         KLDocument document;
@@ -123,9 +134,20 @@ void BM_OpenSavedMap(benchmark::State& state)
             state.SkipWithError(error.description.toUtf8().constData());
             return;
         }
-        selectTimes().insert(count, bestRawTimes(project, scratch().filePath(QStringLiteral("raw.sqlite")), 5).second);
+        const QList<RawRow> rows = rawRows(project);
+        keepBestSelect(count, rawInsertAndSelect(rows, raw).second);
+        QList<QByteArray> tables;
+        for (const RawRow& row : rows) {
+            if (!tables.contains(row.table))
+                tables.append(row.table);
+        }
+        std::sort(tables.begin(), tables.end());
+        rawTables.insert(count, tables);
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        keepBestSelect(count, rawSelect(raw, rawTables.value(count)));
+        state.ResumeTiming();
         KLDocument document;
         DocumentError error;
         QElapsedTimer timer;
@@ -188,7 +210,8 @@ void printTable()
         QStringLiteral("| open a saved map, against raw SQLite select | %1 | %2 | | at most 3x at every size (1,000: %3) |")
             .arg(openRatio(10000), openRatio(100000), openRatio(1000)),
     };
-    std::printf("\nThe core at 100,000 nodes (best run of each; opening against the best of five selects):\n\n");
+    std::printf("\nThe core at 100,000 nodes (best run of each; opening against the best select, timed between "
+                "the opens):\n\n");
     for (const QString& line : lines)
         std::printf("%s\n", line.toUtf8().constData());
     std::printf("\n");

@@ -81,6 +81,45 @@ inline void bindValue(sqlite3_stmt* statement, int index, const SqlValue& value)
         sqlite3_bind_null(statement, index);
 }
 
+// Reads every row of the tables of `file` in one transaction, as the raw runs do; the milliseconds.
+inline double rawSelect(const QString& file, const QList<QByteArray>& tables)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    qint64 checksum = 0;
+    for (const QByteArray& table : tables) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").constData(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    checksum += sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    checksum += qint64(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_TEXT:
+                    checksum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                        sqlite3_column_bytes(statement, c))
+                                    .size();
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(checksum);
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // Creates the tables, inserts every row and reads every row back, each in one transaction.
 // Returns the milliseconds of the inserts and of the selects.
 inline std::pair<double, double> rawInsertAndSelect(const QList<RawRow>& rows, const QString& file)
@@ -117,38 +156,7 @@ inline std::pair<double, double> rawInsertAndSelect(const QList<RawRow>& rows, c
     sqlite3_close(db);
     const double insertMs = timer.nsecsElapsed() / 1e6;
 
-    timer.restart();
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    qint64 checksum = 0;
-    for (const QByteArray& table : inserts.keys()) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").constData(), -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    checksum += sqlite3_column_int64(statement, c);
-                    break;
-                case SQLITE_FLOAT:
-                    checksum += qint64(sqlite3_column_double(statement, c));
-                    break;
-                case SQLITE_TEXT:
-                    checksum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                        sqlite3_column_bytes(statement, c))
-                                    .size();
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(checksum);
-    return { insertMs, timer.nsecsElapsed() / 1e6 };
+    return { insertMs, rawSelect(file, inserts.keys()) };
 }
 
 // The best insert and select times (ms) of `runs` raw runs over the rows of `project`.
