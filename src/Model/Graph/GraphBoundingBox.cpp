@@ -31,10 +31,12 @@ QRectF GraphBoundingBox::of(const Graph& graph)
 bool GraphBoundingBox::grow(const Graph& graph, NodeFrameBox& box) const
 {
     const Graph::NodeBin& nodes = graph.nodeBin();
-    const QList<NodeID> keys = nodes.keysOfUnsharedBuckets(m_nodes);
-    // Past a share of the map the whole walk costs less than the look-ups.
-    if (keys.size() > nodes.size() / 8)
+    // Past a share of the map (a relayout moves whole trees) the whole walk costs less than the
+    // look-ups; the buckets are counted first, as listing their keys reads every record.
+    const qsizetype atMost = 2 + nodes.size() / 128;
+    if (nodes.unsharedBucketCount(m_nodes, atMost) > atMost)
         return false;
+    const QList<NodeID> keys = nodes.keysOfUnsharedBuckets(m_nodes);
     box = m_box;
     for (const NodeID key : keys) {
         const auto kept = m_nodes.constFind(key);

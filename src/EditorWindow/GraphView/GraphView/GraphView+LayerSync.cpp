@@ -260,13 +260,12 @@ void GraphView::syncNodeLayers()
                 relinked.push_back(now);
         }
         if (sameTrees && (!departed.isEmpty() || !arrived.isEmpty())) {
-            for (const Node& node : nodes) {
-                if (node.parentUID && !arrived.contains(node.uid)
-                    && (departed.contains(*node.parentUID) || arrived.contains(*node.parentUID))) {
+            // Several buckets at once: the walk reads one field of every record.
+            nodes.forEachUnordered([&](NodeID uid, const Node& node) {
+                if (sameTrees && node.parentUID && !arrived.contains(uid)
+                    && (departed.contains(*node.parentUID) || arrived.contains(*node.parentUID)))
                     sameTrees = false;
-                    break;
-                }
-            }
+            });
         }
         for (const Node* node : relinked) {
             if (!sameTrees)
