@@ -413,3 +413,33 @@ TEST(PropertyListTest, ReadsEveryListAsLibplistsNodesGaveIt)
         expectReadAsLibplistDid(damaged);
     }
 }
+
+TEST(PropertyListTest, ListsKeepTheirByteLayout)
+{
+    // Other programs read the node list as it has always been laid out: objects numbered in the
+    // order met, a dictionary's keys before its values, repeated scalars and containers written
+    // apart, integers and references at their narrowest widths.
+    JsonValue node = JsonValue::object();
+    node["UID"] = 12;
+    node["parentUID"] = nullptr;
+    node["title"] = "Plan \xc3\xa9t\xc3\xa9";
+    node["center"] = JsonValue::array({ 320.0, 240.5 });
+    node["children"] = JsonValue::array({ 13, -1, 70000, std::int64_t(4294967296) });
+    node["style"] = JsonValue { { "fillColor", binaryValue(QByteArray("\x01\x02\x03", 3)) }, { "isUnderlined", false },
+        { "userOverrides", std::uint64_t(5) } };
+    node["shape"] = JsonValue { { "roundedRect", JsonValue::object() } };
+    node["a key longer than fifteen"] = "a value longer than fifteen";
+    JsonValue second = node;
+    second["UID"] = 13;
+    second["title"] = "Plan";
+    EXPECT_EQ(encodePropertyList(JsonValue::array({ node, second })).toHex(),
+        QByteArray("62706c6973743030a20120d802030405060708090a0b0c0d10151c1f5355494459706172656e74554944557469746c6556"
+                   "63656e746572586368696c6472656e557374796c655573686170655f101961206b6579206c6f6e676572207468616e2066"
+                   "69667465656e100c55246e756c6c680050006c0061006e002000e9007400e9a20e0f23407400000000000023406e100000"
+                   "000000a411121314100d13ffffffffffffffff1200011170130000000100000000d3161718191a1b5966696c6c436f6c6f"
+                   "725c6973556e6465726c696e65645d757365724f766572726964657343010203081005d11d1e5b726f756e64656452656374"
+                   "d05f101b612076616c7565206c6f6e676572207468616e206669667465656ed80203040506070809110b21222324251f5450"
+                   "6c616ea20e0fa411121314d3161718191a1bd11d26d00008000b001c0020002a0030003700400046004c0068006a00700081"
+                   "0084008d0096009b009d00a600ab00b400bb00c500d200e000e400e500e700ea00f600f701150126012b012e0133013a01"
+                   "3d000000000000020100000000000000270000000000000000000000000000013e"));
+}
