@@ -135,7 +135,9 @@ void BM_OpenSavedMap(benchmark::State& state)
             return;
         }
         const QList<RawRow> rows = rawRows(project);
-        keepBestSelect(count, rawInsertAndSelect(rows, raw).second);
+        // The select right after the inserts finds their pages still in the caches, which no open
+        // does: only the selects between the opens count.
+        rawInsertAndSelect(rows, raw);
         QList<QByteArray> tables;
         for (const RawRow& row : rows) {
             if (!tables.contains(row.table))
@@ -170,7 +172,7 @@ BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(10000)->Iterations(30)->Unit(be
 BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSavedMap)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSavedMap)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 QString time(Row row, int count)
 {
