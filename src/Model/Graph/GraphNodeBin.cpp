@@ -1,6 +1,7 @@
 #include "Model/Graph/GraphNodeBin.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace kiteline {
@@ -20,6 +21,43 @@ void appendMergedKeys(QList<NodeID>& result, Keys a, Keys aEnd, Keys b, Keys bEn
             result.append(*a++);
             ++b;
         }
+    }
+}
+
+// Steps through the buckets of two stores in key order, passing over rows and buckets the two
+// share: onOne gets a bucket only one store has, onBoth a bucket both have in different copies.
+// done() is asked between pages.
+template <typename Pages, typename OnOne, typename OnBoth, typename Done>
+void walkUnsharedBuckets(const Pages& mine, const Pages& theirs, OnOne onOne, OnBoth onBoth, Done done)
+{
+    auto walkRows = [&](const auto& a, const auto& b) {
+        if (a.isSharedWith(b))
+            return;
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < a.size() || j < b.size()) {
+            if (j == b.size() || (i < a.size() && a.at(i).key < b.at(j).key)) {
+                onOne(a.at(i++).bucket);
+            } else if (i == a.size() || b.at(j).key < a.at(i).key) {
+                onOne(b.at(j++).bucket);
+            } else {
+                const auto& x = a.at(i++).bucket;
+                const auto& y = b.at(j++).bucket;
+                if (!x.isSharedWith(y))
+                    onBoth(x, y);
+            }
+        }
+    };
+    const std::remove_cvref_t<decltype(mine.at(0).buckets)> none;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while ((i < mine.size() || j < theirs.size()) && !done()) {
+        if (j == theirs.size() || (i < mine.size() && mine.at(i).key < theirs.at(j).key))
+            walkRows(mine.at(i++).buckets, none);
+        else if (i == mine.size() || theirs.at(j).key < mine.at(i).key)
+            walkRows(none, theirs.at(j++).buckets);
+        else
+            walkRows(mine.at(i++).buckets, theirs.at(j++).buckets);
     }
 }
 
@@ -122,38 +160,12 @@ QList<NodeID> GraphNodeBin::keysOfUnsharedBuckets(const GraphNodeBin& other) con
     QList<NodeID> result;
     if (m_pages.isSharedWith(other.m_pages))
         return result;
-    auto appendRow = [&result](const QList<Slot>& row) {
-        for (const Slot& slot : row)
-            result.append(slot.bucket.keys());
-    };
-    auto appendRows = [&result](const QList<Slot>& mine, const QList<Slot>& theirs) {
-        if (mine.isSharedWith(theirs))
-            return;
-        qsizetype i = 0;
-        qsizetype j = 0;
-        while (i < mine.size() || j < theirs.size()) {
-            if (j == theirs.size() || (i < mine.size() && mine.at(i).key < theirs.at(j).key)) {
-                result.append(mine.at(i++).bucket.keys());
-            } else if (i == mine.size() || theirs.at(j).key < mine.at(i).key) {
-                result.append(theirs.at(j++).bucket.keys());
-            } else {
-                const Bucket& a = mine.at(i++).bucket;
-                const Bucket& b = theirs.at(j++).bucket;
-                if (!a.isSharedWith(b))
-                    appendMergedKeys(result, a.keyBegin(), a.keyEnd(), b.keyBegin(), b.keyEnd());
-            }
-        }
-    };
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < m_pages.size() || j < other.m_pages.size()) {
-        if (j == other.m_pages.size() || (i < m_pages.size() && m_pages.at(i).key < other.m_pages.at(j).key))
-            appendRow(m_pages.at(i++).buckets);
-        else if (i == m_pages.size() || other.m_pages.at(j).key < m_pages.at(i).key)
-            appendRow(other.m_pages.at(j++).buckets);
-        else
-            appendRows(m_pages.at(i++).buckets, other.m_pages.at(j++).buckets);
-    }
+    walkUnsharedBuckets(
+        m_pages, other.m_pages, [&result](const Bucket& bucket) { result.append(bucket.keys()); },
+        [&result](const Bucket& a, const Bucket& b) {
+            appendMergedKeys(result, a.keyBegin(), a.keyEnd(), b.keyBegin(), b.keyEnd());
+        },
+        [] { return false; });
     return result;
 }
 
@@ -162,34 +174,9 @@ qsizetype GraphNodeBin::unsharedBucketCount(const GraphNodeBin& other, qsizetype
     if (m_pages.isSharedWith(other.m_pages))
         return 0;
     qsizetype count = 0;
-    auto countRows = [&count](const QList<Slot>& mine, const QList<Slot>& theirs) {
-        if (mine.isSharedWith(theirs))
-            return;
-        qsizetype i = 0;
-        qsizetype j = 0;
-        while (i < mine.size() || j < theirs.size()) {
-            if (j == theirs.size() || (i < mine.size() && mine.at(i).key < theirs.at(j).key)) {
-                ++i;
-                ++count;
-            } else if (i == mine.size() || theirs.at(j).key < mine.at(i).key) {
-                ++j;
-                ++count;
-            } else {
-                count += mine.at(i++).bucket.isSharedWith(theirs.at(j++).bucket) ? 0 : 2;
-            }
-        }
-    };
-    const QList<Slot> none;
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while ((i < m_pages.size() || j < other.m_pages.size()) && count <= atMost) {
-        if (j == other.m_pages.size() || (i < m_pages.size() && m_pages.at(i).key < other.m_pages.at(j).key))
-            countRows(m_pages.at(i++).buckets, none);
-        else if (i == m_pages.size() || other.m_pages.at(j).key < m_pages.at(i).key)
-            countRows(none, other.m_pages.at(j++).buckets);
-        else
-            countRows(m_pages.at(i++).buckets, other.m_pages.at(j++).buckets);
-    }
+    walkUnsharedBuckets(
+        m_pages, other.m_pages, [&count](const Bucket&) { ++count; },
+        [&count](const Bucket&, const Bucket&) { count += 2; }, [&count, atMost] { return count > atMost; });
     return std::min(count, atMost + 1);
 }
 
