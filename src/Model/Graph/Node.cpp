@@ -135,10 +135,17 @@ void Node::updateAffinities(const Node& other)
 
 bool Node::contentDiffers(const Node& other) const
 {
-    if (uid != other.uid || parentUID != other.parentUID || childrenUIDs != other.childrenUIDs)
-        return true;
     // Written as "not equal" so that a NaN on either side counts as a difference.
     if (!(center.x() == other.center.x()) || !(center.y() == other.center.y()))
+        return true;
+    if (horizontalAffinity != other.horizontalAffinity || verticalAffinity != other.verticalAffinity)
+        return true;
+    return differsBesidesPlace(other);
+}
+
+bool Node::differsBesidesPlace(const Node& other) const
+{
+    if (uid != other.uid || parentUID != other.parentUID || childrenUIDs != other.childrenUIDs)
         return true;
     if (!(size.width() == other.size.width()) || !(size.height() == other.size.height()))
         return true;
@@ -154,8 +161,6 @@ bool Node::contentDiffers(const Node& other) const
     if (childrenShouldInheritShape != other.childrenShouldInheritShape || style != other.style)
         return true;
     if (!(createdTimestamp == other.createdTimestamp))
-        return true;
-    if (horizontalAffinity != other.horizontalAffinity || verticalAffinity != other.verticalAffinity)
         return true;
     return layoutOptions != other.layoutOptions;
 }

@@ -63,6 +63,8 @@ struct Node {
     void updateAffinities(const Node& other);
     bool contentDiffers(const Node& other) const;
     bool differsInContent(const Node& other) const { return contentDiffers(other); }
+    // The content comparison without the centre and the affinities, which a move changes.
+    bool differsBesidesPlace(const Node& other) const;
 
     friend bool operator==(const Node& a, const Node& b) { return a.uid == b.uid; }
     friend bool operator!=(const Node& a, const Node& b) { return !(a == b); }

@@ -176,12 +176,13 @@ TEST(Node, ContentDiffersOnEveryComparedFieldButNotOnModifiedTimestamp)
     const struct {
         const char* field;
         Change change;
+        bool place = false; // a move changes it, so the comparison besides the place skips it
     } cases[] = {
         { "uid", [](Node& n) { n.uid = 401; } },
         { "parentUID", [](Node& n) { n.parentUID = 1; } },
         { "childrenUIDs", [](Node& n) { n.childrenUIDs = { 1 }; } },
-        { "center.x", [](Node& n) { n.center.setX(1); } },
-        { "center.y", [](Node& n) { n.center.setY(1); } },
+        { "center.x", [](Node& n) { n.center.setX(1); }, true },
+        { "center.y", [](Node& n) { n.center.setY(1); }, true },
         { "size.width", [](Node& n) { n.size.setWidth(1); } },
         { "size.height", [](Node& n) { n.size.setHeight(1); } },
         { "autoSize", [](Node& n) { n.autoSize = false; } },
@@ -194,8 +195,8 @@ TEST(Node, ContentDiffersOnEveryComparedFieldButNotOnModifiedTimestamp)
         { "childrenShouldInheritShape", [](Node& n) { n.childrenShouldInheritShape = true; } },
         { "style", [](Node& n) { n.style.isUnderlined = true; } },
         { "createdTimestamp", [](Node& n) { n.createdTimestamp = 1000.25; } },
-        { "horizontalAffinity", [](Node& n) { n.horizontalAffinity = HorizontalAffinity::left; } },
-        { "verticalAffinity", [](Node& n) { n.verticalAffinity = VerticalAffinity::above; } },
+        { "horizontalAffinity", [](Node& n) { n.horizontalAffinity = HorizontalAffinity::left; }, true },
+        { "verticalAffinity", [](Node& n) { n.verticalAffinity = VerticalAffinity::above; }, true },
         { "layoutOptions", [](Node& n) { n.layoutOptions = LayoutOptions(); } },
     };
     for (const auto& c : cases) {
@@ -203,12 +204,15 @@ TEST(Node, ContentDiffersOnEveryComparedFieldButNotOnModifiedTimestamp)
         c.change(changed);
         EXPECT_TRUE(changed.contentDiffers(base)) << c.field;
         EXPECT_TRUE(base.contentDiffers(changed)) << c.field;
+        EXPECT_EQ(changed.differsBesidesPlace(base), !c.place) << c.field;
+        EXPECT_EQ(base.differsBesidesPlace(changed), !c.place) << c.field;
     }
 
     Node stamped = base;
     stamped.modifiedTimestamp = 5;
     EXPECT_FALSE(stamped.contentDiffers(base));
     EXPECT_FALSE(base.contentDiffers(base));
+    EXPECT_FALSE(stamped.differsBesidesPlace(base));
 }
 
 TEST(Node, ContentComparisonOfImagesAndLayoutOptions)

@@ -406,35 +406,37 @@ bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, 
         || layer.bounds() != geometry::integral(QRectF(layer.bounds().topLeft(), node.size)))
         return false;
     const bool shown = layer.holdsSyncedNode() && !recordChanged;
-    if (!shown && layer.node().differsInContent(node)) {
+    if (!shown) {
         // The copy must be the record's layer copy but perhaps for the centre: the record with the
-        // affinities its centre gives it beside its parent. Worked out on the copy itself, which
-        // is put back when it is not; a moved copy takes the record's centre and stamp.
+        // affinities its centre gives it beside its parent. One pass over both records proves the
+        // rest the same; a moved copy takes the record's centre and stamp.
         Node& copy = layer.editableNode();
+        // A NaN centre never equals itself, so such a record always counts as changed content.
+        if (!(node.center.x() == node.center.x()) || !(node.center.y() == node.center.y())
+            || copy.differsBesidesPlace(node))
+            return false;
         const QPointF centre = copy.center;
         const HorizontalAffinity horizontal = copy.horizontalAffinity;
         const VerticalAffinity vertical = copy.verticalAffinity;
-        copy.center = node.center;
-        copy.horizontalAffinity = node.horizontalAffinity;
-        copy.verticalAffinity = node.verticalAffinity;
-        const Node* parent = parents.of(node);
-        bool same = !copy.differsInContent(node);
-        if (same) {
+        const bool older = !(centre.x() == node.center.x()) || !(centre.y() == node.center.y());
+        if (older || horizontal != node.horizontalAffinity || vertical != node.verticalAffinity) {
+            // Worked out on the copy itself, which is put back when it is not the layer copy.
+            const Node* parent = parents.of(node);
+            copy.center = node.center;
+            copy.horizontalAffinity = node.horizontalAffinity;
+            copy.verticalAffinity = node.verticalAffinity;
             if (parent)
                 copy.updateAffinities(*parent);
-            same = copy.horizontalAffinity == horizontal && copy.verticalAffinity == vertical;
+            if (copy.horizontalAffinity != horizontal || copy.verticalAffinity != vertical
+                || (older && typeBeside(node, parent) != layer.nodeType())) {
+                copy.center = centre;
+                copy.horizontalAffinity = horizontal;
+                copy.verticalAffinity = vertical;
+                return false;
+            }
+            if (older)
+                copy.modifiedTimestamp = node.modifiedTimestamp;
         }
-        const bool older = !(centre.x() == node.center.x()) || !(centre.y() == node.center.y());
-        if (same && older && typeBeside(node, parent) != layer.nodeType())
-            same = false;
-        if (!same) {
-            copy.center = centre;
-            copy.horizontalAffinity = horizontal;
-            copy.verticalAffinity = vertical;
-            return false;
-        }
-        if (older)
-            copy.modifiedTimestamp = node.modifiedTimestamp;
     }
     const bool moved = !(layer.position().x() == node.center.x()) || !(layer.position().y() == node.center.y());
     layer.setHoldsSyncedNode(true);

@@ -268,10 +268,11 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
 {
     // Most nodes move by a different step, a few stay; with a new child or without one the moved
     // layers are only placed, also when a whole subtree went or moved to another parent of a tree
-    // with the same options. A subtree moved into a vertical tree takes that tree's options.
-    enum class Change { movesOnly, newChild, subtreeGone, subtreeMoved, subtreeToOtherTree };
-    for (const Change change :
-        { Change::movesOnly, Change::newChild, Change::subtreeGone, Change::subtreeMoved, Change::subtreeToOtherTree }) {
+    // with the same options. A subtree moved into a vertical tree takes that tree's options; a
+    // node moved across its parent takes new affinities, and a moved one retitled its new title.
+    enum class Change { movesOnly, newChild, subtreeGone, subtreeMoved, subtreeToOtherTree, crossedAndRetitled };
+    for (const Change change : { Change::movesOnly, Change::newChild, Change::subtreeGone, Change::subtreeMoved,
+             Change::subtreeToOtherTree, Change::crossedAndRetitled }) {
         SCOPED_TRACE(int(change));
         const bool withChild = change == Change::newChild;
         KLProject moved = project;
@@ -300,6 +301,14 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
             changes.push_back(shifted);
         }
         moved.graph.updateNodes(changes);
+        if (change == Change::crossedAndRetitled) {
+            Node crossed = byTitle(moved, QStringLiteral("First idea"));
+            const Node parent = *moved.graph.node(*crossed.parentUID);
+            crossed.center = parent.center * 2.0 - crossed.center;
+            Node retitled = byTitle(moved, QStringLiteral("Second idea"));
+            retitled.title = QStringLiteral("Renamed idea");
+            moved.graph.updateNodes({ crossed, retitled });
+        }
         if (withChild) {
             const Node parent = byTitle(moved, QStringLiteral("Second idea"));
             moved.graph.createNode(
