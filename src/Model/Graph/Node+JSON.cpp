@@ -253,18 +253,6 @@ QByteArray nodesPropertyList(const QList<Node>& nodes)
 
 namespace {
 
-template <typename E, std::size_t N>
-const QStringList& caseNames(const E (&cases)[N])
-{
-    static const QStringList names = [&cases] {
-        QStringList list;
-        for (const E c : cases)
-            list.append(name(c));
-        return list;
-    }();
-    return names;
-}
-
 // decodeNode's reading of a node in place, for nodes exactly as a copy writes them; none for
 // anything else (a missing or mistyped key, a picture, layout options, a missing timestamp),
 // which decodeNode then reads with its own result or error. Keep the two in step.
@@ -360,14 +348,17 @@ std::optional<Node> readPlainNode(const PropertyListView& list, quint64 object, 
             return std::nullopt;
         childrenUIDs.append(list.integer(child));
     }
-    const auto shape = oneCase("shape", caseNames(allNodeShapes));
+    static const QStringList shapeNames = caseNames(allNodeShapes);
+    static const QStringList horizontalNames = caseNames(allHorizontalAffinities);
+    static const QStringList verticalNames = caseNames(allVerticalAffinities);
+    const auto shape = oneCase("shape", shapeNames);
     const auto autoSize = flag("autoSize");
     const auto isFolded = optionalFlag("isFolded");
     const auto created = timestamp("createdTimestamp");
     const auto modified = timestamp("modifiedTimestamp");
     const auto inheritShape = optionalFlag("childrenShouldInheritShape");
-    const auto horizontal = oneCase("horizontalAffinity", caseNames(allHorizontalAffinities));
-    const auto vertical = oneCase("verticalAffinity", caseNames(allVerticalAffinities));
+    const auto horizontal = oneCase("horizontalAffinity", horizontalNames);
+    const auto vertical = oneCase("verticalAffinity", verticalNames);
     if (!shape || !autoSize || !isFolded || !created || !modified || !inheritShape || !horizontal || !vertical)
         return std::nullopt;
 

@@ -166,15 +166,22 @@ E decodeCase(const JsonValue& value, std::initializer_list<std::pair<const char*
     return (cases.begin() + decodeCaseIndex(value, names, codingPath))->second;
 }
 
-// An enumeration whose cases are listed in `cases`, each named by the name(E) found next to E.
+// The names of the cases listed in `cases`, each given by the name(E) found next to E.
 template <typename E, std::size_t N>
-E decodeNamedCase(const JsonValue& value, const E (&cases)[N], const QStringList& codingPath)
+QStringList caseNames(const E (&cases)[N])
 {
     QStringList names;
     names.reserve(qsizetype(N));
     for (const E c : cases)
         names.append(name(c));
-    return cases[decodeCaseIndex(value, names, codingPath)];
+    return names;
+}
+
+// An enumeration whose cases are listed in `cases`, each named by the name(E) found next to E.
+template <typename E, std::size_t N>
+E decodeNamedCase(const JsonValue& value, const E (&cases)[N], const QStringList& codingPath)
+{
+    return cases[decodeCaseIndex(value, caseNames(cases), codingPath)];
 }
 
 template <typename E>

@@ -211,12 +211,7 @@ std::optional<NodeStyle> readPlainNodeStyle(const PropertyListView& list, quint6
     if (!font)
         return std::nullopt;
     const auto imagePosition = PropertyListView::find(entries, "imagePosition");
-    static const QStringList positionNames = [] {
-        QStringList names;
-        for (const ImagePosition position : allImagePositions)
-            names.append(name(position));
-        return names;
-    }();
+    static const QStringList positionNames = caseNames(allImagePositions);
     const auto position = imagePosition ? readPlainCaseIndex(list, *imagePosition, positionNames) : std::nullopt;
     if (!position)
         return std::nullopt;
