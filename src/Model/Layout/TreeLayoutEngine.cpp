@@ -189,20 +189,21 @@ double downwardPush(const Box& a, const Box& b)
 
 // Pushes each later sibling subtree below the one before it plus `verticalDistance`, children's
 // levels before their parents'. The pushes are whole points and summed per node before they are
-// added to its centre.
+// added to its centre. A node no push reaches keeps its centre untouched (adding zero would turn
+// -0 into 0): its sum is -0, which no push makes (they are never negative) and which adding
+// anything else leaves behind, so the sign of the sum says whether any push was made.
 void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalDistance)
 {
     const int count = tree.size();
     if (count == 0)
         return;
-    // Every entry is written before it is read (the lists are made unwritten): a node's box, push
-    // and mark once its parent's level is settled, which in reverse tree order comes before the
+    // Every entry is written before it is read (the lists are made unwritten): a node's box and
+    // push once its parent's level is settled, which in reverse tree order comes before the
     // parent's own box is needed; the start's here.
     WorkList<SubtreeBox> boxes(static_cast<size_t>(count));
     WorkList<double> push(static_cast<size_t>(count));
-    WorkList<char> pushed(static_cast<size_t>(count));
-    push[0] = 0.0;
-    pushed[0] = 0;
+    constexpr double none = -0.0;
+    push[0] = none;
     // Reverse tree order settles every subtree before its parent's level.
     for (int index = count - 1; index >= 0; --index) {
         SubtreeBox box = SubtreeBox::empty();
@@ -214,11 +215,9 @@ void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalD
                 above.y = above.y + verticalDistance;
                 const double distance = downwardPush(boxes[size_t(child)].box(), above);
                 push[size_t(child)] = distance;
-                pushed[size_t(child)] = 1;
                 boxes[size_t(child)].moveDown(distance);
             } else {
-                push[size_t(child)] = 0.0;
-                pushed[size_t(child)] = 0;
+                push[size_t(child)] = none;
             }
             box.addBox(boxes[size_t(child)]);
             previous = child;
@@ -226,14 +225,12 @@ void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalD
         boxes[size_t(index)] = box;
     }
 
-    // In tree order each node's push becomes the sum of the pushes down to it, and its mark whether
-    // any of them was made; its parent's already are.
+    // In tree order each node's push becomes the sum of the pushes down to it; its parent's already is.
     for (int index = 1; index < count; ++index) {
-        const int parent = tree.treeParent(index);
-        push[size_t(index)] = push[size_t(parent)] + push[size_t(index)];
-        pushed[size_t(index)] = pushed[size_t(parent)] || pushed[size_t(index)];
-        if (pushed[size_t(index)])
-            centers[size_t(index)].setY(centers[size_t(index)].y() + push[size_t(index)]);
+        const double sum = push[size_t(tree.treeParent(index))] + push[size_t(index)];
+        push[size_t(index)] = sum;
+        if (!std::signbit(sum))
+            centers[size_t(index)].setY(centers[size_t(index)].y() + sum);
     }
 }
 
@@ -270,35 +267,33 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
     // a parent stays, with its descendants. Along the sibling axis: children side by side, the row
     // centred on the parent; a node without a parentUID sits at the start's own sibling coordinate,
     // every other start at 0.
-    WorkList<QPointF> centers(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        centers[size_t(i)] = tree.center(i);
     // Made unwritten: every node but the start is a child of one that comes before it, which
-    // writes its sibling coordinate, and marks it left alone or not in its own step.
+    // writes its sibling coordinate into its centre, and marks it left alone or not in its own step.
+    WorkList<QPointF> centers(static_cast<size_t>(count));
     WorkList<char> leftAlone(static_cast<size_t>(count));
-    WorkList<double> siblingCoordinate(static_cast<size_t>(count));
-    if (count > 0) {
+    if (count > 0)
         leftAlone[0] = 0;
-        siblingCoordinate[0] = 0.0;
-    }
     const bool underlinesApply = axes.depthAlongX;
     const double underlineDistance = axes.verticalDistance;
     for (int i = 0; i < count; ++i) {
-        double depth = axes.depth(centers[size_t(i)]);
+        double depth = axes.depth(tree.center(i));
         if (i > 0) {
             const int parent = leftAlone[size_t(tree.treeParent(i))] ? -1 : tree.parentByUID(i);
             leftAlone[size_t(i)] = parent < 0;
             if (parent >= 0) {
-                const double parentDepth = axes.depth(centers[size_t(parent)]);
+                // A parent named out of tree order (a damaged tree) is not placed yet: its depth is
+                // still the one it came with.
+                const double parentDepth
+                    = parent < i ? axes.depth(centers[size_t(parent)]) : axes.depth(tree.center(parent));
                 const double parentHalf = axes.depthSize(tree.nodeSize(parent)) * 0.5;
                 const double half = axes.depthSize(tree.nodeSize(i)) * 0.5;
                 depth = direction == Direction::ascending ? ((parentDepth + parentHalf) + depthDistance) + half
                                                           : ((parentDepth - parentHalf) - depthDistance) - half;
             }
         }
-        if (!tree.hasParentUID(i))
-            siblingCoordinate[size_t(i)] = rootCoordinate;
-        const double own = siblingCoordinate[size_t(i)];
+        double own = rootCoordinate;
+        if (tree.hasParentUID(i))
+            own = i > 0 ? axes.sibling(centers[size_t(i)]) : 0.0;
         QPointF center = axes.point(depth, own);
         // The underline sits where the middle of the node would: half the padded height up, one
         // distance down, which leaves the node's own bottom edge on the line.
@@ -311,11 +306,19 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
             continue;
         double position = childExtents[size_t(i)] * -0.5;
         for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child)) {
-            siblingCoordinate[size_t(child)] = (extent[size_t(child)] * 0.5 + position) + own;
+            centers[size_t(child)] = axes.point(0.0, (extent[size_t(child)] * 0.5 + position) + own);
             position = position + extent[size_t(child)];
         }
     }
 
+    return centers;
+}
+
+// The directional layout with its sibling subtrees separated where the axes ask for it. The
+// separation runs once the placing lists are given back, so it writes into memory they warmed.
+WorkList<QPointF> layOut(const FlatTree& tree, Direction direction, const Axes& axes)
+{
+    WorkList<QPointF> centers = placeDirectionally(tree, direction, axes);
     if (axes.depthAlongX)
         separate(tree, centers, axes.verticalDistance);
     return centers;
@@ -340,7 +343,7 @@ LaidOutTree layoutDirectional(const Node& start, const RecordSource& source, Dir
     FlatTree tree;
     RecordIndex index(source);
     tree.appendSubtree(startRecord, -1, index);
-    const WorkList<QPointF> centers = placeDirectionally(tree, direction, axes);
+    const WorkList<QPointF> centers = layOut(tree, direction, axes);
     result.reserve(tree.size());
     appendPlacements(result, tree, centers, 0);
     return result;
@@ -375,8 +378,8 @@ LaidOutTree layoutBalanced(const Node& start, const RecordSource& source, const 
     LaidOutTree result(source.graph(), currentTimestamp());
     result.reserve(descendingSide.size() + ascendingSide.size() - 1);
     result.append({ result.hold(start), start.uid, start.center, start.center, start.createdTimestamp < 0.0 });
-    appendPlacements(result, descendingSide, placeDirectionally(descendingSide, Direction::descending, axes), 1);
-    appendPlacements(result, ascendingSide, placeDirectionally(ascendingSide, Direction::ascending, axes), 1);
+    appendPlacements(result, descendingSide, layOut(descendingSide, Direction::descending, axes), 1);
+    appendPlacements(result, ascendingSide, layOut(ascendingSide, Direction::ascending, axes), 1);
     return result;
 }
 
