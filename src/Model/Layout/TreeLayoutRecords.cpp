@@ -124,7 +124,9 @@ bool RecordIndex::refreshTable()
         return false;
     const size_t slotCount = std::max(m_table.flags.size(), m_taken.size());
     if (slotCount > m_table.flags.size()) {
-        m_table.entries.resize(slotCount);
+        m_table.geometry.resize(slotCount);
+        m_table.records.resize(slotCount);
+        m_table.uids.resize(slotCount);
         m_table.parentUIDs.resize(slotCount);
         m_table.flags.resize(slotCount, 0);
         m_table.childRanges.resize(slotCount);
@@ -215,7 +217,9 @@ void RecordIndex::fillTable()
     // The kept table's memory is taken over, so only what changes size is fresh.
     m_table.isFilled = false;
     m_table.filledFrom = Graph::NodeBin();
-    m_table.entries.resize(slotCount);
+    m_table.geometry.resize(slotCount);
+    m_table.records.resize(slotCount);
+    m_table.uids.resize(slotCount);
     m_table.parentUIDs.resize(slotCount);
     m_table.flags.assign(slotCount, 0);
     m_table.childRanges.resize(slotCount);
@@ -269,7 +273,7 @@ void RecordIndex::fillTable()
 bool RecordIndex::file(size_t slot, const Node& record)
 {
     std::uint8_t& flags = m_table.flags[slot];
-    TableEntry& entry = m_table.entries[slot];
+    NodeID& uid = m_table.uids[slot];
     ChildRange& range = m_table.childRanges[slot];
     const qsizetype count = record.childrenUIDs.size();
     // A list filed before is overwritten where it fits.
@@ -282,13 +286,14 @@ bool RecordIndex::file(size_t slot, const Node& record)
         std::copy(record.childrenUIDs.cbegin(), record.childrenUIDs.cend(), m_table.childIDs.begin() + qsizetype(first));
     else
         m_table.childIDs.insert(m_table.childIDs.end(), record.childrenUIDs.cbegin(), record.childrenUIDs.cend());
-    if ((flags & RecordTable::filledEntry) && entry.uid != m_low + NodeID(slot))
+    if ((flags & RecordTable::filledEntry) && uid != m_low + NodeID(slot))
         --m_table.misfiled;
-    entry.record = &record;
-    entry.uid = record.uid;
+    m_table.records[slot] = &record;
+    uid = record.uid;
     m_table.parentUIDs[slot] = record.parentUID.value_or(0);
-    entry.center = record.center;
-    entry.size = record.size;
+    EntryGeometry& geometry = m_table.geometry[slot];
+    geometry.center = record.center;
+    geometry.size = record.size;
     range = { quint32(first), quint32(count) };
     if (record.uid != m_low + NodeID(slot))
         ++m_table.misfiled;
@@ -306,7 +311,7 @@ bool RecordIndex::file(size_t slot, const Node& record)
 void RecordIndex::unfile(size_t slot)
 {
     std::uint8_t& flags = m_table.flags[slot];
-    if ((flags & RecordTable::filledEntry) && m_table.entries[slot].uid != m_low + NodeID(slot))
+    if ((flags & RecordTable::filledEntry) && m_table.uids[slot] != m_low + NodeID(slot))
         --m_table.misfiled;
     flags = 0;
 }
@@ -337,10 +342,9 @@ void RecordIndex::prefetchDependents(const Node* record)
 
 void FlatTree::reserve(qsizetype count)
 {
-    reserveLarge(m_records, count);
-    reserveLarge(m_uids, count);
-    reserveLarge(m_centers, count);
-    reserveLarge(m_sizes, count);
+    reserveLarge(m_refs, count);
+    // Only walks without the table fill this far, but growing it would copy every entry made.
+    reserveLarge(m_own, count);
     reserveLarge(m_parents, count);
     reserveLarge(m_firstChildren, count);
     reserveLarge(m_lastChildren, count);
@@ -348,9 +352,8 @@ void FlatTree::reserve(qsizetype count)
     reserveLarge(m_flags, count);
 }
 
-int FlatTree::add(const RecordFields& fields, int parent)
+void FlatTree::pushOwn(const RecordFields& fields, int parent)
 {
-    const int index = size();
     std::uint8_t flags = 0;
     if (fields.hasParentUID)
         flags |= hasParentFlag;
@@ -360,36 +363,77 @@ int FlatTree::add(const RecordFields& fields, int parent)
         flags |= underlinedFlag;
     if (fields.unstamped)
         flags |= unstampedFlag;
-    if (fields.hasParentUID && parent >= 0 && m_uids[size_t(parent)] == fields.parentUID)
+    if (fields.hasParentUID && parent >= 0 && uid(parent) == fields.parentUID)
         flags |= parentIsTreeParentFlag;
-    m_records.push_back(fields.record);
-    m_uids.push_back(fields.uid);
-    m_centers.push_back(fields.center);
-    m_sizes.push_back(fields.size);
+    OwnEntry entry;
+    entry.geometry.center = fields.center;
+    entry.geometry.size = fields.size;
+    entry.record = fields.record;
+    entry.uid = fields.uid;
+    entry.children = fields.children;
+    entry.childCount = fields.childCount;
+    m_refs.push_back(quint32(m_own.size()) | ownRef);
+    m_own.push_back(entry);
     m_parents.push_back(parent);
     m_firstChildren.push_back(-1);
     m_lastChildren.push_back(-1);
     m_nextSiblings.push_back(-1);
     m_flags.push_back(flags);
-    if (parent >= 0) {
-        int& last = m_lastChildren[size_t(parent)];
-        if (last < 0)
-            m_firstChildren[size_t(parent)] = index;
-        else
-            m_nextSiblings[size_t(last)] = index;
-        last = index;
-    }
+}
+
+void FlatTree::pushSlot(quint32 slot, int parent, const RecordIndex& index)
+{
+    const std::uint8_t table = index.slotFlags(slot);
+    std::uint8_t flags = table & tableFlags;
+    if (index.children(slot).count > 0)
+        flags |= listsChildrenFlag;
+    if ((table & RecordTable::hasParentEntry) && parent >= 0 && uid(parent) == index.parentUIDOfSlot(slot))
+        flags |= parentIsTreeParentFlag;
+    m_refs.push_back(slot);
+    m_parents.push_back(parent);
+    m_firstChildren.push_back(-1);
+    m_lastChildren.push_back(-1);
+    m_nextSiblings.push_back(-1);
+    m_flags.push_back(flags);
+}
+
+void FlatTree::link(int child, int parent)
+{
+    int& last = m_lastChildren[size_t(parent)];
+    if (last < 0)
+        m_firstChildren[size_t(parent)] = child;
+    else
+        m_nextSiblings[size_t(last)] = child;
+    last = child;
+}
+
+int FlatTree::add(const RecordFields& fields, int parent)
+{
+    const int index = size();
+    pushOwn(fields, parent);
+    if (parent >= 0)
+        link(index, parent);
     return index;
+}
+
+void FlatTree::readTableOf(const RecordIndex& index)
+{
+    // Filling the table during a walk may have moved its lists, so they are taken once it is over.
+    m_tableGeometry = index.slotGeometry();
+    m_tableRecords = index.slotRecords();
 }
 
 void FlatTree::appendSubtree(const Node* top, int parent, RecordIndex& index)
 {
     // Growing by doubling would copy the lists and fault in fresh memory at every step; room for
     // the whole map costs only what is written.
-    if (m_uids.capacity() < size_t(index.mapSize()))
+    if (m_refs.capacity() < size_t(index.mapSize()))
         reserve(index.mapSize());
+    // The walk reads the ids of slots it has taken.
+    m_low = index.low();
     if (!appendBreadthFirst(top, parent, index))
         appendDepthFirst(top, parent, index);
+    readTableOf(index);
 }
 
 bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& index)
@@ -398,26 +442,51 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
     // order, and each node's children come out side by side. For a sound tree it reaches the nodes
     // the depth-first walk does, under the same parents, and the layout of each is the same; a node
     // met twice, or one whose parentUID names another node, makes the results depend on the order,
-    // and then nothing is kept and the tree is walked depth first, as it always was.
+    // and then nothing is kept and the tree is walked depth first, as it always was. The tree's own
+    // lists are the walk's queue: the nodes found by searching the store until the index has its
+    // table, then the table's slots.
     const int base = size();
-    WorkList<std::pair<RecordFields, int>> searched;
-    WorkList<std::pair<quint32, int>> slotted;
-    bool sound = parent < 0 ? base == 0 : true;
-    const RecordFields topFields = RecordFields::of(*top);
-    if (sound && !index.take(topFields.uid))
+    const size_t ownBase = m_own.size();
+    if (parent < 0 && base != 0)
         return false;
-    if (sound) {
-        searched.emplace_back(topFields, parent);
-        sound = parent < 0 || !topFields.hasParentUID || topFields.parentUID == m_uids[size_t(parent)];
-    }
-    // The nodes found by searching the store, until the index has its table.
-    size_t at = 0;
+    const RecordFields topFields = RecordFields::of(*top);
+    if (!index.take(topFields.uid))
+        return false;
+    pushOwn(topFields, parent);
+    bool sound = parent < 0 || !topFields.hasParentUID || topFields.parentUID == uid(parent);
     RecordFields child;
-    for (; sound && at < searched.size() && !index.walksSlots(); ++at) {
-        const NodeID uid = searched[at].first.uid;
-        const NodeID* children = searched[at].first.children;
-        const qsizetype count = searched[at].first.childCount;
-        const int added = base + int(at);
+    for (int at = base; sound && at < size(); ++at) {
+        const quint32 ref = m_refs[size_t(at)];
+        const NodeID uid = this->uid(at);
+        const NodeID* children = nullptr;
+        qsizetype count = 0;
+        if (isOwn(ref)) {
+            const OwnEntry& entry = m_own[size_t(ref & ~ownRef)];
+            children = entry.children;
+            count = entry.childCount;
+        } else {
+            const RecordIndex::ChildRange range = index.children(ref);
+            children = index.childIDs() + range.first;
+            count = qsizetype(range.count);
+        }
+        if (index.walksSlots()) {
+            for (qsizetype i = 0; i < count; ++i) {
+                quint32 slot = 0;
+                if (!index.slotFor(children[i], slot))
+                    continue;
+                if (!index.takeSlot(slot)) {
+                    sound = false;
+                    break;
+                }
+                pushSlot(slot, at, index);
+                link(size() - 1, at);
+                if (!index.parentIsOrNone(slot, uid)) {
+                    sound = false;
+                    break;
+                }
+            }
+            continue;
+        }
         for (qsizetype i = 0; i < count; ++i) {
             if (!index.find(children[i], child))
                 continue;
@@ -425,55 +494,33 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
                 sound = false;
                 break;
             }
-            searched.emplace_back(child, added);
+            pushOwn(child, at);
+            link(size() - 1, at);
             if (child.hasParentUID && child.parentUID != uid) {
                 sound = false;
                 break;
             }
         }
     }
-    // The rest on the table's slots; the fields of all of them are copied afterwards.
-    if (sound && at < searched.size()) {
-        slotted.reserve(size_t(index.mapSize()));
-        for (size_t i = at; i < searched.size(); ++i)
-            slotted.emplace_back(index.slotOf(searched[i].first.uid), searched[i].second);
-        searched.resize(at);
-        for (size_t next = 0; sound && next < slotted.size(); ++next) {
-            const quint32 slot = slotted[next].first;
-            const NodeID uid = index.uidOfSlot(slot);
-            const int added = base + int(at + next);
-            const RecordIndex::ChildRange children = index.children(slot);
-            for (quint32 i = 0; i < children.count; ++i) {
-                quint32 childSlot = 0;
-                if (!index.slotFor(index.childID(children.first + i), childSlot))
-                    continue;
-                if (!index.takeSlot(childSlot)) {
-                    sound = false;
-                    break;
-                }
-                slotted.emplace_back(childSlot, added);
-                if (!index.parentIsOrNone(childSlot, uid)) {
-                    sound = false;
-                    break;
-                }
-            }
-        }
-    }
     if (!sound) {
-        for (const auto& [fields, under] : searched)
-            index.release(fields.uid);
-        for (const auto& [slot, under] : slotted)
-            index.releaseSlot(slot);
+        for (int i = base; i < size(); ++i) {
+            const quint32 ref = m_refs[size_t(i)];
+            if (isOwn(ref))
+                index.release(m_own[size_t(ref & ~ownRef)].uid);
+            else
+                index.releaseSlot(ref);
+        }
+        m_refs.resize(size_t(base));
+        m_own.resize(ownBase);
+        m_parents.resize(size_t(base));
+        m_firstChildren.resize(size_t(base));
+        m_lastChildren.resize(size_t(base));
+        m_nextSiblings.resize(size_t(base));
+        m_flags.resize(size_t(base));
         return false;
     }
-    for (const auto& [fields, under] : searched)
-        add(fields, under);
-    constexpr size_t ahead = 8;
-    for (size_t i = 0; i < slotted.size(); ++i) {
-        if (i + ahead < slotted.size())
-            index.prefetchSlot(slotted[i + ahead].first);
-        add(index.fieldsAt(slotted[i].first), slotted[i].second);
-    }
+    if (parent >= 0)
+        link(base, parent);
     return true;
 }
 
@@ -500,33 +547,27 @@ void FlatTree::appendDepthFirst(const Node* top, int parent, RecordIndex& index)
 
 void FlatTree::appendBySlots(const WorkList<std::pair<RecordFields, int>>& pending, RecordIndex& index)
 {
-    // The same walk as appendDepthFirst's, on slots: first the order and the parents, then the fields.
+    // The same walk as appendDepthFirst's, on slots.
     WorkList<std::pair<quint32, int>> waiting;
     waiting.reserve(pending.size());
     for (const auto& [fields, under] : pending)
         waiting.emplace_back(index.slotOf(fields.uid), under);
-    WorkList<std::pair<quint32, int>> order;
-    order.reserve(size_t(index.mapSize()) - size_t(size()));
-    int next = size();
+    const NodeID* childIDs = index.childIDs();
     while (!waiting.empty()) {
         const auto [slot, under] = waiting.back();
         waiting.pop_back();
         if (!index.takeSlot(slot))
             continue;
-        const int added = next++;
-        order.emplace_back(slot, under);
+        const int added = size();
+        pushSlot(slot, under, index);
+        if (under >= 0)
+            link(added, under);
         const RecordIndex::ChildRange children = index.children(slot);
         for (quint32 i = children.count; i-- > 0;) {
             quint32 childSlot = 0;
-            if (index.slotFor(index.childID(children.first + i), childSlot))
+            if (index.slotFor(childIDs[children.first + i], childSlot))
                 waiting.emplace_back(childSlot, added);
         }
-    }
-    constexpr size_t ahead = 8;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i + ahead < order.size())
-            index.prefetchSlot(order[i + ahead].first);
-        add(index.fieldsAt(order[i].first), order[i].second);
     }
 }
 

@@ -61,15 +61,12 @@ struct RecordFields
     }
 };
 
-// One record's fields; its parent's id and child list are in lists of their own, which the walk
-// reads before the rest.
-struct TableEntry
+// Where one record's node sits and how large it is: all the layout passes read of most nodes.
+struct EntryGeometry
 {
     // Left unwritten when made: only filled entries are read.
-    TableEntry() { }
+    EntryGeometry() { }
 
-    const Node* record;
-    NodeID uid;
     QPointF center;
     QSizeF size;
 };
@@ -96,7 +93,11 @@ struct RecordTable
     Graph::NodeBin filledFrom;
     bool isFilled = false;
     NodeID low = 0;
-    WorkList<TableEntry> entries;
+    // One record's fields by slot, each kind in a list of its own, so that a pass reads only what
+    // it needs; unwritten until filed.
+    WorkList<EntryGeometry> geometry;
+    WorkList<const Node*> records;
+    WorkList<NodeID> uids;
     WorkList<NodeID> parentUIDs;
     WorkList<std::uint8_t> flags;
     WorkList<ChildRange> childRanges;
@@ -183,24 +184,13 @@ public:
     }
     using ChildRange = treelayout::ChildRange;
     ChildRange children(quint32 slot) const { return m_table.childRanges[slot]; }
-    NodeID childID(quint32 at) const { return m_table.childIDs[at]; }
-    void prefetchSlot(quint32 slot) const
-    {
-#if defined(__GNUC__)
-        // An entry may straddle two lines.
-        const char* entry = reinterpret_cast<const char*>(&m_table.entries[slot]);
-        __builtin_prefetch(entry);
-        __builtin_prefetch(entry + sizeof(TableEntry) - 1);
-#else
-        Q_UNUSED(slot);
-#endif
-    }
-    RecordFields fieldsAt(quint32 slot) const
-    {
-        RecordFields fields;
-        fromTable(slot, fields);
-        return fields;
-    }
+    const NodeID* childIDs() const { return m_table.childIDs.data(); }
+    // The table's flags of a slot, RecordTable::EntryFlag.
+    std::uint8_t slotFlags(quint32 slot) const { return m_table.flags[slot]; }
+    NodeID parentUIDOfSlot(quint32 slot) const { return m_table.parentUIDs[slot]; }
+    NodeID low() const { return m_low; }
+    const EntryGeometry* slotGeometry() const { return m_table.geometry.data(); }
+    const Node* const* slotRecords() const { return m_table.records.data(); }
 
 private:
     // Unsigned, as the distance between two ids can exceed the largest id.
@@ -211,15 +201,15 @@ private:
         const std::uint8_t flags = m_table.flags[slot];
         if (!(flags & RecordTable::filledEntry))
             return false;
-        const TableEntry& entry = m_table.entries[slot];
+        const EntryGeometry& geometry = m_table.geometry[slot];
         const ChildRange range = m_table.childRanges[slot];
-        fields.record = entry.record;
+        fields.record = m_table.records[slot];
         fields.children = m_table.childIDs.data() + range.first;
         fields.childCount = range.count;
-        fields.uid = entry.uid;
+        fields.uid = m_table.uids[slot];
         fields.parentUID = m_table.parentUIDs[slot];
-        fields.center = entry.center;
-        fields.size = entry.size;
+        fields.center = geometry.center;
+        fields.size = geometry.size;
         fields.hasParentUID = (flags & RecordTable::hasParentEntry) != 0;
         fields.underlined = (flags & RecordTable::underlinedEntry) != 0;
         fields.unstamped = (flags & RecordTable::unstampedEntry) != 0;
@@ -258,17 +248,26 @@ private:
 // One tree in depth-first order, each parent before its children, each id once, the start at
 // index 0. Built without recursion and stopping at ids already taken, so deep trees and damaged
 // links (cycles, a node listed by two parents) are walked safely; for a sound tree it holds exactly
-// the nodes of the subtree. The fields the passes read are copied out of the records once, each
-// into a list of its own.
+// the nodes of the subtree. A node reached through the index's table is kept as its slot there,
+// whose fields the passes read in place; any other node's fields are copied out of its record once.
+// The tree reads the table of the index it was walked with, which must outlive it.
 class FlatTree
 {
 public:
-    int size() const { return int(m_uids.size()); }
-    const Node& record(int index) const { return *m_records[size_t(index)]; }
-    const Node* recordPointer(int index) const { return m_records[size_t(index)]; }
-    NodeID uid(int index) const { return m_uids[size_t(index)]; }
-    QPointF center(int index) const { return m_centers[size_t(index)]; }
-    QSizeF nodeSize(int index) const { return m_sizes[size_t(index)]; }
+    int size() const { return int(m_refs.size()); }
+    const Node& record(int index) const { return *recordPointer(index); }
+    const Node* recordPointer(int index) const
+    {
+        const quint32 ref = m_refs[size_t(index)];
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].record : m_tableRecords[ref];
+    }
+    NodeID uid(int index) const
+    {
+        const quint32 ref = m_refs[size_t(index)];
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].uid : m_low + NodeID(ref);
+    }
+    QPointF center(int index) const { return geometry(index).center; }
+    QSizeF nodeSize(int index) const { return geometry(index).size; }
     bool hasParentUID(int index) const { return flag(index, hasParentFlag); }
     bool listsChildren(int index) const { return flag(index, listsChildrenFlag); }
     bool underlined(int index) const { return flag(index, underlinedFlag); }
@@ -293,34 +292,63 @@ public:
         if (!hasParentUID(index))
             return -1;
         // Only a damaged tree comes here, so the record itself is read.
-        return searchByUID(m_records[size_t(index)]->parentUID.value_or(0));
+        return searchByUID(recordPointer(index)->parentUID.value_or(0));
     }
 
 private:
+    // The flags the table keeps have the same values here.
     enum Flag : std::uint8_t {
-        hasParentFlag = 1,
-        listsChildrenFlag = 2,
-        underlinedFlag = 4,
-        parentIsTreeParentFlag = 8,
-        unstampedFlag = 16,
+        hasParentFlag = RecordTable::hasParentEntry,
+        underlinedFlag = RecordTable::underlinedEntry,
+        unstampedFlag = RecordTable::unstampedEntry,
+        listsChildrenFlag = 16,
+        parentIsTreeParentFlag = 32,
+    };
+    static constexpr std::uint8_t tableFlags = hasParentFlag | underlinedFlag | unstampedFlag;
+    // Marks a reference to a copied entry rather than a slot of the table. Slots and entries stay
+    // far below it: the table covers at most four slots a node, and no map of 2^29 nodes fits in
+    // memory.
+    static constexpr quint32 ownRef = quint32(1) << 31;
+
+    // The fields of a node reached by a search, or handed in.
+    struct OwnEntry
+    {
+        EntryGeometry geometry;
+        const Node* record;
+        NodeID uid;
+        const NodeID* children;
+        qsizetype childCount;
     };
 
+    static bool isOwn(quint32 ref) { return (ref & ownRef) != 0; }
+    const EntryGeometry& geometry(int index) const
+    {
+        const quint32 ref = m_refs[size_t(index)];
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].geometry : m_tableGeometry[ref];
+    }
     bool flag(int index, Flag which) const { return (m_flags[size_t(index)] & which) != 0; }
     int searchByUID(NodeID uid) const;
+    // Appends a node without linking it to its parent's children.
+    void pushOwn(const RecordFields& fields, int parent);
+    void pushSlot(quint32 slot, int parent, const RecordIndex& index);
+    void link(int child, int parent);
+    // Takes the index's table as the one its slots refer to.
+    void readTableOf(const RecordIndex& index);
     // False, with nothing added or taken, when the walk by levels could give another layout.
     bool appendBreadthFirst(const Node* top, int parent, RecordIndex& index);
     void appendDepthFirst(const Node* top, int parent, RecordIndex& index);
     void appendBySlots(const WorkList<std::pair<RecordFields, int>>& pending, RecordIndex& index);
 
-    WorkList<const Node*> m_records;
-    WorkList<NodeID> m_uids;
-    WorkList<QPointF> m_centers;
-    WorkList<QSizeF> m_sizes;
+    WorkList<quint32> m_refs;
+    WorkList<OwnEntry> m_own;
     WorkList<int> m_parents;
     WorkList<int> m_firstChildren;
     WorkList<int> m_lastChildren;
     WorkList<int> m_nextSiblings;
     WorkList<std::uint8_t> m_flags;
+    const EntryGeometry* m_tableGeometry = nullptr;
+    const Node* const* m_tableRecords = nullptr;
+    NodeID m_low = 0;
     mutable QHash<NodeID, int> m_indexByUID;
 };
 
