@@ -382,6 +382,7 @@ void Layer::willChange(LayerKey key)
 
 void Layer::didChange(LayerKey key)
 {
+    ownPropertyDidChange(key);
     changed(isPlacementKey(key) ? ChangeScope::placement : ChangeScope::appearance, changesExtent(key));
     if (m_pendingAction) {
         const std::unique_ptr<Animation> action = std::move(m_pendingAction);

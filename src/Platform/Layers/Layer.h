@@ -245,6 +245,8 @@ protected:
     // key (with the value before the change), records the change for drawing and notifies the tree.
     void willChange(LayerKey key);
     void didChange(LayerKey key);
+    // Told of every change of the layer's own properties, before the tree is.
+    virtual void ownPropertyDidChange(LayerKey key) { Q_UNUSED(key); }
     // Stores a property through willChange and didChange; false when the value was the same.
     template <typename T>
     bool assign(T& field, const T& value, LayerKey key)

@@ -241,6 +241,7 @@ void GraphView::syncNodeLayers()
     bool sameTrees = m_nodeSyncedBaseLayoutOptions == m_baseLayoutOptions;
     // The nodes whose layers go: there is a layer for every node of the map last shown.
     QSet<NodeID> departed;
+    bool sameNodes = true;
     if (!sameMap) {
         keys = keysChangedSince(m_nodeSyncedGraph);
         QSet<NodeID> arrived;
@@ -267,6 +268,7 @@ void GraphView::syncNodeLayers()
                     sameTrees = false;
             });
         }
+        sameNodes = departed.isEmpty() && arrived.isEmpty();
         for (const Node* node : relinked) {
             if (!sameTrees)
                 break;
@@ -283,40 +285,8 @@ void GraphView::syncNodeLayers()
     ParentLookup parents(m_graph);
     ChangedRecords touched(keys);
 
-    // Layers are made for new nodes here and those of nodes that are gone leave afterwards: the
-    // list ends the same (kept layers in their order, then the new ones), and a map without
-    // departures needs no search for them.
-    const std::size_t layersBefore = m_nodeLayers.size();
-    std::size_t kept = 0;
-    // The layers mostly stand in the graph's own order (new nodes have the newest ids), so the
-    // next layers in the list are tried before the cache; a few steps ahead skip departed nodes.
-    constexpr std::size_t lookAhead = 4;
-    std::size_t next = 0;
-    for (const Node& node : nodes) {
-        NodeLayer* found = nullptr;
-        for (std::size_t i = next; i < std::min(next + lookAhead, layersBefore); ++i) {
-            if (m_nodeLayers[i]->node().uid == node.uid) {
-                found = m_nodeLayers[i].get();
-                next = i + 1;
-                break;
-            }
-        }
-        if (!found) {
-            if (const auto cached = m_nodeLayerUIDCache.constFind(node.uid); cached != m_nodeLayerUIDCache.cend())
-                found = cached->get();
-        }
-        if (!found) {
-            TransactionScope scope(true);
-            std::shared_ptr<NodeLayer> layer = makeNodeLayer(node, selected, treeOptions.of(node), scale);
-            layer->setHoldsSyncedNode(true);
-            layer->setSyncPass(m_syncPass);
-            m_nodeLayers.push_back(layer);
-            m_wholeSyncedLayers.push_back(layer.get());
-            m_layer->addSublayer(layer);
-            continue;
-        }
-        ++kept;
-        NodeLayer& layer = *found;
+    // The refresh of a kept layer; nodes come in ascending order.
+    const auto refreshKept = [&](NodeLayer& layer, const Node& node) {
         // The copy's affinities follow the parent's place: a changed parent counts.
         const bool recordChanged
             = touched.containsNext(node.uid) || (node.parentUID && touched.contains(*node.parentUID));
@@ -324,7 +294,7 @@ void GraphView::syncNodeLayers()
         if (steady && sameTrees
             && placeQuickly(layer, node, selected.contains(node.uid), scale, recordChanged, options, parents)) {
             quick = true;
-            continue;
+            return;
         }
         m_wholeSyncedLayers.push_back(&layer);
         layer.setSyncPass(m_syncPass);
@@ -361,6 +331,55 @@ void GraphView::syncNodeLayers()
         layer.setHovered(hovered);
         button.setHidden(!hovered || layer.isBeingEdited());
         Transaction::commit();
+    };
+
+    const std::size_t layersBefore = m_nodeLayers.size();
+    std::size_t kept = 0;
+    if (const std::optional<std::vector<NodeID>> few = nodesToVisit(keys, sameNodes && sameTrees && steady, scale)) {
+        // Every other layer is as the last sync left it and would only be found so again.
+        for (const NodeID uid : *few) {
+            const Node* node = m_graph.nodePointer(uid);
+            const auto layer = m_nodeLayerUIDCache.constFind(uid);
+            if (node && layer != m_nodeLayerUIDCache.cend())
+                refreshKept(**layer, *node);
+        }
+        kept = layersBefore;
+        quick = quick || few->size() < layersBefore;
+    } else {
+        // Layers are made for new nodes here and those of nodes that are gone leave afterwards: the
+        // list ends the same (kept layers in their order, then the new ones), and a map without
+        // departures needs no search for them.
+        // The layers mostly stand in the graph's own order (new nodes have the newest ids), so the
+        // next layers in the list are tried before the cache; a few steps ahead skip departed nodes.
+        constexpr std::size_t lookAhead = 4;
+        std::size_t next = 0;
+        for (const Node& node : nodes) {
+            NodeLayer* found = nullptr;
+            for (std::size_t i = next; i < std::min(next + lookAhead, layersBefore); ++i) {
+                if (m_nodeLayers[i]->node().uid == node.uid) {
+                    found = m_nodeLayers[i].get();
+                    next = i + 1;
+                    break;
+                }
+            }
+            if (!found) {
+                if (const auto cached = m_nodeLayerUIDCache.constFind(node.uid); cached != m_nodeLayerUIDCache.cend())
+                    found = cached->get();
+            }
+            if (!found) {
+                TransactionScope scope(true);
+                std::shared_ptr<NodeLayer> layer = makeNodeLayer(node, selected, treeOptions.of(node), scale);
+                layer->setHoldsSyncedNode(true);
+                layer->setChangeLog(m_nodeLayerChangeLog);
+                layer->setSyncPass(m_syncPass);
+                m_nodeLayers.push_back(layer);
+                m_wholeSyncedLayers.push_back(layer.get());
+                m_layer->addSublayer(layer);
+                continue;
+            }
+            ++kept;
+            refreshKept(*found, node);
+        }
     }
 
     const std::size_t made = m_nodeLayers.size() - layersBefore;
@@ -387,11 +406,61 @@ void GraphView::syncNodeLayers()
         if (kept < layersBefore)
             m_branchEndsValid = false;
     }
+    m_nodesToRevisit.clear();
+    for (const NodeLayer* layer : m_wholeSyncedLayers)
+        m_nodesToRevisit.push_back(layer->node().uid);
+    m_nodeSyncedSelection = m_selectedNodeUIDs;
+    m_nodeSyncedScale = scale;
+    m_nodeLayersSyncedOnce = true;
     m_nodeSyncedGraph = m_graph;
     m_nodeSyncedBaseLayoutOptions = m_baseLayoutOptions;
     m_nodeSyncedInputs = inputs;
     m_quickLayersSynced = quick;
     m_nodeLayersFollowNodes = false;
+}
+
+std::optional<std::vector<NodeID>> GraphView::nodesToVisit(const QList<NodeID>& keys, bool eligible, double scale) const
+{
+    const NodeLayerChangeLog& log = *m_nodeLayerChangeLog;
+    const qsizetype count = m_graph.nodeBin().size();
+    if (!eligible || !m_nodeLayersSyncedOnce || log.overflowed() || !(scale == m_nodeSyncedScale)
+        || qsizetype(m_nodeLayers.size()) != count || m_nodeLayerUIDCache.size() != count)
+        return std::nullopt;
+    // Past this share of the map the walk over it costs less than finding each layer.
+    const std::size_t limit = std::max(std::size_t(count / 16), std::size_t(64));
+    if (std::size_t(keys.size()) + m_nodesToRevisit.size() + log.uids().size() > limit)
+        return std::nullopt;
+    std::vector<NodeID> uids(m_nodesToRevisit);
+    uids.insert(uids.end(), log.uids().cbegin(), log.uids().cend());
+    for (const NodeID key : keys) {
+        uids.push_back(key);
+        // The copies' affinities follow their parent's place: a changed record's children count as
+        // changed, those it had as well as those it has.
+        for (const Graph* graph : { &m_graph, &m_nodeSyncedGraph }) {
+            if (const Node* record = graph->nodePointer(key))
+                uids.insert(uids.end(), record->childrenUIDs.cbegin(), record->childrenUIDs.cend());
+        }
+        if (uids.size() > limit)
+            return std::nullopt;
+    }
+    // Marks that change, where the layer was not told already.
+    if (m_selectedNodeUIDs != m_nodeSyncedSelection) {
+        const QSet<NodeID> before(m_nodeSyncedSelection.cbegin(), m_nodeSyncedSelection.cend());
+        const QSet<NodeID> now(m_selectedNodeUIDs.cbegin(), m_selectedNodeUIDs.cend());
+        for (const NodeID uid : now) {
+            if (!before.contains(uid))
+                uids.push_back(uid);
+        }
+        for (const NodeID uid : before) {
+            if (!now.contains(uid))
+                uids.push_back(uid);
+        }
+        if (uids.size() > limit)
+            return std::nullopt;
+    }
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    return uids;
 }
 
 bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, double scale,

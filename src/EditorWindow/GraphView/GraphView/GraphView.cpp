@@ -269,6 +269,21 @@ void GraphView::updateLayers()
         m_backgroundLayer->setFrame(m_bounds);
     }
     updateGridLayer();
+    // The refresh's own changes to node layers are no changes behind its back; those it leaves
+    // are forgotten once it ends.
+    struct Pause {
+        NodeLayerChangeLog& log;
+        explicit Pause(NodeLayerChangeLog& log)
+            : log(log)
+        {
+            log.setPaused(true);
+        }
+        ~Pause()
+        {
+            log.setPaused(false);
+            log.clear();
+        }
+    } pause(*m_nodeLayerChangeLog);
     // Actions stay on: nodes moved by the model glide to their places and their branches follow.
     TransactionScope scope;
     syncBranchLayers();

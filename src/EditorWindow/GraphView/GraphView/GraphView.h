@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorWindow/GraphView/GraphView/GraphViewDelegate.h"
+#include "EditorWindow/GraphView/GraphView/NodeLayerChangeLog.h"
 #include "Model/Graph/NodeID.h"
 #include "Model/Graph/Affinity.h"
 #include "Model/Graph/Graph.h"
@@ -442,9 +443,20 @@ private:
     // Counts node syncs; the layers a sync placed or refreshed carry its count.
     quint64 m_syncPass = 0;
     bool m_quickLayersSynced = false;
+    // What a sync of a few changed records visits besides them: the layers changed behind the
+    // refresh's back, those the last sync refreshed whole (they may need it again, as an edited
+    // one does), and those whose selection mark changes. The rest are as the last sync left them.
+    std::shared_ptr<NodeLayerChangeLog> m_nodeLayerChangeLog = std::make_shared<NodeLayerChangeLog>();
+    std::vector<NodeID> m_nodesToRevisit;
+    QList<NodeID> m_nodeSyncedSelection;
+    double m_nodeSyncedScale = 0.0;
+    bool m_nodeLayersSyncedOnce = false;
     // The drag-state reset and branch pass of a reload after a sync that skipped some layers:
     // only layers it refreshed are reset, only branches with such an end or a moved one rebuilt.
     void updateSyncedLayerGeometry();
+    // The nodes whose layers a sync of the changed records `keys` must visit, ascending; none when
+    // it must walk the whole map (nodes came or went, trees or inputs changed, too many to find).
+    std::optional<std::vector<NodeID>> nodesToVisit(const QList<NodeID>& keys, bool eligible, double scale) const;
     // The sync of a kept layer when no more than its place may have changed; false leaves the
     // layer to the whole refresh.
     class ParentLookup;

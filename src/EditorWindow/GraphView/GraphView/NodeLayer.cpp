@@ -137,6 +137,8 @@ void NodeLayer::setupSublayers()
 
 void NodeLayer::setSelected(bool selected)
 {
+    if (m_isSelected != selected)
+        noteChange();
     m_isSelected = selected;
     if (m_isBeingEdited)
         return;
@@ -293,6 +295,12 @@ void NodeLayer::updateHoverButton(QPointF mouseLocation)
     const QRectF button(m_hoverButtonLayer->frame().topLeft() + f.topLeft(), m_hoverButtonLayer->bounds().size());
     m_hoverButtonLayer->setActive(geometry::containsPoint(button, mouseLocation));
     m_hoverButtonLayer->updateAppearance();
+}
+
+void NodeLayer::ownPropertyDidChange(LayerKey key)
+{
+    Q_UNUSED(key);
+    noteChange();
 }
 
 void NodeLayer::setContentsScale(double scale)

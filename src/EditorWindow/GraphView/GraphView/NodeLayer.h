@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorWindow/GraphView/GraphView/NodeLayerChangeLog.h"
 #include "Model/Foundation/TextMeasuring.h"
 #include "Model/Graph/Node.h"
 #include "Model/Graph/NodeType.h"
@@ -49,12 +50,15 @@ public:
     const Node& node() const { return m_node; }
     void setNode(const Node& node)
     {
+        noteChange();
         m_node = node;
+        noteChange();
         m_holdsSyncedNode = false;
     }
     // setNode with the copy's centre moved, without copying the record.
     void setNodeCenter(QPointF center)
     {
+        noteChange();
         m_node.center = center;
         m_holdsSyncedNode = false;
     }
@@ -62,23 +66,24 @@ public:
     // the sync of a moved node. Clears the mark as setNode does.
     Node& editableNode()
     {
+        noteChange();
         m_holdsSyncedNode = false;
         return m_node;
     }
     // The canvas's mark that the copy is the one its last refresh left; any setNode clears it.
     bool holdsSyncedNode() const { return m_holdsSyncedNode; }
-    void setHoldsSyncedNode(bool holds) { m_holdsSyncedNode = holds; }
+    void setHoldsSyncedNode(bool holds) { assignNoted(m_holdsSyncedNode, holds); }
     // The canvas's count of the node sync that last placed or refreshed the layer.
     quint64 syncPass() const { return m_syncPass; }
     void setSyncPass(quint64 pass) { m_syncPass = pass; }
     NodeType nodeType() const { return m_nodeType; }
-    void setNodeType(NodeType type) { m_nodeType = type; }
+    void setNodeType(NodeType type) { assignNoted(m_nodeType, type); }
     // The effective layout options of the node's tree.
     const LayoutOptions& layoutOptions() const { return m_layoutOptions; }
-    void setLayoutOptions(const LayoutOptions& options) { m_layoutOptions = options; }
+    void setLayoutOptions(const LayoutOptions& options) { assignNoted(m_layoutOptions, options); }
     // The title editor is open over the node.
     bool isBeingEdited() const { return m_isBeingEdited; }
-    void setBeingEdited(bool edited) { m_isBeingEdited = edited; }
+    void setBeingEdited(bool edited) { assignNoted(m_isBeingEdited, edited); }
     DockPointLocation hoverButtonDockPoint() const { return m_hoverButtonDockPoint; }
     void setHoverButtonDockPoint(DockPointLocation side) { m_hoverButtonDockPoint = side; }
     QPointF mouseLocation() const { return m_mouseLocation; }
@@ -93,7 +98,7 @@ public:
     void setFaded(bool faded) { m_isFaded = faded; }
     // Being dragged: content refreshes wait until the drag ends.
     bool isDragged() const { return m_isDragged; }
-    void setDragged(bool dragged) { m_isDragged = dragged; }
+    void setDragged(bool dragged) { assignNoted(m_isDragged, dragged); }
     bool isHovered() const { return m_isHovered; }
     void setHovered(bool hovered) { m_isHovered = hovered; }
     // The prospective attach target of a drag, shown through the shadow.
@@ -119,14 +124,32 @@ public:
     // lays out again only when the side changes. Never shows or hides the button.
     void updateHoverButton(QPointF mouseLocation);
 
+    // Where the layer tells of changes the canvas's refresh decides on; none by default.
+    void setChangeLog(std::shared_ptr<NodeLayerChangeLog> log) { m_changeLog = std::move(log); }
+
     void layoutSublayers() override;
     void setContentsScale(double scale) override;
     std::optional<Animation> actionForKey(LayerKey key) const override;
 
 protected:
     void setupSublayers();
+    void ownPropertyDidChange(LayerKey key) override;
 
 private:
+    void noteChange()
+    {
+        if (m_changeLog)
+            m_changeLog->note(m_node.uid);
+    }
+    template <typename T>
+    void assignNoted(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        noteChange();
+    }
+
     // The title and picture frames for the node copy, kept while nothing they depend on changes.
     const ContentFrames& contentFrames();
 
@@ -168,6 +191,7 @@ private:
     bool m_isHighlighted = false;
     bool m_holdsSyncedNode = false;
     quint64 m_syncPass = 0;
+    std::shared_ptr<NodeLayerChangeLog> m_changeLog;
     Node m_node;
 
     LineHeightKey m_lineHeightKey;

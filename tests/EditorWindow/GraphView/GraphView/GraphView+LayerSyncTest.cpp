@@ -351,6 +351,155 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
     }
 }
 
+// Every node layer and branch of `got` as `want` shows them.
+void expectSameLayers(const GraphView& got, const GraphView& want)
+{
+    const auto layers = layersByUID(got);
+    const auto expected = layersByUID(want);
+    ASSERT_EQ(layers.size(), expected.size());
+    for (const auto& [uid, wanted] : expected) {
+        const NodeLayer& a = *layers.at(uid);
+        const NodeLayer& b = *wanted;
+        SCOPED_TRACE(b.node().title.toStdString());
+        EXPECT_EQ(a.position(), b.position());
+        EXPECT_EQ(a.bounds(), b.bounds());
+        EXPECT_EQ(a.anchorPoint(), b.anchorPoint());
+        EXPECT_FALSE(a.node().differsInContent(b.node()));
+        EXPECT_EQ(a.node().center, b.node().center);
+        EXPECT_EQ(a.node().horizontalAffinity, b.node().horizontalAffinity);
+        EXPECT_EQ(a.node().verticalAffinity, b.node().verticalAffinity);
+        EXPECT_EQ(a.layoutOptions(), b.layoutOptions());
+        EXPECT_EQ(a.nodeType(), b.nodeType());
+        EXPECT_EQ(a.isSelected(), b.isSelected());
+        EXPECT_EQ(a.isBeingEdited(), b.isBeingEdited());
+        EXPECT_EQ(a.isDragged(), b.isDragged());
+        EXPECT_EQ(a.shadowOpacity(), b.shadowOpacity());
+        EXPECT_EQ(a.contentsScale(), b.contentsScale());
+        EXPECT_EQ(a.isHovered(), b.isHovered());
+        EXPECT_EQ(a.hoverButtonLayer()->isHidden(), b.hoverButtonLayer()->isHidden());
+        EXPECT_EQ(a.focusRingLayer()->isHidden(), b.focusRingLayer()->isHidden());
+        EXPECT_EQ(a.handleLayer()->isHidden(), b.handleLayer()->isHidden());
+        EXPECT_EQ(a.labelLayer()->string(), b.labelLayer()->string());
+        EXPECT_EQ(a.labelLayer()->frame(), b.labelLayer()->frame());
+        EXPECT_EQ(a.shapeLayer()->path(), b.shapeLayer()->path());
+    }
+    ASSERT_EQ(got.branchLayers().size(), want.branchLayers().size());
+    for (const std::shared_ptr<BranchLayer>& wanted : want.branchLayers()) {
+        const BranchLayer* found = branchTo(got, wanted->childNodeUID());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->parentDockPoint(), wanted->parentDockPoint());
+        EXPECT_EQ(found->childDockPoint(), wanted->childDockPoint());
+        EXPECT_EQ(found->childNodeOrigin(), wanted->childNodeOrigin());
+        EXPECT_EQ(found->path(), wanted->path());
+    }
+}
+
+TEST_F(LayerSyncFixture, AReloadOfAFewRecordsLeavesWhatAWholeRefreshOfEveryLayerDoes)
+{
+    // Two canvases meet the same changes of the map and of their layers; the second refreshes
+    // every layer whole at each reload (the pointer moves between two places far from every node),
+    // the first only what changed. Steps run in turn, so what one leaves the next one meets.
+    using Step = std::function<void(GraphView&, KLProject&)>;
+    const auto layerOf = [](GraphView& canvas, const QString& title, const KLProject& project) -> NodeLayer& {
+        return *canvas.nodeLayerUIDCache().value(byTitle(project, title).uid);
+    };
+    const auto update = [](KLProject& project, const QString& title, const std::function<void(Node&)>& change) {
+        Node node = byTitle(project, title);
+        change(node);
+        project.graph.updateNodes({ node });
+    };
+    struct Case {
+        const char* name;
+        Step step;
+    };
+    const Case cases[] = {
+        { "nothing changed", [](GraphView&, KLProject&) {} },
+        { "a retitled node grows",
+            [&](GraphView&, KLProject& p) {
+                update(p, QStringLiteral("Detail one"), [](Node& n) {
+                    n.title = QStringLiteral("Detail one, longer");
+                    n.size.rwidth() += 40.0;
+                });
+            } },
+        { "a node moved across its parent",
+            [&](GraphView&, KLProject& p) {
+                const Node parent = byTitle(p, QStringLiteral("Central topic"));
+                update(p, QStringLiteral("Second idea"), [&](Node& n) { n.center = parent.center * 2.0 - n.center; });
+            } },
+        { "a parent moved past its children",
+            [&](GraphView&, KLProject& p) {
+                update(p, QStringLiteral("First idea"), [](Node& n) { n.center += QPointF(600, 0); });
+            } },
+        { "the selection changes",
+            [](GraphView&, KLProject& p) {
+                p.selectNodes({ byTitle(p, QStringLiteral("Step")), byTitle(p, QStringLiteral("Detail two")) });
+            } },
+        { "the editor opens on a node",
+            [&](GraphView& canvas, KLProject& p) {
+                NodeLayer& layer = layerOf(canvas, QStringLiteral("Step"), p);
+                layer.setBeingEdited(true);
+                layer.updateEditingState();
+            } },
+        // Refreshed whole as long as it is edited, which hides its button again.
+        { "the edited layer's button shown behind the canvas's back",
+            [&](GraphView& canvas, KLProject& p) {
+                layerOf(canvas, QStringLiteral("Step"), p).hoverButtonLayer()->setHidden(false);
+            } },
+        { "the edited node is retitled", [&](GraphView&, KLProject& p) {
+             update(p, QStringLiteral("Step"), [](Node& n) { n.title = QStringLiteral("Step k"); });
+         } },
+        { "the editor closes",
+            [&](GraphView& canvas, KLProject& p) {
+                NodeLayer& layer = layerOf(canvas, QStringLiteral("Step k"), p);
+                layer.setBeingEdited(false);
+                layer.updateEditingState();
+            } },
+        { "a drag left its look on a layer",
+            [&](GraphView& canvas, KLProject& p) {
+                NodeLayer& layer = layerOf(canvas, QStringLiteral("Detail two"), p);
+                TransactionScope scope(true);
+                Node copy = layer.node();
+                copy.center += QPointF(80, 60);
+                layer.setNode(copy);
+                layer.setDragged(true);
+                layer.setShadowOpacity(0.3);
+                layer.setPosition(copy.center);
+                layer.setBounds(QRectF(0, 0, 100.3, 40.6));
+            } },
+        { "a layer deselected behind the canvas's back",
+            [&](GraphView& canvas, KLProject& p) { layerOf(canvas, QStringLiteral("Step k"), p).setSelected(false); } },
+        { "children reordered",
+            [&](GraphView&, KLProject& p) {
+                update(p, QStringLiteral("First idea"), [](Node& n) {
+                    std::reverse(n.childrenUIDs.begin(), n.childrenUIDs.end());
+                });
+            } },
+        { "a branch restyled",
+            [&](GraphView&, KLProject& p) {
+                update(p, QStringLiteral("Detail one, longer"), [](Node& n) { n.style.branchWidth = StrokeThickness::thickest; });
+            } },
+        { "nothing changed again", [](GraphView&, KLProject&) {} },
+    };
+    const QPointF away[] = { QPointF(-9000, -9000), QPointF(-9001, -9000) };
+    project.selectNodes({ byTitle(project, QStringLiteral("Step")) });
+    KLProject few = project;
+    KLProject whole = project;
+    const auto fewCanvas = canvasShowing(few);
+    const auto wholeCanvas = canvasShowing(whole);
+    fewCanvas->setMouseMoveLocation(away[0]);
+    push(*fewCanvas, few);
+    int turn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step(*fewCanvas, few);
+        c.step(*wholeCanvas, whole);
+        push(*fewCanvas, few);
+        wholeCanvas->setMouseMoveLocation(away[++turn % 2]);
+        push(*wholeCanvas, whole);
+        expectSameLayers(*fewCanvas, *wholeCanvas);
+    }
+}
+
 TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)
 {
     const auto canvas = canvasShowing(project);
