@@ -129,9 +129,10 @@ void GraphView::editTitle(const std::shared_ptr<NodeLayer>& layer, bool commitEv
 
     {
         TransactionScope scope(true);
+        // The marks still follow the list: an edited layer takes a mark without showing it, and
+        // the end of the editing shows them again.
         layer->setBeingEdited(true);
         layer->updateEditingState();
-        m_selectionMarksFollowList = false;
         const Node working = titleChanged ? autosize(shown, editingAnchor(shown)) : shown;
         m_nodeEditorFrame = editorFrame(working);
         placeNodeEditor();
