@@ -264,6 +264,50 @@ TEST_F(LayerSyncFixture, AReloadOfTheSameMapPutsBackWhatAGestureChangedOnTheLaye
     EXPECT_EQ(branchTo(*canvas, second.uid)->childNodeOrigin(), second.center);
 }
 
+// Every node layer and branch of `got` as `want` shows them.
+void expectSameLayers(const GraphView& got, const GraphView& want)
+{
+    const auto layers = layersByUID(got);
+    const auto expected = layersByUID(want);
+    ASSERT_EQ(layers.size(), expected.size());
+    for (const auto& [uid, wanted] : expected) {
+        const NodeLayer& a = *layers.at(uid);
+        const NodeLayer& b = *wanted;
+        SCOPED_TRACE(b.node().title.toStdString());
+        EXPECT_EQ(a.position(), b.position());
+        EXPECT_EQ(a.bounds(), b.bounds());
+        EXPECT_EQ(a.anchorPoint(), b.anchorPoint());
+        EXPECT_FALSE(a.node().differsInContent(b.node()));
+        EXPECT_EQ(a.node().center, b.node().center);
+        EXPECT_EQ(a.node().horizontalAffinity, b.node().horizontalAffinity);
+        EXPECT_EQ(a.node().verticalAffinity, b.node().verticalAffinity);
+        EXPECT_EQ(a.layoutOptions(), b.layoutOptions());
+        EXPECT_EQ(a.nodeType(), b.nodeType());
+        EXPECT_EQ(a.isSelected(), b.isSelected());
+        EXPECT_EQ(a.isBeingEdited(), b.isBeingEdited());
+        EXPECT_EQ(a.isDragged(), b.isDragged());
+        EXPECT_EQ(a.shadowOpacity(), b.shadowOpacity());
+        EXPECT_EQ(a.contentsScale(), b.contentsScale());
+        EXPECT_EQ(a.isHovered(), b.isHovered());
+        EXPECT_EQ(a.hoverButtonLayer()->isHidden(), b.hoverButtonLayer()->isHidden());
+        EXPECT_EQ(a.focusRingLayer()->isHidden(), b.focusRingLayer()->isHidden());
+        EXPECT_EQ(a.handleLayer()->isHidden(), b.handleLayer()->isHidden());
+        EXPECT_EQ(a.labelLayer()->string(), b.labelLayer()->string());
+        EXPECT_EQ(a.labelLayer()->frame(), b.labelLayer()->frame());
+        EXPECT_EQ(a.shapeLayer()->path(), b.shapeLayer()->path());
+    }
+    ASSERT_EQ(got.branchLayers().size(), want.branchLayers().size());
+    for (const std::shared_ptr<BranchLayer>& wanted : want.branchLayers()) {
+        const BranchLayer* found = branchTo(got, wanted->childNodeUID());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->parentNodeUID(), wanted->parentNodeUID());
+        EXPECT_EQ(found->parentDockPoint(), wanted->parentDockPoint());
+        EXPECT_EQ(found->childDockPoint(), wanted->childDockPoint());
+        EXPECT_EQ(found->childNodeOrigin(), wanted->childNodeOrigin());
+        EXPECT_EQ(found->path(), wanted->path());
+    }
+}
+
 TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
 {
     // Most nodes move by a different step, a few stay; with a new child or without one the moved
@@ -319,78 +363,8 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
         whole->setBounds(canvas->bounds());
         push(*whole, moved);
 
-        const auto layers = layersByUID(*canvas);
-        const auto expected = layersByUID(*whole);
-        ASSERT_EQ(layers.size(), expected.size());
-        for (const auto& [uid, want] : expected) {
-            const NodeLayer& got = *layers.at(uid);
-            SCOPED_TRACE(want->node().title.toStdString());
-            EXPECT_EQ(got.position(), want->position());
-            EXPECT_EQ(got.bounds(), want->bounds());
-            EXPECT_FALSE(got.node().differsInContent(want->node()));
-            EXPECT_EQ(got.layoutOptions(), want->layoutOptions());
-            EXPECT_EQ(got.nodeType(), want->nodeType());
-            EXPECT_EQ(got.isHovered(), want->isHovered());
-            EXPECT_EQ(got.hoverButtonLayer()->isHidden(), want->hoverButtonLayer()->isHidden());
-            EXPECT_EQ(got.labelLayer()->string(), want->labelLayer()->string());
-            EXPECT_EQ(got.labelLayer()->frame(), want->labelLayer()->frame());
-        }
         // A branch made anew for a moved child stands last; the branches are matched by child.
-        ASSERT_EQ(canvas->branchLayers().size(), whole->branchLayers().size());
-        for (const std::shared_ptr<BranchLayer>& wanted : whole->branchLayers()) {
-            const BranchLayer& want = *wanted;
-            const BranchLayer* found = branchTo(*canvas, want.childNodeUID());
-            ASSERT_NE(found, nullptr);
-            const BranchLayer& got = *found;
-            EXPECT_EQ(got.parentNodeUID(), want.parentNodeUID());
-            EXPECT_EQ(got.parentDockPoint(), want.parentDockPoint());
-            EXPECT_EQ(got.childDockPoint(), want.childDockPoint());
-            EXPECT_EQ(got.childNodeOrigin(), want.childNodeOrigin());
-            EXPECT_EQ(got.path(), want.path());
-        }
-    }
-}
-
-// Every node layer and branch of `got` as `want` shows them.
-void expectSameLayers(const GraphView& got, const GraphView& want)
-{
-    const auto layers = layersByUID(got);
-    const auto expected = layersByUID(want);
-    ASSERT_EQ(layers.size(), expected.size());
-    for (const auto& [uid, wanted] : expected) {
-        const NodeLayer& a = *layers.at(uid);
-        const NodeLayer& b = *wanted;
-        SCOPED_TRACE(b.node().title.toStdString());
-        EXPECT_EQ(a.position(), b.position());
-        EXPECT_EQ(a.bounds(), b.bounds());
-        EXPECT_EQ(a.anchorPoint(), b.anchorPoint());
-        EXPECT_FALSE(a.node().differsInContent(b.node()));
-        EXPECT_EQ(a.node().center, b.node().center);
-        EXPECT_EQ(a.node().horizontalAffinity, b.node().horizontalAffinity);
-        EXPECT_EQ(a.node().verticalAffinity, b.node().verticalAffinity);
-        EXPECT_EQ(a.layoutOptions(), b.layoutOptions());
-        EXPECT_EQ(a.nodeType(), b.nodeType());
-        EXPECT_EQ(a.isSelected(), b.isSelected());
-        EXPECT_EQ(a.isBeingEdited(), b.isBeingEdited());
-        EXPECT_EQ(a.isDragged(), b.isDragged());
-        EXPECT_EQ(a.shadowOpacity(), b.shadowOpacity());
-        EXPECT_EQ(a.contentsScale(), b.contentsScale());
-        EXPECT_EQ(a.isHovered(), b.isHovered());
-        EXPECT_EQ(a.hoverButtonLayer()->isHidden(), b.hoverButtonLayer()->isHidden());
-        EXPECT_EQ(a.focusRingLayer()->isHidden(), b.focusRingLayer()->isHidden());
-        EXPECT_EQ(a.handleLayer()->isHidden(), b.handleLayer()->isHidden());
-        EXPECT_EQ(a.labelLayer()->string(), b.labelLayer()->string());
-        EXPECT_EQ(a.labelLayer()->frame(), b.labelLayer()->frame());
-        EXPECT_EQ(a.shapeLayer()->path(), b.shapeLayer()->path());
-    }
-    ASSERT_EQ(got.branchLayers().size(), want.branchLayers().size());
-    for (const std::shared_ptr<BranchLayer>& wanted : want.branchLayers()) {
-        const BranchLayer* found = branchTo(got, wanted->childNodeUID());
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->parentDockPoint(), wanted->parentDockPoint());
-        EXPECT_EQ(found->childDockPoint(), wanted->childDockPoint());
-        EXPECT_EQ(found->childNodeOrigin(), wanted->childNodeOrigin());
-        EXPECT_EQ(found->path(), wanted->path());
+        expectSameLayers(*canvas, *whole);
     }
 }
 
