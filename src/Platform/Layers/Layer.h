@@ -241,6 +241,9 @@ protected:
     // for drawInContext); subclasses that keep inside by themselves say no.
     virtual bool clipsOwnDrawing() const { return true; }
 
+    // Room for the sublayers a subclass is about to add, so adding them grows the list once.
+    void reserveSublayers(std::size_t count) { m_sublayers.reserve(count); }
+
     // Subclasses call this for every change of their own properties: it asks for the action of the
     // key (with the value before the change), records the change for drawing and notifies the tree.
     void willChange(LayerKey key);

@@ -65,13 +65,49 @@ Color Color::calibratedWhite(double white, double alpha)
     return Color { genericGraySpace, { white, alpha } };
 }
 
-Color Color::black() { return calibratedWhite(0.0, 1.0); }
-Color Color::white() { return calibratedWhite(1.0, 1.0); }
-Color Color::orange() { return calibratedRGB(1.0, 0.5, 0.0, 1.0); }
-Color Color::red() { return calibratedRGB(1.0, 0.0, 0.0, 1.0); }
-Color Color::magenta() { return calibratedRGB(1.0, 0.0, 1.0, 1.0); }
-Color Color::clear() { return calibratedWhite(0.0, 0.0); }
-Color Color::systemPink() { return sRGB(1.0, 0.176, 0.333, 1.0); }
+// The class colours are copies of one shared value each: layers and node records ask for them by
+// the thousand, and a colour built anew is an allocation for its components.
+Color Color::black()
+{
+    static const Color color = calibratedWhite(0.0, 1.0);
+    return color;
+}
+
+Color Color::white()
+{
+    static const Color color = calibratedWhite(1.0, 1.0);
+    return color;
+}
+
+Color Color::orange()
+{
+    static const Color color = calibratedRGB(1.0, 0.5, 0.0, 1.0);
+    return color;
+}
+
+Color Color::red()
+{
+    static const Color color = calibratedRGB(1.0, 0.0, 0.0, 1.0);
+    return color;
+}
+
+Color Color::magenta()
+{
+    static const Color color = calibratedRGB(1.0, 0.0, 1.0, 1.0);
+    return color;
+}
+
+Color Color::clear()
+{
+    static const Color color = calibratedWhite(0.0, 0.0);
+    return color;
+}
+
+Color Color::systemPink()
+{
+    static const Color color = sRGB(1.0, 0.176, 0.333, 1.0);
+    return color;
+}
 
 std::optional<Color> Color::toDeviceRGB() const
 {

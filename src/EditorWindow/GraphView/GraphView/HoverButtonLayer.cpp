@@ -22,23 +22,35 @@ bool isHorizontal(NodeLayer::DockPointLocation side)
 }
 
 HoverButtonLayer::HoverButtonLayer()
-    : m_fillLayer(std::make_shared<GradientLayer>())
-    , m_plusLayer(std::make_shared<PlusCircleSymbolLayer>())
+    : m_plusLayer(std::make_shared<PlusCircleSymbolLayer>())
     , m_connectionLayer(std::make_shared<Layer>())
 {
     setupSublayers();
 }
 
+const std::shared_ptr<GradientLayer>& HoverButtonLayer::fillLayer() const
+{
+    if (!m_fillLayer) {
+        m_fillLayer = std::make_shared<GradientLayer>();
+        m_fillLayer->setStartPoint(QPointF(0.5, 0.0));
+        m_fillLayer->setEndPoint(QPointF(0.5, 1.0));
+        m_fillLayer->setZPosition(0);
+        m_fillLayer->setColors({ Color::red(), Color::calibratedRGB(0, 1, 0) });
+        m_fillLayer->setBounds(QRectF(0, 0, 21, 21));
+        m_fillLayer->setCornerRadius(4);
+        if (m_fillPosition)
+            m_fillLayer->setPosition(*m_fillPosition);
+        m_fillLayer->setContentsScale(contentsScale());
+        // As one made with the button would be by now: laid out.
+        m_fillLayer->layoutIfNeeded();
+    }
+    return m_fillLayer;
+}
+
 void HoverButtonLayer::setupSublayers()
 {
     setMasksToBounds(true);
-
-    m_fillLayer->setStartPoint(QPointF(0.5, 0.0));
-    m_fillLayer->setEndPoint(QPointF(0.5, 1.0));
-    m_fillLayer->setZPosition(0);
-    m_fillLayer->setColors({ Color::red(), Color::calibratedRGB(0, 1, 0) });
-    m_fillLayer->setBounds(QRectF(0, 0, 21, 21));
-    m_fillLayer->setCornerRadius(4);
+    reserveSublayers(2);
 
     m_plusLayer->setCornerRadius(0);
     m_plusLayer->setBackgroundColor(std::nullopt);
@@ -71,10 +83,12 @@ void HoverButtonLayer::updateConnectionLayerGeometry()
 
 void HoverButtonLayer::updateAppearance()
 {
-    const Color tint = withAlphaComponent(m_tintColor, m_isActive ? 1.0 : inactiveAlpha);
-    m_plusLayer->setCircleColor(tint);
+    const Color bar = withAlphaComponent(m_tintColor, barAlpha);
+    const double tintAlpha = m_isActive ? 1.0 : inactiveAlpha;
+    // An idle button's symbol shares the bar's alpha: one colour serves both.
+    m_plusLayer->setCircleColor(tintAlpha == barAlpha ? bar : withAlphaComponent(m_tintColor, tintAlpha));
     m_plusLayer->setPlusColor(m_documentColor);
-    m_connectionLayer->setBackgroundColor(withAlphaComponent(m_tintColor, barAlpha));
+    m_connectionLayer->setBackgroundColor(bar);
 }
 
 void HoverButtonLayer::layoutSublayers()
@@ -82,7 +96,10 @@ void HoverButtonLayer::layoutSublayers()
     TransactionScope scope(true);
     const QRectF b = bounds();
     const QPointF center(geometry::midX(b), geometry::midY(b));
-    m_fillLayer->setPosition(center);
+    if (m_fillLayer)
+        m_fillLayer->setPosition(center);
+    else
+        m_fillPosition = center;
     m_plusLayer->setPosition(center);
     const QSizeF bar = m_connectionLayer->bounds().size();
     switch (m_whereToDrawConnectionLayer) {
@@ -104,7 +121,8 @@ void HoverButtonLayer::layoutSublayers()
 void HoverButtonLayer::setContentsScale(double scale)
 {
     Layer::setContentsScale(scale);
-    m_fillLayer->setContentsScale(scale);
+    if (m_fillLayer)
+        m_fillLayer->setContentsScale(scale);
     m_plusLayer->setContentsScale(scale);
     m_connectionLayer->setContentsScale(scale);
 }

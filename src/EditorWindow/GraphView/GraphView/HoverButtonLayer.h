@@ -6,6 +6,7 @@
 #include "Platform/Values/Color.h"
 
 #include <memory>
+#include <optional>
 
 namespace kiteline {
 
@@ -21,8 +22,8 @@ public:
 
     HoverButtonLayer();
 
-    // Built like the rest but never part of the drawn tree.
-    const std::shared_ptr<GradientLayer>& fillLayer() const { return m_fillLayer; }
+    // Set up like the rest but never part of the drawn tree, so it is made only when asked for.
+    const std::shared_ptr<GradientLayer>& fillLayer() const;
     const std::shared_ptr<PlusCircleSymbolLayer>& plusLayer() const { return m_plusLayer; }
     const std::shared_ptr<Layer>& connectionLayer() const { return m_connectionLayer; }
 
@@ -49,7 +50,9 @@ protected:
     void setupSublayers();
 
 private:
-    std::shared_ptr<GradientLayer> m_fillLayer;
+    mutable std::shared_ptr<GradientLayer> m_fillLayer;
+    // Where the last layout put the fill, for a fill made after it.
+    std::optional<QPointF> m_fillPosition;
     std::shared_ptr<PlusCircleSymbolLayer> m_plusLayer;
     std::shared_ptr<Layer> m_connectionLayer;
     Color m_tintColor = Color::black();

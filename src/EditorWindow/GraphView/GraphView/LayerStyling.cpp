@@ -33,12 +33,24 @@ QList<double> dashPattern(StrokeStyle style)
 Color withAlphaComponent(const Color& color, double alpha)
 {
     Color result = color;
-    if (!result.components.isEmpty())
+    // Writing the same alpha would still copy the shared components.
+    if (!result.components.isEmpty() && result.components.last() != alpha)
         result.components.last() = alpha;
     return result;
 }
 
-Color systemAccentColor() { return deviceColor(SystemColors::controlAccentColor(nullptr)); }
+Color systemAccentColor()
+{
+    // Every node layout asks; the colour is converted again only when the palette's colour changes.
+    thread_local QColor accent;
+    thread_local Color color;
+    const QColor current = SystemColors::controlAccentColor(nullptr);
+    if (!color.isValid() || current != accent) {
+        accent = current;
+        color = deviceColor(current);
+    }
+    return color;
+}
 
 bool animationsDisabled() { return Settings::standard().boolValue(settingsKey::disableAnimations); }
 

@@ -19,6 +19,7 @@ void NodeHandleLayer::setupHandles()
     setDrawsAsynchronously(true);
     setMasksToBounds(false);
     setOpaque(false);
+    reserveSublayers(4);
     for (const std::shared_ptr<Layer>& handle :
         { m_topLeftHandleLayer, m_bottomLeftHandleLayer, m_bottomRightHandleLayer, m_topRightHandleLayer }) {
         handle->setFrame(QRectF(QPointF(0, 0), handleSize));

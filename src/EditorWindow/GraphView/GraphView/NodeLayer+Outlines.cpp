@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 // The canvas resources live in the core library, which is static: register them by hand.
@@ -119,11 +120,90 @@ QPainterPath namedShapeOutline(NodeShape shape, const QRectF& r, bool halo)
 
 }
 
+namespace {
+
+// The paths of one shape over one node rectangle: the outline, the halo around it and, for
+// underline nodes, the line under the title. `built` is false when the shape has none (a missing
+// cloud resource), which leaves the layers' paths as they were.
+struct ShapePaths {
+    NodeShape shape = NodeShape::underline;
+    QRectF bounds;
+    QPainterPath outline;
+    QPainterPath halo;
+    QPainterPath underline;
+    bool built = false;
+    bool used = false;
+};
+
+ShapePaths buildShapePaths(NodeShape shape, const QRectF& b)
+{
+    const QRectF g = b.adjusted(-haloOutset, -haloOutset, haloOutset, haloOutset);
+    ShapePaths paths;
+    paths.shape = shape;
+    paths.bounds = b;
+    paths.built = true;
+    paths.used = true;
+    switch (shape) {
+    case NodeShape::underline:
+        paths.underline.moveTo(0, 0);
+        paths.underline.lineTo(geometry::maxX(b), 0);
+        // The halo of an underline node is not grown: it lies behind the title.
+        paths.halo = roundedRectangle(b, outlineCornerRadius);
+        break;
+    case NodeShape::rect:
+        paths.outline = rectangle(b);
+        paths.halo = rectangle(g);
+        break;
+    case NodeShape::roundedRect:
+        paths.outline = roundedRectangle(b, outlineCornerRadius);
+        paths.halo = roundedRectangle(g, outlineCornerRadius);
+        break;
+    case NodeShape::ellipse:
+        paths.outline.addEllipse(b);
+        paths.halo.addEllipse(g);
+        break;
+    case NodeShape::cloud:
+        if (const std::optional<QPainterPath> outline = cloudOutline(b)) {
+            paths.outline = *outline;
+            paths.halo = *cloudOutline(g);
+        } else {
+            paths.built = false;
+        }
+        break;
+    default:
+        paths.outline = namedShapeOutline(shape, b, false);
+        paths.halo = namedShapeOutline(shape, g, true);
+        break;
+    }
+    // The rule shape layers start with, so handing the shared paths to them copies nothing.
+    paths.outline.setFillRule(Qt::WindingFill);
+    paths.halo.setFillRule(Qt::WindingFill);
+    paths.underline.setFillRule(Qt::WindingFill);
+    return paths;
+}
+
+// The nodes of a map come in few sizes: the paths of the last few are kept and handed out as
+// shared copies instead of being built for every layer.
+const ShapePaths& shapePaths(NodeShape shape, const QRectF& b)
+{
+    constexpr std::size_t kept = 16;
+    thread_local std::array<ShapePaths, kept> recent;
+    thread_local std::size_t next = 0;
+    for (const ShapePaths& paths : recent) {
+        if (paths.used && paths.shape == shape && paths.bounds == b)
+            return paths;
+    }
+    ShapePaths& slot = recent[next];
+    next = (next + 1) % kept;
+    slot = buildShapePaths(shape, b);
+    return slot;
+}
+
+}
+
 void NodeLayer::updateShapePath(NodeShape shape)
 {
-    const QRectF b = bounds();
-    const QRectF g = b.adjusted(-haloOutset, -haloOutset, haloOutset, haloOutset);
-
+    const ShapePaths& paths = shapePaths(shape, bounds());
     if (shape == NodeShape::underline) {
         const NodeStyle& style = m_node.style;
         m_underlineLayer->setHidden(m_layoutOptions.layoutType == LayoutOptions::LayoutType::vertical);
@@ -131,46 +211,16 @@ void NodeLayer::updateShapePath(NodeShape shape)
         m_underlineLayer->setFillColor(style.branchColor);
         m_underlineLayer->setLineWidth(strokeWidth(style.borderWidth));
         m_underlineLayer->setLineCap(ShapeLayer::LineCap::round);
-        QPainterPath line;
-        line.moveTo(0, 0);
-        line.lineTo(geometry::maxX(b), 0);
-        m_underlineLayer->setPath(line);
+        m_underlineLayer->setPath(paths.underline);
         m_shapeLayer->setPath(QPainterPath());
-        // The halo of an underline node is not grown: it lies behind the title.
-        m_focusRingLayer->setPath(roundedRectangle(b, outlineCornerRadius));
+        m_focusRingLayer->setPath(paths.halo);
         return;
     }
 
     m_underlineLayer->setHidden(true);
-    switch (shape) {
-    case NodeShape::rect:
-        m_shapeLayer->setPath(rectangle(b));
-        m_focusRingLayer->setPath(rectangle(g));
-        break;
-    case NodeShape::roundedRect:
-        m_shapeLayer->setPath(roundedRectangle(b, outlineCornerRadius));
-        m_focusRingLayer->setPath(roundedRectangle(g, outlineCornerRadius));
-        break;
-    case NodeShape::ellipse: {
-        QPainterPath outline;
-        outline.addEllipse(b);
-        QPainterPath halo;
-        halo.addEllipse(g);
-        m_shapeLayer->setPath(outline);
-        m_focusRingLayer->setPath(halo);
-        break;
-    }
-    case NodeShape::cloud:
-        // A missing or empty resource leaves both paths as they were.
-        if (const std::optional<QPainterPath> outline = cloudOutline(b)) {
-            m_shapeLayer->setPath(*outline);
-            m_focusRingLayer->setPath(*cloudOutline(g));
-        }
-        break;
-    default:
-        m_shapeLayer->setPath(namedShapeOutline(shape, b, false));
-        m_focusRingLayer->setPath(namedShapeOutline(shape, g, true));
-        break;
+    if (paths.built) {
+        m_shapeLayer->setPath(paths.outline);
+        m_focusRingLayer->setPath(paths.halo);
     }
 }
 

@@ -36,6 +36,25 @@ TextLayer::AlignmentMode labelAlignment(qint64 textAlignment)
     }
 }
 
+// The halo's colour, kept while the accent colour stays: every layout sets it.
+const Color& focusRingColor()
+{
+    thread_local Color accent;
+    thread_local Color ring;
+    const Color current = systemAccentColor();
+    if (!ring.isValid() || current != accent) {
+        accent = current;
+        ring = withAlphaComponent(current, focusRingAlpha);
+    }
+    return ring;
+}
+
+const Color& debugNodeBorderColor()
+{
+    static const Color color = Color::calibratedRGB(1, 1, 0);
+    return color;
+}
+
 NodeAttributedText measuredTitle(const QString& title, const Font& font)
 {
     NodeAttributedText text;
@@ -73,6 +92,7 @@ void NodeLayer::setupSublayers()
     setShadowRadius(3);
     setShadowColor(Color::sRGB(44.0 / 255.0, 62.0 / 255.0, 80.0 / 255.0, 1.0));
 
+    reserveSublayers(7);
     const Layer::AutoresizingMask followsSize { Autoresizing::widthSizable, Autoresizing::heightSizable };
     const QRectF b = bounds();
 
@@ -81,7 +101,7 @@ void NodeLayer::setupSublayers()
     m_focusRingLayer->setAutoresizingMask(followsSize);
     m_focusRingLayer->setZPosition(-100);
     m_focusRingLayer->setHidden(true);
-    m_focusRingLayer->setFillColor(withAlphaComponent(systemAccentColor(), focusRingAlpha));
+    m_focusRingLayer->setFillColor(focusRingColor());
     m_focusRingLayer->setMasksToBounds(false);
     addSublayer(m_focusRingLayer);
 
@@ -224,7 +244,7 @@ void NodeLayer::layoutSublayers()
     m_imageLayer->setBorderWidth(debug ? 1.0 : 0.0);
     m_labelLayer->setBorderColor(Color::magenta());
     m_labelLayer->setBorderWidth(debug ? 1.0 : 0.0);
-    setBorderColor(Color::calibratedRGB(1, 1, 0));
+    setBorderColor(debugNodeBorderColor());
     setBorderWidth(debug ? 1.0 : 0.0);
 
     m_handleLayer->setFrame(b);
@@ -248,7 +268,7 @@ void NodeLayer::layoutSublayers()
 
     m_focusRingLayer->setAnchorPoint(QPointF(0, 0));
     m_focusRingLayer->setPosition(QPointF(geometry::minX(b), geometry::minY(b)));
-    m_focusRingLayer->setFillColor(withAlphaComponent(systemAccentColor(), focusRingAlpha));
+    m_focusRingLayer->setFillColor(focusRingColor());
 }
 
 void NodeLayer::updateHoverButton(QPointF mouseLocation)

@@ -143,6 +143,28 @@ TEST_F(NodeLayerFixture, OutlineAndHaloFollowTheShape)
     }
 }
 
+TEST_F(NodeLayerFixture, LayersOfOtherSizesGetTheirOwnOutlines)
+{
+    // Layers of equal shape and size share their paths; a size met before comes back unchanged.
+    const QSizeF sizes[] = { QSizeF(100, 40), QSizeF(60, 30), QSizeF(100, 40), QSizeF(60, 31) };
+    for (const NodeShape shape : { NodeShape::rect, NodeShape::cloud, NodeShape::underline }) {
+        for (const QSizeF size : sizes) {
+            SCOPED_TRACE(name(shape).toStdString() + " " + ::testing::PrintToString(size));
+            Node node = sized(child, shape);
+            node.size = size;
+            const auto layer = nodeLayerFor(node, horizontalOptions, NodeType::main);
+            const QRectF b(QPointF(0, 0), size);
+            if (shape == NodeShape::underline) {
+                EXPECT_EQ(layer->underlineLayer()->path().boundingRect(), QRectF(0, 0, size.width(), 0));
+                EXPECT_TRUE(nearlyEqual(layer->focusRingLayer()->path().boundingRect(), b));
+            } else {
+                EXPECT_TRUE(nearlyEqual(layer->shapeLayer()->path().boundingRect(), b));
+                EXPECT_TRUE(nearlyEqual(layer->focusRingLayer()->path().boundingRect(), b.adjusted(-6, -6, 6, 6)));
+            }
+        }
+    }
+}
+
 TEST_F(NodeLayerFixture, ShapesDifferFromEachOtherInside)
 {
     // Points inside the box that the named shapes leave out or keep.
@@ -616,6 +638,8 @@ TEST(HoverButtonLayerTest, TheBarFacesTheNodeAndTheSymbolTakesTheTint)
     EXPECT_EQ(button.plusLayer()->frame(), QRectF(4, 4, 24, 24));
     EXPECT_TRUE(button.masksToBounds());
     EXPECT_EQ(button.fillLayer()->superlayer(), nullptr);
+    // Made after the layout, the fill stands where the layout put it.
+    EXPECT_EQ(button.fillLayer()->position(), QPointF(16, 16));
 
     struct Case {
         Dock side;
