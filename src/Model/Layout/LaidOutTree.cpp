@@ -42,16 +42,16 @@ bool LaidOutTree::isHeld(const Node* record) const
 std::optional<QPointF> LaidOutTree::centerOf(NodeID uid) const
 {
     for (const Placement& placement : m_placements) {
-        if (placement.record->uid == uid)
-            return placement.center;
+        if (placement.record()->uid == uid)
+            return placement.center();
     }
     return std::nullopt;
 }
 
 Node LaidOutTree::recordAt(const Placement& placement, QPointF offset) const
 {
-    Node node = *placement.record;
-    node.center = placement.center;
+    Node node = *placement.record();
+    node.center = placement.center();
     if (!offset.isNull())
         node.center -= offset;
     if (m_stampedAt && node.createdTimestamp < 0.0)
@@ -68,7 +68,7 @@ QList<Node> LaidOutTree::records() const
         // Records are copied in walk order, which jumps about the store: ask for the one a few places
         // ahead so that its lines are on their way while this one is copied.
         if (i + 8 < m_placements.size()) {
-            const char* bytes = reinterpret_cast<const char*>(m_placements[i + 8].record);
+            const char* bytes = reinterpret_cast<const char*>(m_placements[i + 8].record());
             for (size_t offset = 0; offset < sizeof(Node); offset += 64)
                 __builtin_prefetch(bytes + offset);
         }
@@ -85,14 +85,14 @@ void LaidOutTree::writeTo(Graph& graph, QPointF offset) const
     QList<Graph::NodeMove> moves;
     moves.reserve(size());
     for (const Placement& placement : m_placements) {
-        if (isHeld(placement.record)) {
+        if (isHeld(placement.record())) {
             handed.append(recordAt(placement, offset));
             continue;
         }
-        const QPointF center = shifted ? placement.center - offset : placement.center;
-        const bool stamped = m_stampedAt && placement.unstamped;
-        if (stamped || !sameBits(center, placement.was))
-            moves.append({ placement.uid, center });
+        const QPointF center = shifted ? placement.center() - offset : placement.center();
+        const bool stamped = m_stampedAt && placement.unstamped();
+        if (stamped || !sameBits(center, placement.was()))
+            moves.append({ placement.uid(), center });
     }
     graph.updateNodes(handed);
     graph.moveNodes(moves, m_stampedAt);

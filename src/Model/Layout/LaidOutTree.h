@@ -19,14 +19,33 @@ namespace kiteline {
 class LaidOutTree
 {
 public:
-    struct Placement
+    // The record's address carries whether it had a creation time in its lowest bit, which no
+    // record's address sets, so that a placement takes six words instead of seven.
+    class Placement
     {
-        const Node* record = nullptr;
-        NodeID uid = 0;
-        QPointF center;
-        // The centre and creation time the record had.
-        QPointF was;
-        bool unstamped = false;
+    public:
+        Placement(const Node* record, NodeID uid, QPointF center, QPointF was, bool unstamped)
+            : m_record(reinterpret_cast<quintptr>(record) | quintptr(unstamped))
+            , m_uid(uid)
+            , m_center(center)
+            , m_was(was)
+        {
+            static_assert(alignof(Node) > 1);
+        }
+
+        const Node* record() const { return reinterpret_cast<const Node*>(m_record & ~quintptr(1)); }
+        NodeID uid() const { return m_uid; }
+        QPointF center() const { return m_center; }
+        // The centre the record had.
+        QPointF was() const { return m_was; }
+        // The record had no creation time.
+        bool unstamped() const { return (m_record & 1) != 0; }
+
+    private:
+        quintptr m_record;
+        NodeID m_uid;
+        QPointF m_center;
+        QPointF m_was;
     };
 
     LaidOutTree() = default;

@@ -187,12 +187,19 @@ double downwardPush(const Box& a, const Box& b)
     return push;
 }
 
+// Takes no placements: where a later pass settles the centres.
+struct NoPlacements
+{
+    void operator()(int, QPointF) const { }
+};
+
 // Pushes each later sibling subtree below the one before it plus `verticalDistance`, children's
 // levels before their parents'. The pushes are whole points and summed per node before they are
-// added to its centre. A node no push reaches keeps its centre untouched (adding zero would turn
+// added to its centre, which is then final and handed to `placed`, in tree order. A node no push reaches keeps its centre untouched (adding zero would turn
 // -0 into 0): its sum is -0, which no push makes (they are never negative) and which adding
 // anything else leaves behind, so the sign of the sum says whether any push was made.
-void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalDistance)
+template <typename Placed>
+void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalDistance, Placed&& placed)
 {
     const int count = tree.size();
     if (count == 0)
@@ -226,16 +233,20 @@ void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalD
     }
 
     // In tree order each node's push becomes the sum of the pushes down to it; its parent's already is.
+    placed(0, centers[0]);
     for (int index = 1; index < count; ++index) {
         const double sum = push[size_t(tree.treeParent(index))] + push[size_t(index)];
         push[size_t(index)] = sum;
         if (!std::signbit(sum))
             centers[size_t(index)].setY(centers[size_t(index)].y() + sum);
+        placed(index, centers[size_t(index)]);
     }
 }
 
-// The centres of the directional layout of `tree`, in tree order.
-WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes)
+// The centres of the directional layout of `tree`, in tree order, each handed to `placed` as it is
+// settled.
+template <typename Placed>
+WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes, Placed&& placed)
 {
     const int count = tree.size();
     const double rootCoordinate = axes.sibling(tree.center(0));
@@ -302,6 +313,7 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
             center.setY((center.y() - padded * 0.5) + underlineDistance);
         }
         centers[size_t(i)] = center;
+        placed(i, center);
         if (!tree.listsChildren(i))
             continue;
         double position = childExtents[size_t(i)] * -0.5;
@@ -314,21 +326,22 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
     return centers;
 }
 
-// The directional layout with its sibling subtrees separated where the axes ask for it. The
-// separation runs once the placing lists are given back, so it writes into memory they warmed.
-WorkList<QPointF> layOut(const FlatTree& tree, Direction direction, const Axes& axes)
+// Appends the placements of the directional layout of `tree` from `from` on, with its sibling
+// subtrees separated where the axes ask for it, each as the last pass settles it: a node's fields
+// are still at hand then. The separation runs once the placing lists are given back, so it writes
+// into memory they warmed.
+void layOut(LaidOutTree& result, const FlatTree& tree, int from, Direction direction, const Axes& axes)
 {
-    WorkList<QPointF> centers = placeDirectionally(tree, direction, axes);
-    if (axes.depthAlongX)
-        separate(tree, centers, axes.verticalDistance);
-    return centers;
-}
-
-// The placements of `tree` from `from` on.
-void appendPlacements(LaidOutTree& result, const FlatTree& tree, const WorkList<QPointF>& centers, int from)
-{
-    for (int i = from; i < tree.size(); ++i)
-        result.append({ tree.recordPointer(i), tree.uid(i), centers[size_t(i)], tree.center(i), tree.unstamped(i) });
+    const auto placed = [&](int i, QPointF center) {
+        if (i >= from)
+            result.append({ tree.recordPointer(i), tree.uid(i), center, tree.center(i), tree.unstamped(i) });
+    };
+    if (!axes.depthAlongX) {
+        placeDirectionally(tree, direction, axes, placed);
+        return;
+    }
+    WorkList<QPointF> centers = placeDirectionally(tree, direction, axes, NoPlacements());
+    separate(tree, centers, axes.verticalDistance, placed);
 }
 
 }
@@ -343,9 +356,8 @@ LaidOutTree layoutDirectional(const Node& start, const RecordSource& source, Dir
     FlatTree tree;
     RecordIndex index(source);
     tree.appendSubtree(startRecord, -1, index);
-    const WorkList<QPointF> centers = layOut(tree, direction, axes);
     result.reserve(tree.size());
-    appendPlacements(result, tree, centers, 0);
+    layOut(result, tree, 0, direction, axes);
     return result;
 }
 
@@ -378,8 +390,8 @@ LaidOutTree layoutBalanced(const Node& start, const RecordSource& source, const 
     LaidOutTree result(source.graph(), currentTimestamp());
     result.reserve(descendingSide.size() + ascendingSide.size() - 1);
     result.append({ result.hold(start), start.uid, start.center, start.center, start.createdTimestamp < 0.0 });
-    appendPlacements(result, descendingSide, layOut(descendingSide, Direction::descending, axes), 1);
-    appendPlacements(result, ascendingSide, layOut(ascendingSide, Direction::ascending, axes), 1);
+    layOut(result, descendingSide, 1, Direction::descending, axes);
+    layOut(result, ascendingSide, 1, Direction::ascending, axes);
     return result;
 }
 
@@ -545,7 +557,7 @@ void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDist
     WorkList<QPointF> centers(size_t(tree.size()));
     for (int i = 0; i < tree.size(); ++i)
         centers[size_t(i)] = tree.center(i);
-    separate(tree, centers, verticalDistance);
+    separate(tree, centers, verticalDistance, NoPlacements());
 
     // Writing detaches the store, which leaves the tree's record pointers behind.
     std::vector<std::pair<NodeID, QPointF>> laidOut;
