@@ -255,10 +255,12 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
     const double padding = siblingDistance + siblingDistance;
 
     // Extents along the sibling axis, each computed once, children before parents.
-    // Made unwritten: each node's extent is written before its parent reads it, the sum of its
-    // children's only for a node that lists children, which is all that reads it.
+    // Made unwritten: each node's extent is written before its parent reads it. The sum of its
+    // children's is written only for a node that lists children, which is all that reads it, and
+    // kept in the depth of its centre, which nothing reads before the node is placed: the centres
+    // are made here for that.
     WorkList<double> extent(static_cast<size_t>(count));
-    WorkList<double> childExtents(static_cast<size_t>(count));
+    WorkList<QPointF> centers(static_cast<size_t>(count));
     for (int i = count - 1; i >= 0; --i) {
         const double padded = axes.siblingSize(tree.nodeSize(i)) + padding;
         if (!tree.listsChildren(i)) {
@@ -268,7 +270,7 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
         double sum = 0.0;
         for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child))
             sum = sum + extent[size_t(child)];
-        childExtents[size_t(i)] = sum;
+        centers[size_t(i)] = axes.point(sum, 0.0);
         extent[size_t(i)] = padded <= sum ? sum : padded;
     }
 
@@ -280,7 +282,6 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
     // every other start at 0.
     // Made unwritten: every node but the start is a child of one that comes before it, which
     // writes its sibling coordinate into its centre, and marks it left alone or not in its own step.
-    WorkList<QPointF> centers(static_cast<size_t>(count));
     WorkList<char> leftAlone(static_cast<size_t>(count));
     if (count > 0)
         leftAlone[0] = 0;
@@ -305,6 +306,7 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
         double own = rootCoordinate;
         if (tree.hasParentUID(i))
             own = i > 0 ? axes.sibling(centers[size_t(i)]) : 0.0;
+        const double childExtents = tree.listsChildren(i) ? axes.depth(centers[size_t(i)]) : 0.0;
         QPointF center = axes.point(depth, own);
         // The underline sits where the middle of the node would: half the padded height up, one
         // distance down, which leaves the node's own bottom edge on the line.
@@ -316,9 +318,14 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
         placed(i, center);
         if (!tree.listsChildren(i))
             continue;
-        double position = childExtents[size_t(i)] * -0.5;
+        double position = childExtents * -0.5;
         for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child)) {
-            centers[size_t(child)] = axes.point(0.0, (extent[size_t(child)] * 0.5 + position) + own);
+            // Only the sibling coordinate: the child's depth holds the sum of its own children's.
+            const double coordinate = (extent[size_t(child)] * 0.5 + position) + own;
+            if (axes.depthAlongX)
+                centers[size_t(child)].setY(coordinate);
+            else
+                centers[size_t(child)].setX(coordinate);
             position = position + extent[size_t(child)];
         }
     }

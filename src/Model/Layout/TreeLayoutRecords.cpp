@@ -1,6 +1,7 @@
 #include "Model/Layout/TreeLayoutRecords.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <cstddef>
 #include <memory>
@@ -120,7 +121,7 @@ bool RecordIndex::refreshTable()
     const Graph::NodeBin& bin = m_source.graph().nodeBin();
     // Child lists filed again that outgrow their room go to the end; the list is filled anew before
     // it holds more of them than live ones.
-    if (m_table.childIDs.size() > size_t(2 * mapSize() + 4096))
+    if (m_table.childSlots.size() > size_t(2 * mapSize() + 4096))
         return false;
     const size_t slotCount = std::max(m_table.flags.size(), m_taken.size());
     if (slotCount > m_table.flags.size()) {
@@ -223,8 +224,8 @@ void RecordIndex::fillTable()
     m_table.parentUIDs.resize(slotCount);
     m_table.flags.assign(slotCount, 0);
     m_table.childRanges.resize(slotCount);
-    m_table.childIDs.clear();
-    m_table.childIDs.reserve(size_t(mapSize()) + 1024);
+    m_table.childSlots.clear();
+    m_table.childSlots.reserve(size_t(mapSize()) + 1024);
     m_table.misfiled = 0;
     // A record, then its child list and style, are each a wait on memory, and the walk later jumps
     // between child lists all over the heap. The records pass through a short queue: their lines are
@@ -278,14 +279,19 @@ bool RecordIndex::file(size_t slot, const Node& record)
     const qsizetype count = record.childrenUIDs.size();
     // A list filed before is overwritten where it fits.
     const bool reused = (flags & RecordTable::filledEntry) && quint64(count) <= range.count;
-    const size_t first = reused ? range.first : m_table.childIDs.size();
+    const size_t first = reused ? range.first : m_table.childSlots.size();
     // The table counts children in 32 bits; no map that fits in memory comes near that.
     if (!reused && quint64(first) + quint64(count) > std::numeric_limits<quint32>::max())
         return false;
+    const auto slotOfChild = [this](NodeID uid) {
+        return uid >= m_low && quint64(uid) - quint64(m_low) < quint64(noSlot) ? quint32(offset(uid)) : noSlot;
+    };
     if (reused)
-        std::copy(record.childrenUIDs.cbegin(), record.childrenUIDs.cend(), m_table.childIDs.begin() + qsizetype(first));
+        std::transform(record.childrenUIDs.cbegin(), record.childrenUIDs.cend(),
+            m_table.childSlots.begin() + qsizetype(first), slotOfChild);
     else
-        m_table.childIDs.insert(m_table.childIDs.end(), record.childrenUIDs.cbegin(), record.childrenUIDs.cend());
+        std::transform(record.childrenUIDs.cbegin(), record.childrenUIDs.cend(),
+            std::back_inserter(m_table.childSlots), slotOfChild);
     if ((flags & RecordTable::filledEntry) && uid != m_low + NodeID(slot))
         --m_table.misfiled;
     m_table.records[slot] = &record;
@@ -458,7 +464,9 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
     for (int at = base; sound && at < size(); ++at) {
         const quint32 ref = m_refs[size_t(at)];
         const NodeID uid = this->uid(at);
+        // A node reached by slot lists its children by slot; one copied lists their ids.
         const NodeID* children = nullptr;
+        const quint32* childSlots = nullptr;
         qsizetype count = 0;
         if (isOwn(ref)) {
             const OwnEntry& entry = m_own[size_t(ref & ~ownRef)];
@@ -466,14 +474,19 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
             count = entry.childCount;
         } else {
             const RecordIndex::ChildRange range = index.children(ref);
-            children = index.childIDs() + range.first;
+            childSlots = index.childSlots() + range.first;
             count = qsizetype(range.count);
         }
         if (index.walksSlots()) {
             for (qsizetype i = 0; i < count; ++i) {
                 quint32 slot = 0;
-                if (!index.slotFor(children[i], slot))
+                if (childSlots) {
+                    slot = childSlots[i];
+                    if (!index.filledSlot(slot))
+                        continue;
+                } else if (!index.slotFor(children[i], slot)) {
                     continue;
+                }
                 if (!index.takeSlot(slot)) {
                     sound = false;
                     break;
@@ -552,7 +565,7 @@ void FlatTree::appendBySlots(const WorkList<std::pair<RecordFields, int>>& pendi
     waiting.reserve(pending.size());
     for (const auto& [fields, under] : pending)
         waiting.emplace_back(index.slotOf(fields.uid), under);
-    const NodeID* childIDs = index.childIDs();
+    const quint32* childSlots = index.childSlots();
     while (!waiting.empty()) {
         const auto [slot, under] = waiting.back();
         waiting.pop_back();
@@ -564,8 +577,8 @@ void FlatTree::appendBySlots(const WorkList<std::pair<RecordFields, int>>& pendi
             link(added, under);
         const RecordIndex::ChildRange children = index.children(slot);
         for (quint32 i = children.count; i-- > 0;) {
-            quint32 childSlot = 0;
-            if (index.slotFor(childIDs[children.first + i], childSlot))
+            const quint32 childSlot = childSlots[children.first + i];
+            if (index.filledSlot(childSlot))
                 waiting.emplace_back(childSlot, added);
         }
     }

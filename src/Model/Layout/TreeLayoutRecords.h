@@ -28,8 +28,7 @@ void reserveLarge(List& list, qsizetype count)
 }
 
 // What the passes read of one record, taken out of it in one go. The children stay in the
-// record's own list, which lives as long as the graph or replacements the walk reads, or in the
-// index's copy of it.
+// record's own list, which lives as long as the graph or replacements the walk reads.
 struct RecordFields
 {
     const Node* record = nullptr;
@@ -101,7 +100,9 @@ struct RecordTable
     WorkList<NodeID> parentUIDs;
     WorkList<std::uint8_t> flags;
     WorkList<ChildRange> childRanges;
-    WorkList<NodeID> childIDs;
+    // The children of every record as slots (noSlot for an id below the lowest or too far above
+    // it to count), half the size of their ids.
+    WorkList<quint32> childSlots;
     // Entries whose record goes by another id than its slot's.
     qsizetype misfiled = 0;
 };
@@ -182,9 +183,15 @@ public:
         slot = quint32(offset(uid));
         return (m_table.flags[slot] & RecordTable::filledEntry) != 0;
     }
+    // The same for a child as the table lists it.
+    bool filledSlot(quint32 slot) const
+    {
+        return slot < m_taken.size() && (m_table.flags[slot] & RecordTable::filledEntry) != 0;
+    }
+    static constexpr quint32 noSlot = 0xffffffffu;
     using ChildRange = treelayout::ChildRange;
     ChildRange children(quint32 slot) const { return m_table.childRanges[slot]; }
-    const NodeID* childIDs() const { return m_table.childIDs.data(); }
+    const quint32* childSlots() const { return m_table.childSlots.data(); }
     // The table's flags of a slot, RecordTable::EntryFlag.
     std::uint8_t slotFlags(quint32 slot) const { return m_table.flags[slot]; }
     NodeID parentUIDOfSlot(quint32 slot) const { return m_table.parentUIDs[slot]; }
@@ -202,10 +209,12 @@ private:
         if (!(flags & RecordTable::filledEntry))
             return false;
         const EntryGeometry& geometry = m_table.geometry[slot];
-        const ChildRange range = m_table.childRanges[slot];
-        fields.record = m_table.records[slot];
-        fields.children = m_table.childIDs.data() + range.first;
-        fields.childCount = range.count;
+        const Node* record = m_table.records[slot];
+        // The table lists children by slot; a walk that reads a record's fields from the table
+        // without walking its slots reads the ids from the record, as it stays unchanged.
+        fields.record = record;
+        fields.children = record->childrenUIDs.constData();
+        fields.childCount = record->childrenUIDs.size();
         fields.uid = m_table.uids[slot];
         fields.parentUID = m_table.parentUIDs[slot];
         fields.center = geometry.center;

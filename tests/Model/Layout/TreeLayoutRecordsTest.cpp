@@ -182,6 +182,7 @@ TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
 // table, the next layout of each kind must equal that of a store built afresh from its records.
 TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
 {
+    constexpr NodeID listedAhead = treeSize + 40;
     // A store of its own, sharing no bucket with another: only the kept table shares it.
     const auto rebuilt = [](const Graph& graph) {
         QMap<NodeID, Node> records;
@@ -267,6 +268,13 @@ TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
                     records.insert(node.uid, node);
                 g.nodeBin() = records;
             } },
+        { "adding a record under an id listed before it was there",
+            [&](Graph& g) {
+                Node child(listedAhead, NodeID(9), NodeStyle());
+                child.size = QSizeF(70, 25);
+                child.createdTimestamp = 1.0;
+                g.nodeBin().insert(listedAhead, child);
+            } },
         { "removing the lowest id",
             [&](Graph& g) {
                 Node newRoot = stored(g, stored(g, 1).childrenUIDs.first());
@@ -279,6 +287,9 @@ TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
     QList<Case> cases = operations();
     cases.removeIf([](const Case& test) { return std::string(test.name).find("balancing") != std::string::npos; });
     Graph before(largeTree(true, 1));
+    // Node 9 lists an id a little past the last one, which no record has until a change adds it:
+    // the table keeps the list as it was filed while its range grows to take the id in.
+    before.nodeBin()[9].childrenUIDs.append(listedAhead);
     for (const auto& [name, change] : changes) {
         for (const Case& test : cases) {
             SCOPED_TRACE(std::string(test.name) + " after " + name);
