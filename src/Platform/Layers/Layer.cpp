@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace kiteline {
 
@@ -96,8 +97,13 @@ Layer::~Layer()
         m_animations.reset();
         Animator::shared().layerStoppedAnimating(*this);
     }
-    for (const std::shared_ptr<Layer>& sublayer : m_sublayers)
+    for (const std::shared_ptr<Layer>& sublayer : m_sublayers) {
         sublayer->m_superlayer = nullptr;
+        sublayer->m_listedForLayout = false;
+        // A marked sublayer that lives on is a marked root now.
+        if (sublayer->isMarkedForLayout())
+            Transaction::noteNeedsLayout(*sublayer, *sublayer);
+    }
 }
 
 // ---- Geometry.
@@ -218,8 +224,8 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
     const int animating = (layer->hasAnimations() ? 1 : 0) + layer->m_animatingDescendants;
     if (animating)
         adjustAnimatingCount(animating);
-    if (layer->m_needsLayout || layer->m_descendantNeedsLayout)
-        markDescendantNeedsLayout();
+    if (layer->isMarkedForLayout())
+        listMarkedSublayer(*layer);
     invalidateDrawingOrder();
     changed(ChangeScope::appearance, true);
 }
@@ -232,6 +238,7 @@ void Layer::removeFromSuperlayer()
     const std::shared_ptr<Layer> keep = shared_from_this();
     auto& siblings = superlayer->m_sublayers;
     siblings.erase(std::find(siblings.begin(), siblings.end(), keep));
+    unlistFromSuperlayer();
     detachedFromSuperlayer();
     superlayer->invalidateDrawingOrder();
     superlayer->changed(ChangeScope::appearance, true);
@@ -251,8 +258,20 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
     m_sublayers = std::move(kept);
     if (removed.empty())
         return removed;
-    for (const std::shared_ptr<Layer>& layer : removed)
+    bool listed = false;
+    for (const std::shared_ptr<Layer>& layer : removed) {
+        listed = listed || layer->m_listedForLayout;
+        layer->m_listedForLayout = false;
         layer->detachedFromSuperlayer();
+    }
+    // One pass for all: the removed layers no longer name this one as their superlayer. Their
+    // places are emptied, not closed, as a layout round may be walking the list.
+    if (listed) {
+        for (Layer*& layer : m_markedSublayers) {
+            if (layer && layer->m_superlayer != this)
+                layer = nullptr;
+        }
+    }
     invalidateDrawingOrder();
     changed(ChangeScope::appearance, true);
     return removed;
@@ -264,6 +283,21 @@ void Layer::detachedFromSuperlayer()
     if (animating && m_superlayer)
         m_superlayer->adjustAnimatingCount(-animating);
     m_superlayer = nullptr;
+    // Still marked, it is the root of a marked tree of its own now.
+    if (isMarkedForLayout())
+        Transaction::noteNeedsLayout(*this, *this);
+}
+
+void Layer::unlistFromSuperlayer()
+{
+    if (!m_listedForLayout)
+        return;
+    m_listedForLayout = false;
+    // Emptied, not closed, as a layout round may be walking the list.
+    for (Layer*& layer : m_superlayer->m_markedSublayers) {
+        if (layer == this)
+            layer = nullptr;
+    }
 }
 
 const std::vector<Layer*>& Layer::sublayersInDrawingOrder() const
@@ -301,16 +335,32 @@ void Layer::setNeedsLayout()
 {
     if (m_needsLayout)
         return;
+    const bool wasMarked = m_descendantNeedsLayout;
     m_needsLayout = true;
+    if (wasMarked)
+        return;
     if (m_superlayer)
-        m_superlayer->markDescendantNeedsLayout();
-    Transaction::noteNeedsLayout(*this);
+        m_superlayer->listMarkedSublayer(*this);
+    else
+        Transaction::noteNeedsLayout(*this, *this);
 }
 
-void Layer::markDescendantNeedsLayout()
+void Layer::listMarkedSublayer(Layer& sublayer)
 {
-    for (Layer* layer = this; layer && !layer->m_descendantNeedsLayout; layer = layer->m_superlayer)
-        layer->m_descendantNeedsLayout = true;
+    Layer* layer = &sublayer;
+    for (Layer* parent = this; parent; layer = parent, parent = parent->m_superlayer) {
+        if (!layer->m_listedForLayout) {
+            parent->m_markedSublayers.push_back(layer);
+            layer->m_listedForLayout = true;
+        }
+        // A layer marked before is listed above and its root noted already.
+        const bool wasMarked = parent->isMarkedForLayout();
+        parent->m_descendantNeedsLayout = true;
+        if (wasMarked)
+            return;
+    }
+    // The mark reached a root that was not marked.
+    Transaction::noteNeedsLayout(*layer, sublayer);
 }
 
 void Layer::layoutIfNeeded()
@@ -319,19 +369,21 @@ void Layer::layoutIfNeeded()
         m_needsLayout = false;
         layoutSublayers();
     }
-    // A layout may mark sublayers again; go on until nothing below is marked. Only the marked
-    // sublayers are held for the round: a canvas holds tens of thousands.
+    // A layout may mark sublayers again; go on until nothing below is marked. Layers marked while
+    // the list is walked join its end and are laid out in the same walk.
     for (int round = 0; m_descendantNeedsLayout && round < 4; ++round) {
         m_descendantNeedsLayout = false;
-        std::vector<std::shared_ptr<Layer>> marked;
-        for (const std::shared_ptr<Layer>& layer : m_sublayers) {
-            if (layer->m_needsLayout || layer->m_descendantNeedsLayout)
-                marked.push_back(layer);
-        }
-        for (const std::shared_ptr<Layer>& layer : marked) {
-            if (layer->m_needsLayout || layer->m_descendantNeedsLayout)
+        for (qsizetype i = 0; i < m_markedSublayers.size(); ++i) {
+            Layer* layer = std::exchange(m_markedSublayers[i], nullptr);
+            if (!layer)
+                continue;
+            layer->m_listedForLayout = false;
+            if (layer->isMarkedForLayout()) {
+                const std::shared_ptr<Layer> keep = layer->shared_from_this();
                 layer->layoutIfNeeded();
+            }
         }
+        m_markedSublayers.clear();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -284,7 +285,10 @@ private:
 
     void changed(ChangeScope scope, bool extentChanged);
     void markTreeChanged();
-    void markDescendantNeedsLayout();
+    bool isMarkedForLayout() const { return m_needsLayout || m_descendantNeedsLayout; }
+    // `sublayer` was marked for layout or arrived marked: lists it here and marks the way up.
+    void listMarkedSublayer(Layer& sublayer);
+    void unlistFromSuperlayer();
     void invalidateDrawingOrder() const;
     void applyAutoresizing(QSizeF oldSize);
     void attach(const std::shared_ptr<Layer>& layer, std::size_t index);
@@ -326,6 +330,14 @@ private:
 
     bool m_needsLayout = false;
     bool m_descendantNeedsLayout = false;
+    // In the superlayer's m_markedSublayers.
+    bool m_listedForLayout = false;
+    // The transaction holds this layer among the roots it lays out at its commit.
+    bool m_layoutRootNoted = false;
+    // The sublayers marked since the last layout round here: a canvas holds tens of thousands of
+    // sublayers, and a round looks only at these.
+    // Room for a few inside the layer: most layers that lay out have a handful of sublayers.
+    QVarLengthArray<Layer*, 4> m_markedSublayers;
     mutable bool m_needsDisplay = false;
 
     quint64 m_appearanceVersion = 0;

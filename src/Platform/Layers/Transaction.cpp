@@ -65,12 +65,8 @@ void layoutAndNotify()
         const std::vector<std::weak_ptr<Layer>> marked = std::move(s.needingLayout);
         s.needingLayout.clear();
         for (const std::weak_ptr<Layer>& weak : marked) {
-            if (const std::shared_ptr<Layer> layer = weak.lock()) {
-                Layer* root = layer.get();
-                while (root->superlayer())
-                    root = root->superlayer();
-                root->layoutIfNeeded();
-            }
+            if (const std::shared_ptr<Layer> layer = weak.lock())
+                Transaction::layOutFromNoted(*layer);
         }
     }
     s.layingOut = false;
@@ -184,12 +180,27 @@ void Transaction::noteChange()
     }
 }
 
-void Transaction::noteNeedsLayout(Layer& layer)
+void Transaction::noteNeedsLayout(Layer& root, Layer& marked)
 {
-    const std::weak_ptr<Layer> weak = layer.weak_from_this();
-    if (!weak.expired())
-        state().needingLayout.push_back(weak);
+    if (!root.m_layoutRootNoted) {
+        if (std::weak_ptr<Layer> weak = root.weak_from_this(); !weak.expired()) {
+            root.m_layoutRootNoted = true;
+            state().needingLayout.push_back(std::move(weak));
+        } else if (std::weak_ptr<Layer> from = marked.weak_from_this(); !from.expired()) {
+            // The commit finds the root from the marked layer.
+            state().needingLayout.push_back(std::move(from));
+        }
+    }
     noteChange();
+}
+
+void Transaction::layOutFromNoted(Layer& layer)
+{
+    layer.m_layoutRootNoted = false;
+    Layer* root = &layer;
+    while (root->superlayer())
+        root = root->superlayer();
+    root->layoutIfNeeded();
 }
 
 void Transaction::noteTreeChanged(Layer& root)

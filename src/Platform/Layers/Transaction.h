@@ -36,8 +36,11 @@ public:
 
     // For layers: a change happened (opens the implicit transaction when nothing is open).
     static void noteChange();
-    // For layers: `layer` was marked for layout.
-    static void noteNeedsLayout(Layer& layer);
+    // For layers: a mark for layout reached `root`, a layer without superlayer, from `marked`
+    // (the commit lays out from `marked` when `root` is not held by a shared pointer).
+    static void noteNeedsLayout(Layer& root, Layer& marked);
+    // For the commit: lays out the tree of a noted layer from its root.
+    static void layOutFromNoted(Layer& layer);
     // For layers: `root` carries a tree-changed handler and changed.
     static void noteTreeChanged(Layer& root);
     // For layers: the tree-changed handler of `root` runs now.

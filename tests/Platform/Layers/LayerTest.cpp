@@ -168,6 +168,54 @@ TEST(LayerLayout, MarkedLayersAreLaidOutWhenTheOutermostTransactionCommits)
     EXPECT_EQ(layer->layouts, 2);
 }
 
+TEST(LayerLayout, AMarkedLayerIsLaidOutAtTheCommitWhereverItWentMeanwhile)
+{
+    enum class Way { removed, removedInABatch, superlayerFreed, movedToAnotherTree, removedAndAddedBack };
+    for (const Way way : { Way::removed, Way::removedInABatch, Way::superlayerFreed, Way::movedToAnotherTree,
+             Way::removedAndAddedBack }) {
+        SCOPED_TRACE(int(way));
+        auto root = std::make_shared<Layer>();
+        auto parent = std::make_shared<Layer>();
+        auto other = std::make_shared<Layer>();
+        auto sibling = std::make_shared<CountingLayer>();
+        auto marked = std::make_shared<CountingLayer>();
+        parent->addSublayer(sibling);
+        parent->addSublayer(marked);
+        root->addSublayer(parent);
+        RunLoop::drain();
+        const int siblingLayouts = sibling->layouts;
+        const int layouts = marked->layouts;
+        {
+            TransactionScope scope;
+            marked->setNeedsLayout();
+            switch (way) {
+            case Way::removed: marked->removeFromSuperlayer(); break;
+            case Way::removedInABatch:
+                parent->removeSublayers([&](const Layer& layer) { return &layer == marked.get(); });
+                break;
+            case Way::superlayerFreed:
+                root->removeSublayers([](const Layer&) { return true; });
+                parent.reset();
+                break;
+            case Way::movedToAnotherTree: other->addSublayer(marked); break;
+            case Way::removedAndAddedBack:
+                marked->removeFromSuperlayer();
+                parent->addSublayer(marked);
+                break;
+            }
+        }
+        EXPECT_EQ(marked->layouts, layouts + 1);
+        EXPECT_FALSE(marked->needsLayout());
+        EXPECT_EQ(sibling->layouts, siblingLayouts);
+        // Nothing was left half marked: the next mark is laid out too.
+        {
+            TransactionScope scope;
+            marked->setNeedsLayout();
+        }
+        EXPECT_EQ(marked->layouts, layouts + 2);
+    }
+}
+
 // Lays its sublayers out inside a transaction of its own, and writes down when it starts and ends.
 class TransactedLayoutLayer : public Layer
 {
