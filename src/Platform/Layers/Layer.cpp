@@ -221,6 +221,8 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
 {
     m_sublayers.insert(m_sublayers.begin() + std::ptrdiff_t(index), layer);
     layer->m_superlayer = this;
+    if (layer->m_autoresizingMask)
+        ++m_autoresizingSublayers;
     const int animating = (layer->hasAnimations() ? 1 : 0) + layer->m_animatingDescendants;
     if (animating)
         adjustAnimatingCount(animating);
@@ -282,6 +284,8 @@ void Layer::detachedFromSuperlayer()
     const int animating = (hasAnimations() ? 1 : 0) + m_animatingDescendants;
     if (animating && m_superlayer)
         m_superlayer->adjustAnimatingCount(-animating);
+    if (m_autoresizingMask && m_superlayer)
+        --m_superlayer->m_autoresizingSublayers;
     m_superlayer = nullptr;
     // Still marked, it is the root of a marked tree of its own now.
     if (isMarkedForLayout())
@@ -387,8 +391,17 @@ void Layer::layoutIfNeeded()
     }
 }
 
+void Layer::setAutoresizingMask(AutoresizingMask mask)
+{
+    if (m_superlayer && bool(mask) != bool(m_autoresizingMask))
+        m_superlayer->m_autoresizingSublayers += mask ? 1 : -1;
+    m_autoresizingMask = mask;
+}
+
 void Layer::applyAutoresizing(QSizeF oldSize)
 {
+    if (m_autoresizingSublayers == 0)
+        return;
     const double dw = m_bounds.width() - oldSize.width();
     const double dh = m_bounds.height() - oldSize.height();
     for (const std::shared_ptr<Layer>& layer : m_sublayers) {

@@ -84,7 +84,7 @@ public:
     double zPosition() const { return m_zPosition; }
     void setZPosition(double zPosition);
     AutoresizingMask autoresizingMask() const { return m_autoresizingMask; }
-    void setAutoresizingMask(AutoresizingMask mask) { m_autoresizingMask = mask; }
+    void setAutoresizingMask(AutoresizingMask mask);
 
     // ---- Look.
     bool isHidden() const { return m_hidden; }
@@ -348,6 +348,8 @@ private:
 
     std::unique_ptr<LayerAnimationState> m_animations;
     int m_animatingDescendants = 0;
+    // Sublayers with a mask: a canvas's own layer holds tens of thousands, none of them resizing.
+    int m_autoresizingSublayers = 0;
     // The action asked for by the change in progress (willChange), started by didChange.
     std::unique_ptr<Animation> m_pendingAction;
 

@@ -85,6 +85,37 @@ TEST(LayerGeometry, AutoresizingSublayersFollowTheSuperlayersSize)
     EXPECT_EQ(fixed->frame(), QRectF(10, 10, 20, 20));
 }
 
+TEST(LayerGeometry, AMaskSetOrClearedInPlaceOrCarriedToAnotherLayerCounts)
+{
+    const auto both = Layer::Autoresizing::widthSizable | Layer::Autoresizing::heightSizable;
+    auto parent = layerWithFrame(QRectF(0, 0, 100, 50));
+    auto other = layerWithFrame(QRectF(0, 0, 100, 50));
+    auto child = layerWithFrame(QRectF(0, 0, 10, 10));
+    parent->addSublayer(child);
+    // Set once attached.
+    child->setAutoresizingMask(both);
+    parent->setBounds(QRectF(0, 0, 110, 60));
+    EXPECT_EQ(child->frame(), QRectF(0, 0, 20, 20));
+    // Carried along to another layer, and no longer followed by the first.
+    other->addSublayer(child);
+    other->setBounds(QRectF(0, 0, 120, 70));
+    EXPECT_EQ(child->frame(), QRectF(0, 0, 40, 40));
+    parent->setBounds(QRectF(0, 0, 200, 200));
+    EXPECT_EQ(child->frame(), QRectF(0, 0, 40, 40));
+    // Cleared in place, set again twice, then taken off with the other sublayers.
+    child->setAutoresizingMask({});
+    other->setBounds(QRectF(0, 0, 130, 80));
+    EXPECT_EQ(child->frame(), QRectF(0, 0, 40, 40));
+    child->setAutoresizingMask(Layer::Autoresizing::widthSizable);
+    child->setAutoresizingMask(both);
+    other->setBounds(QRectF(0, 0, 140, 90));
+    EXPECT_EQ(child->frame(), QRectF(0, 0, 50, 50));
+    other->removeSublayers([](const Layer&) { return true; });
+    parent->addSublayer(child);
+    parent->setBounds(QRectF(0, 0, 210, 205));
+    EXPECT_EQ(child->frame(), QRectF(0, 0, 60, 55));
+}
+
 TEST(LayerTree, SublayersDrawByZThenInTheOrderAdded)
 {
     auto parent = std::make_shared<Layer>();
