@@ -380,11 +380,7 @@ void FlatTree::pushOwn(const RecordFields& fields, int parent)
     entry.childCount = fields.childCount;
     m_refs.push_back(quint32(m_own.size()) | ownRef);
     m_own.push_back(entry);
-    m_parents.push_back(parent);
-    m_firstChildren.push_back(-1);
-    m_lastChildren.push_back(-1);
-    m_nextSiblings.push_back(-1);
-    m_flags.push_back(flags);
+    pushLinks(parent, flags);
 }
 
 void FlatTree::pushSlot(quint32 slot, int parent, const RecordIndex& index)
@@ -396,6 +392,11 @@ void FlatTree::pushSlot(quint32 slot, int parent, const RecordIndex& index)
     if ((table & RecordTable::hasParentEntry) && parent >= 0 && uid(parent) == index.parentUIDOfSlot(slot))
         flags |= parentIsTreeParentFlag;
     m_refs.push_back(slot);
+    pushLinks(parent, flags);
+}
+
+void FlatTree::pushLinks(int parent, std::uint8_t flags)
+{
     m_parents.push_back(parent);
     m_firstChildren.push_back(-1);
     m_lastChildren.push_back(-1);

@@ -340,6 +340,8 @@ private:
     // Appends a node without linking it to its parent's children.
     void pushOwn(const RecordFields& fields, int parent);
     void pushSlot(quint32 slot, int parent, const RecordIndex& index);
+    // The node's tree links, none yet but its parent, and its flags.
+    void pushLinks(int parent, std::uint8_t flags);
     void link(int child, int parent);
     // Takes the index's table as the one its slots refer to.
     void readTableOf(const RecordIndex& index);
