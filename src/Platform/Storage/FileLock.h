@@ -5,11 +5,11 @@
 
 namespace kiteline {
 
-// An advisory lock (flock) by which a process marks a file or folder of its own as in use. The
-// pieces a save or an open makes (temporary folders, working databases, the file written beside a
-// document) are locked while they live, so another instance that finds one of them unlocked knows
-// that its owner ended without removing it, and may remove it. The system drops the lock when the
-// process ends, however it ends.
+// An advisory lock (flock) by which a process marks a file or folder of its own as in use. What a
+// save or an open makes (temporary folders, working databases, the file written beside a document)
+// is locked while it lives, so another instance that finds one of them unlocked knows that its
+// owner ended without removing it, and may remove it. The system drops the lock when the process
+// ends, however it ends.
 class FileLock
 {
 public:
