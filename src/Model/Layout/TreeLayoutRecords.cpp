@@ -124,14 +124,8 @@ bool RecordIndex::refreshTable()
     if (m_table.childSlots.size() > size_t(2 * mapSize() + 4096))
         return false;
     const size_t slotCount = std::max(m_table.flags.size(), m_taken.size());
-    if (slotCount > m_table.flags.size()) {
-        m_table.geometry.resize(slotCount);
-        m_table.records.resize(slotCount);
-        m_table.uids.resize(slotCount);
-        m_table.parentUIDs.resize(slotCount);
-        m_table.flags.resize(slotCount, 0);
-        m_table.childRanges.resize(slotCount);
-    }
+    if (slotCount > m_table.flags.size())
+        m_table.resizeSlots(slotCount);
     // Until it holds this store's records, the table belongs to no store.
     m_table.isFilled = false;
     // The kept table covers every key of its store from the same lowest one, so a key left out is
@@ -218,12 +212,8 @@ void RecordIndex::fillTable()
     // The kept table's memory is taken over, so only what changes size is fresh.
     m_table.isFilled = false;
     m_table.filledFrom = Graph::NodeBin();
-    m_table.geometry.resize(slotCount);
-    m_table.records.resize(slotCount);
-    m_table.uids.resize(slotCount);
-    m_table.parentUIDs.resize(slotCount);
-    m_table.flags.assign(slotCount, 0);
-    m_table.childRanges.resize(slotCount);
+    m_table.resizeSlots(slotCount);
+    std::fill(m_table.flags.begin(), m_table.flags.end(), std::uint8_t(0));
     m_table.childSlots.clear();
     m_table.childSlots.reserve(size_t(mapSize()) + 1024);
     m_table.misfiled = 0;

@@ -105,6 +105,17 @@ struct RecordTable
     WorkList<quint32> childSlots;
     // Entries whose record goes by another id than its slot's.
     qsizetype misfiled = 0;
+
+    // Every list of fields by slot sized for `count` slots; slots added carry no flags.
+    void resizeSlots(size_t count)
+    {
+        geometry.resize(count);
+        records.resize(count);
+        uids.resize(count);
+        parentUIDs.resize(count);
+        flags.resize(count, 0);
+        childRanges.resize(count);
+    }
 };
 
 // Where the walks find records, and which ids they have taken. Ids are handed out from a counter,
