@@ -50,7 +50,9 @@ public:
     const Node& node() const { return m_node; }
     void setNode(const Node& node)
     {
-        noteChange();
+        // Under the old id as well, should the copy take another.
+        if (node.uid != m_node.uid)
+            noteChange();
         m_node = node;
         noteChange();
         m_holdsSyncedNode = false;
