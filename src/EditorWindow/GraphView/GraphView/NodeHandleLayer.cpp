@@ -5,12 +5,9 @@
 
 namespace kiteline {
 
-NodeHandleLayer::NodeHandleLayer()
-    : m_topLeftHandleLayer(std::make_shared<Layer>())
-    , m_bottomLeftHandleLayer(std::make_shared<Layer>())
-    , m_bottomRightHandleLayer(std::make_shared<Layer>())
-    , m_topRightHandleLayer(std::make_shared<Layer>())
+NodeHandleLayer::NodeHandleLayer(bool hidden)
 {
+    setHidden(hidden);
     setupHandles();
 }
 
@@ -19,17 +16,42 @@ void NodeHandleLayer::setupHandles()
     setDrawsAsynchronously(true);
     setMasksToBounds(false);
     setOpaque(false);
-    reserveSublayers(4);
-    for (const std::shared_ptr<Layer>& handle :
-        { m_topLeftHandleLayer, m_bottomLeftHandleLayer, m_bottomRightHandleLayer, m_topRightHandleLayer }) {
-        handle->setFrame(QRectF(QPointF(0, 0), handleSize));
+    if (!isHidden())
+        makeHandleLayers();
+}
+
+const std::array<std::shared_ptr<Layer>, 4>& NodeHandleLayer::handleLayers() const
+{
+    if (!m_handleLayers[0])
+        const_cast<NodeHandleLayer*>(this)->makeHandleLayers();
+    return m_handleLayers;
+}
+
+void NodeHandleLayer::makeHandleLayers()
+{
+    if (m_handleLayers[0])
+        return;
+    // Set up whole before they join, so nothing of it animates.
+    const std::array<QRectF, 4> frames = handleFrames();
+    reserveSublayers(sublayers().size() + m_handleLayers.size());
+    for (std::size_t i = 0; i < m_handleLayers.size(); ++i) {
+        auto handle = std::make_shared<Layer>();
+        handle->setFrame(m_laidOut ? frames[i] : QRectF(QPointF(0, 0), handleSize));
         handle->setMasksToBounds(true);
         handle->setOpaque(true);
         handle->setBackgroundColor(Color::white());
         handle->setBorderWidth(1.0);
         handle->setBorderColor(Color::black());
+        handle->setContentsScale(contentsScale());
+        m_handleLayers[i] = handle;
         addSublayer(handle);
     }
+}
+
+void NodeHandleLayer::ownPropertyDidChange(LayerKey key)
+{
+    if (key == LayerKey::hidden && !isHidden())
+        makeHandleLayers();
 }
 
 std::array<QRectF, 4> NodeHandleLayer::handleFrames() const
@@ -64,19 +86,21 @@ NodeHandleLayer::Handle NodeHandleLayer::handle(QPointF point) const
 void NodeHandleLayer::layoutSublayers()
 {
     Layer::layoutSublayers();
+    m_laidOut = true;
+    if (!m_handleLayers[0])
+        return;
     TransactionScope scope(true);
     const std::array<QRectF, 4> frames = handleFrames();
-    m_topLeftHandleLayer->setFrame(frames[0]);
-    m_bottomLeftHandleLayer->setFrame(frames[1]);
-    m_bottomRightHandleLayer->setFrame(frames[2]);
-    m_topRightHandleLayer->setFrame(frames[3]);
+    for (std::size_t i = 0; i < m_handleLayers.size(); ++i)
+        m_handleLayers[i]->setFrame(frames[i]);
 }
 
 void NodeHandleLayer::setContentsScale(double scale)
 {
     Layer::setContentsScale(scale);
-    for (const std::shared_ptr<Layer>& handle :
-        { m_topLeftHandleLayer, m_bottomLeftHandleLayer, m_bottomRightHandleLayer, m_topRightHandleLayer })
+    if (!m_handleLayers[0])
+        return;
+    for (const std::shared_ptr<Layer>& handle : m_handleLayers)
         handle->setContentsScale(scale);
 }
 

@@ -14,19 +14,22 @@ namespace kiteline {
 // The four square resize handles at the corners of a selected node, and the test of which one
 // lies under a point. Its frame is the node's bounds; each square reaches 2 points beyond its
 // corner. Repositioning never animates.
+//
+// A layer made hidden makes its squares when it is first shown or asked for them, as they would
+// be by then: a canvas makes thousands of node layers at a time and shows the handles of few.
 class NodeHandleLayer : public Layer
 {
 public:
     enum class Handle : quint8 { none, topLeft, bottomLeft, bottomRight, topRight };
 
-    NodeHandleLayer();
+    explicit NodeHandleLayer(bool hidden = false);
 
     static constexpr QSizeF handleSize { 8.0, 8.0 };
 
-    const std::shared_ptr<Layer>& topLeftHandleLayer() const { return m_topLeftHandleLayer; }
-    const std::shared_ptr<Layer>& bottomLeftHandleLayer() const { return m_bottomLeftHandleLayer; }
-    const std::shared_ptr<Layer>& bottomRightHandleLayer() const { return m_bottomRightHandleLayer; }
-    const std::shared_ptr<Layer>& topRightHandleLayer() const { return m_topRightHandleLayer; }
+    const std::shared_ptr<Layer>& topLeftHandleLayer() const { return handleLayers()[0]; }
+    const std::shared_ptr<Layer>& bottomLeftHandleLayer() const { return handleLayers()[1]; }
+    const std::shared_ptr<Layer>& bottomRightHandleLayer() const { return handleLayers()[2]; }
+    const std::shared_ptr<Layer>& topRightHandleLayer() const { return handleLayers()[3]; }
 
     // The handle rectangles for the current bounds, made integral: top-left, bottom-left,
     // bottom-right, top-right.
@@ -41,12 +44,16 @@ public:
 
 protected:
     void setupHandles();
+    void ownPropertyDidChange(LayerKey key) override;
 
 private:
-    std::shared_ptr<Layer> m_topLeftHandleLayer;
-    std::shared_ptr<Layer> m_bottomLeftHandleLayer;
-    std::shared_ptr<Layer> m_bottomRightHandleLayer;
-    std::shared_ptr<Layer> m_topRightHandleLayer;
+    // The squares in the order of handleFrames, made first when needed.
+    const std::array<std::shared_ptr<Layer>, 4>& handleLayers() const;
+    void makeHandleLayers();
+
+    std::array<std::shared_ptr<Layer>, 4> m_handleLayers;
+    // A layout ran: squares made later take the places it would have given them.
+    bool m_laidOut = false;
 };
 
 }

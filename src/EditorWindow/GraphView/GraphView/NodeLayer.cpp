@@ -71,9 +71,9 @@ NodeLayer::NodeLayer()
     , m_shapeLayer(std::make_shared<ShapeLayer>())
     , m_focusRingLayer(std::make_shared<ShapeLayer>())
     , m_imageLayer(std::make_shared<Layer>())
-    , m_handleLayer(std::make_shared<NodeHandleLayer>())
+    , m_handleLayer(std::make_shared<NodeHandleLayer>(true))
     , m_underlineLayer(std::make_shared<ShapeLayer>())
-    , m_hoverButtonLayer(std::make_shared<HoverButtonLayer>())
+    , m_hoverButtonLayer(std::make_shared<HoverButtonLayer>(true))
 {
     setupSublayers();
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kiteline {
 namespace {
 
@@ -601,6 +603,52 @@ TEST(NodeHandleLayerTest, HandlesReachTwoPointsBeyondEachCorner)
     EXPECT_EQ(handles.handleFrames()[2], QRectF(94, 34, 9, 9));
 }
 
+TEST(NodeHandleLayerTest, SquaresMadeWhenFirstShownMatchThoseMadeAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(NodeHandleLayer&)> steps;
+    };
+    const Case cases[] = {
+        { "untouched", [](NodeHandleLayer&) {} },
+        { "laid out",
+            [](NodeHandleLayer& layer) {
+                layer.setBounds(QRectF(0, 0, 100.5, 40));
+                layer.layoutSublayers();
+            } },
+        { "resized after the layout",
+            [](NodeHandleLayer& layer) {
+                layer.setBounds(QRectF(0, 0, 60, 30));
+                layer.layoutSublayers();
+                layer.setContentsScale(3.0);
+                layer.setBounds(QRectF(0, 0, 90, 50));
+                layer.layoutSublayers();
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeHandleLayer atOnce;
+        NodeHandleLayer whenShown(true);
+        c.steps(atOnce);
+        c.steps(whenShown);
+        whenShown.setHidden(false);
+        ASSERT_EQ(whenShown.sublayers().size(), 4u);
+        const std::shared_ptr<Layer> squares[] = { whenShown.topLeftHandleLayer(), whenShown.bottomLeftHandleLayer(),
+            whenShown.bottomRightHandleLayer(), whenShown.topRightHandleLayer() };
+        const std::shared_ptr<Layer> expected[] = { atOnce.topLeftHandleLayer(), atOnce.bottomLeftHandleLayer(),
+            atOnce.bottomRightHandleLayer(), atOnce.topRightHandleLayer() };
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(whenShown.sublayers()[i], squares[i]);
+            EXPECT_EQ(squares[i]->frame(), expected[i]->frame());
+            EXPECT_EQ(squares[i]->contentsScale(), expected[i]->contentsScale());
+            EXPECT_EQ(squares[i]->backgroundColor(), expected[i]->backgroundColor());
+            EXPECT_EQ(squares[i]->borderColor(), expected[i]->borderColor());
+            EXPECT_EQ(squares[i]->borderWidth(), expected[i]->borderWidth());
+            EXPECT_EQ(squares[i]->masksToBounds(), expected[i]->masksToBounds());
+        }
+    }
+}
+
 TEST(NodeHandleLayerTest, TheHitTestUsesTheSquaresInCanvasCoordinates)
 {
     Node node;
@@ -669,6 +717,75 @@ TEST(HoverButtonLayerTest, TheBarFacesTheNodeAndTheSymbolTakesTheTint)
     button.updateAppearance();
     EXPECT_EQ(button.plusLayer()->circleColor(), Color::sRGB(0.2, 0.3, 0.4, 1.0));
     EXPECT_EQ(button.connectionLayer()->backgroundColor(), Color::sRGB(0.2, 0.3, 0.4, 0.8));
+}
+
+TEST(HoverButtonLayerTest, ASymbolMadeWhenFirstShownMatchesOneMadeAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HoverButtonLayer&)> steps;
+    };
+    const auto laidOut = [](HoverButtonLayer& button) {
+        button.setBounds(QRectF(0, 0, 32, 32));
+        button.layoutSublayers();
+    };
+    const Case cases[] = {
+        { "untouched", [](HoverButtonLayer&) {} },
+        { "laid out", laidOut },
+        { "facing down, then laid out",
+            [&](HoverButtonLayer& button) {
+                button.setWhereToDrawConnectionLayer(Dock::bottom);
+                button.updateConnectionLayerGeometry();
+                laidOut(button);
+            } },
+        // The bar takes the upright shape at once; its place waits for the next layout.
+        { "laid out, then facing up",
+            [&](HoverButtonLayer& button) {
+                laidOut(button);
+                button.setWhereToDrawConnectionLayer(Dock::top);
+                button.updateConnectionLayerGeometry();
+            } },
+        // Colours follow the last updateAppearance, not later settings.
+        { "tinted, then retinted without an update",
+            [&](HoverButtonLayer& button) {
+                button.setTintColor(Color::sRGB(0.2, 0.3, 0.4));
+                button.setDocumentColor(Color::sRGB(0.9, 0.9, 0.8));
+                button.setActive(true);
+                button.updateAppearance();
+                button.setTintColor(Color::sRGB(1, 0, 0));
+                laidOut(button);
+            } },
+        { "scaled",
+            [&](HoverButtonLayer& button) {
+                button.setContentsScale(2.0);
+                laidOut(button);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoverButtonLayer atOnce;
+        HoverButtonLayer whenShown(true);
+        c.steps(atOnce);
+        c.steps(whenShown);
+        whenShown.setHidden(false);
+        const std::vector<std::shared_ptr<Layer>> order { whenShown.plusLayer(), whenShown.connectionLayer() };
+        EXPECT_EQ(whenShown.sublayers(), order);
+        const PlusCircleSymbolLayer& plus = *whenShown.plusLayer();
+        const PlusCircleSymbolLayer& expectedPlus = *atOnce.plusLayer();
+        EXPECT_EQ(plus.frame(), expectedPlus.frame());
+        EXPECT_EQ(plus.zPosition(), expectedPlus.zPosition());
+        EXPECT_EQ(plus.circleColor(), expectedPlus.circleColor());
+        EXPECT_EQ(plus.plusColor(), expectedPlus.plusColor());
+        EXPECT_EQ(plus.contentsScale(), expectedPlus.contentsScale());
+        const Layer& bar = *whenShown.connectionLayer();
+        const Layer& expectedBar = *atOnce.connectionLayer();
+        EXPECT_EQ(bar.frame(), expectedBar.frame());
+        EXPECT_EQ(bar.anchorPoint(), expectedBar.anchorPoint());
+        EXPECT_EQ(bar.zPosition(), expectedBar.zPosition());
+        EXPECT_EQ(bar.backgroundColor(), expectedBar.backgroundColor());
+        EXPECT_EQ(bar.contentsScale(), expectedBar.contentsScale());
+        EXPECT_EQ(whenShown.fillLayer()->position(), atOnce.fillLayer()->position());
+    }
 }
 
 TEST(HoverButtonLayerTest, TheSymbolIsAPlusInTheDocumentColourOnATintedDisc)
