@@ -67,7 +67,7 @@ public:
 
 protected:
     struct Frame {
-        quint64 object;
+        quint64 object = 0;
         std::vector<quint64> children;
         size_t next = 0;
         quint64 expanded = 1;
@@ -152,10 +152,10 @@ protected:
         return type == 0x5 || type == 0x6;
     }
 
-    // Checks one object's own bytes; returns the objects it refers to.
-    std::vector<quint64> examine(quint64 object)
+    // Checks one object's own bytes; the objects it refers to go to `children`.
+    void examine(quint64 object, std::vector<quint64>& children)
     {
-        std::vector<quint64> children;
+        children.clear();
         quint64 pos = offsetOf(object);
         const unsigned char marker = m_data[pos];
         const unsigned type = marker >> 4;
@@ -238,7 +238,6 @@ protected:
             // Dates, sets and the rarer kinds have no place in keyed forms.
             corrupt(QStringLiteral("An object has an unsupported kind."));
         }
-        return children;
     }
 
     void walk(quint64 top)
@@ -247,16 +246,25 @@ protected:
         std::vector<unsigned char> state(m_objectCount, unseen);
         std::vector<quint64> expanded(m_objectCount, 0);
         const quint64 cap = quint64(m_limits.maxObjects);
+        // Frames past `depth` keep the room of their lists for the next object: a node list holds
+        // thousands of small containers.
         std::vector<Frame> stack;
+        size_t depth = 0;
         auto enter = [&](quint64 object) {
-            if (int(stack.size()) >= m_limits.maxDepth)
+            if (int(depth) >= m_limits.maxDepth)
                 corrupt(QStringLiteral("It is nested deeper than %1 levels.").arg(m_limits.maxDepth));
             state[object] = active;
-            stack.push_back(Frame { object, examine(object) });
+            if (stack.size() == depth)
+                stack.emplace_back();
+            Frame& frame = stack[depth++];
+            frame.object = object;
+            frame.next = 0;
+            frame.expanded = 1;
+            examine(object, frame.children);
         };
         enter(top);
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
+        while (depth > 0) {
+            Frame& frame = stack[depth - 1];
             if (frame.next < frame.children.size()) {
                 const quint64 child = frame.children[frame.next++];
                 if (state[child] == active)
@@ -274,10 +282,10 @@ protected:
             const quint64 total = frame.expanded;
             state[object] = done;
             expanded[object] = total;
-            stack.pop_back();
-            if (!stack.empty()) {
-                stack.back().expanded += total;
-                if (stack.back().expanded > cap)
+            --depth;
+            if (depth > 0) {
+                stack[depth - 1].expanded += total;
+                if (stack[depth - 1].expanded > cap)
                     corrupt(QStringLiteral("It holds more than %1 objects.").arg(cap));
             }
         }
@@ -501,8 +509,10 @@ public:
             h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
             h ^= h >> 31;
         }
+        // Gathered byte by byte: a copy of a few bytes into a word read back at once stalls.
         quint64 tail = 0;
-        std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+        for (size_t shift = 0; i < bytes.size(); ++i, shift += 8)
+            tail |= quint64(static_cast<unsigned char>(bytes[i])) << shift;
         h ^= tail;
         // The finish of splitmix64, so that the low bits the slots are picked by mix them all.
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -510,10 +520,12 @@ public:
         return h ^ (h >> 31);
     }
 
+    // The hash's low half, which also picks the slot, and an index: a large copy holds tens of
+    // thousands of scalars, and the smaller the table the fewer of its probes miss the cache.
     struct Slot {
-        quint64 hash = 0;
+        quint32 hash = 0;
         // The object's index + 1; 0 for an empty slot.
-        quint64 object = 0;
+        quint32 object = 0;
     };
 
     // The slot of the bytes: theirs, or the empty one where they go.
@@ -525,7 +537,7 @@ public:
         const size_t mask = m_slots.size() - 1;
         for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
-            if (slot.object == 0 || (slot.hash == hash && objects[slot.object - 1].bytes == bytes))
+            if (slot.object == 0 || (slot.hash == quint32(hash) && objects[slot.object - 1].bytes == bytes))
                 return slot;
         }
     }
@@ -533,8 +545,10 @@ public:
     // Fills the empty slot find gave, before any other insert.
     void insert(Slot& slot, quint64 hash, quint64 index)
     {
-        slot.hash = hash;
-        slot.object = index + 1;
+        // More objects than an index holds would not fit in memory.
+        Q_ASSERT(index < std::numeric_limits<quint32>::max());
+        slot.hash = quint32(hash);
+        slot.object = quint32(index + 1);
         // Kept at most half full, so probes stay short.
         if (++m_used * 2 > m_slots.size())
             grow();

@@ -49,6 +49,12 @@ const Color& focusRingColor()
     return ring;
 }
 
+const Color& nodeShadowColor()
+{
+    static const Color color = Color::sRGB(44.0 / 255.0, 62.0 / 255.0, 80.0 / 255.0, 1.0);
+    return color;
+}
+
 const Color& debugNodeBorderColor()
 {
     static const Color color = Color::calibratedRGB(1, 1, 0);
@@ -90,7 +96,7 @@ void NodeLayer::setupSublayers()
     setZPosition(GraphView::nodeLayerZPosition);
     setShadowOffset(QSizeF(0, -1));
     setShadowRadius(3);
-    setShadowColor(Color::sRGB(44.0 / 255.0, 62.0 / 255.0, 80.0 / 255.0, 1.0));
+    setShadowColor(nodeShadowColor());
 
     reserveSublayers(7);
     const Layer::AutoresizingMask followsSize { Autoresizing::widthSizable, Autoresizing::heightSizable };

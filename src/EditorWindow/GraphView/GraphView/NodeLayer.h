@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kiteline {
 
@@ -54,6 +55,15 @@ public:
         if (node.uid != m_node.uid)
             noteChange();
         m_node = node;
+        noteChange();
+        m_holdsSyncedNode = false;
+    }
+    // A copy made for the layer is taken over, not copied again.
+    void setNode(Node&& node)
+    {
+        if (node.uid != m_node.uid)
+            noteChange();
+        m_node = std::move(node);
         noteChange();
         m_holdsSyncedNode = false;
     }
