@@ -248,16 +248,19 @@ void Layer::removeFromSuperlayer()
 
 std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<bool(const Layer&)>& predicate)
 {
+    // Closed up in place: a canvas's own layer holds tens of thousands of sublayers.
     std::vector<std::shared_ptr<Layer>> removed;
-    std::vector<std::shared_ptr<Layer>> kept;
-    kept.reserve(m_sublayers.size());
-    for (std::shared_ptr<Layer>& layer : m_sublayers) {
-        if (predicate(*layer))
-            removed.push_back(std::move(layer));
-        else
-            kept.push_back(std::move(layer));
+    auto kept = m_sublayers.begin();
+    for (auto it = m_sublayers.begin(); it != m_sublayers.end(); ++it) {
+        if (predicate(**it)) {
+            removed.push_back(std::move(*it));
+        } else {
+            if (kept != it)
+                *kept = std::move(*it);
+            ++kept;
+        }
     }
-    m_sublayers = std::move(kept);
+    m_sublayers.erase(kept, m_sublayers.end());
     if (removed.empty())
         return removed;
     bool listed = false;
