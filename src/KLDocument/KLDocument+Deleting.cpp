@@ -80,12 +80,12 @@ QList<Node> KLDocument::attachNode(const Node& node, const Node& newParent, bool
         log(QStringLiteral(__FILE__), signature, __LINE__, QStringLiteral("Node is not in the graph!"));
         return {};
     }
-    for (const Node& descendant : graph.allChildrenOfNode(node)) {
-        if (descendant.uid == newParent.uid) {
-            log(QStringLiteral(__FILE__), signature, __LINE__,
-                QStringLiteral("graph.allChildrenOfNode(node).map({$0.uid}).contains(newParent.uid)"));
-            return {};
-        }
+    // The ids alone: the records of a large subtree would be copied only to be compared. The
+    // node itself, which they list first, was refused above.
+    if (graph.subtreeUIDs(node).contains(newParent.uid)) {
+        log(QStringLiteral(__FILE__), signature, __LINE__,
+            QStringLiteral("graph.allChildrenOfNode(node).map({$0.uid}).contains(newParent.uid)"));
+        return {};
     }
     if (newParent.childrenUIDs.contains(node.uid)) {
         log(QStringLiteral(__FILE__), signature, __LINE__, QStringLiteral("Node is already a child of newParent!"));

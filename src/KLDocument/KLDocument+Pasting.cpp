@@ -115,9 +115,10 @@ std::optional<QList<Node>> KLDocument::duplicateSelectedNodes()
     if (!pasted || pasted->isEmpty())
         return std::nullopt;
 
+    // The paste gave the records as stored, and choosing the selection changes none.
     m_project.selectNodes({ pasted->first() });
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidChangeSelection(); });
-    return refreshedNodes(*pasted, m_project.graph.nodeBin());
+    return pasted;
 }
 
 QList<Node> KLDocument::refreshedNodes(const QList<Node>& nodes, const Graph::NodeBin& from)
