@@ -3,19 +3,8 @@
 #include "Model/Layout/TreeLayoutRecords.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace kiteline {
-
-namespace {
-
-bool sameBits(QPointF a, QPointF b)
-{
-    return std::bit_cast<quint64>(a.x()) == std::bit_cast<quint64>(b.x())
-        && std::bit_cast<quint64>(a.y()) == std::bit_cast<quint64>(b.y());
-}
-
-}
 
 LaidOutTree::LaidOutTree(const Graph& graph, std::optional<double> stampedAt)
     : m_graph(graph)
@@ -91,7 +80,9 @@ void LaidOutTree::writeTo(Graph& graph, QPointF offset) const
         }
         const QPointF center = shifted ? placement.center() - offset : placement.center();
         const bool stamped = m_stampedAt && placement.unstamped();
-        if (stamped || !sameBits(center, placement.was()))
+        // Moved back, the centre is set against the record's own.
+        const bool moved = shifted ? !sameBits(center, placement.record()->center) : placement.moved();
+        if (stamped || moved)
             moves.append({ placement.uid(), center });
     }
     graph.updateNodes(handed);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <bit>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,34 +20,43 @@ namespace kiteline {
 class LaidOutTree
 {
 public:
-    // The record's address carries whether it had a creation time in its lowest bit, which no
-    // record's address sets, so that a placement takes six words instead of seven.
+    // The record's address carries in its two lowest bits, which no record's address sets, whether
+    // the record had a creation time and whether the centre differs from the record's, so that a
+    // placement takes four words.
     class Placement
     {
     public:
         Placement(const Node* record, NodeID uid, QPointF center, QPointF was, bool unstamped)
-            : m_record(reinterpret_cast<quintptr>(record) | quintptr(unstamped))
+            : m_record(reinterpret_cast<quintptr>(record) | quintptr(unstamped)
+                  | (sameBits(center, was) ? quintptr(0) : movedBit))
             , m_uid(uid)
             , m_center(center)
-            , m_was(was)
         {
-            static_assert(alignof(Node) > 1);
+            static_assert(alignof(Node) > movedBit);
         }
 
-        const Node* record() const { return reinterpret_cast<const Node*>(m_record & ~quintptr(1)); }
+        const Node* record() const { return reinterpret_cast<const Node*>(m_record & ~(movedBit | 1)); }
         NodeID uid() const { return m_uid; }
         QPointF center() const { return m_center; }
-        // The centre the record had.
-        QPointF was() const { return m_was; }
+        // The centre differs from the record's in some bit.
+        bool moved() const { return (m_record & movedBit) != 0; }
         // The record had no creation time.
         bool unstamped() const { return (m_record & 1) != 0; }
 
     private:
+        static constexpr quintptr movedBit = 2;
+
         quintptr m_record;
         NodeID m_uid;
         QPointF m_center;
-        QPointF m_was;
     };
+
+    // Equal in every bit, so that -0 and 0 differ and NaN equals itself.
+    static bool sameBits(QPointF a, QPointF b)
+    {
+        return std::bit_cast<quint64>(a.x()) == std::bit_cast<quint64>(b.x())
+            && std::bit_cast<quint64>(a.y()) == std::bit_cast<quint64>(b.y());
+    }
 
     LaidOutTree() = default;
     // Over records of `graph`; `stampedAt` is the creation time given to records without one, as a

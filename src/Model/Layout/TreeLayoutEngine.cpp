@@ -199,7 +199,7 @@ struct NoPlacements
 // -0 into 0): its sum is -0, which no push makes (they are never negative) and which adding
 // anything else leaves behind, so the sign of the sum says whether any push was made.
 template <typename Placed>
-void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalDistance, Placed&& placed)
+void separate(const FlatTree& tree, const WorkList<WorkPoint>& centers, double verticalDistance, Placed&& placed)
 {
     const int count = tree.size();
     if (count == 0)
@@ -211,12 +211,23 @@ void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalD
     WorkList<double> push(static_cast<size_t>(count));
     constexpr double none = -0.0;
     push[0] = none;
-    // Reverse tree order settles every subtree before its parent's level.
+    // Reverse tree order settles every subtree before its parent's level. The children of a node are
+    // pushed apart as soon as its first child is settled, while their boxes are still at hand, and
+    // the box of them all waits in the parent's entry until the parent adds its own frame. Bounds are
+    // never NaN and ties keep the bound met first, so taking the children's together first gives the
+    // same box.
     for (int index = count - 1; index >= 0; --index) {
         SubtreeBox box = SubtreeBox::empty();
         box.addFrame(centers[size_t(index)], tree.nodeSize(index));
+        if (tree.childCount(index) > 0)
+            box.addBox(boxes[size_t(index)]);
+        boxes[size_t(index)] = box;
+        if (!tree.isFirstChild(index))
+            continue;
+        const int parent = tree.treeParent(index);
+        SubtreeBox children = SubtreeBox::empty();
         int previous = -1;
-        for (int child = tree.firstChild(index); child >= 0; child = tree.nextSibling(child)) {
+        tree.forEachChild(parent, [&](int child) {
             if (previous >= 0) {
                 Box above = boxes[size_t(previous)].box();
                 above.y = above.y + verticalDistance;
@@ -226,27 +237,30 @@ void separate(const FlatTree& tree, WorkList<QPointF>& centers, double verticalD
             } else {
                 push[size_t(child)] = none;
             }
-            box.addBox(boxes[size_t(child)]);
+            children.addBox(boxes[size_t(child)]);
             previous = child;
-        }
-        boxes[size_t(index)] = box;
+        });
+        boxes[size_t(parent)] = children;
     }
 
-    // In tree order each node's push becomes the sum of the pushes down to it; its parent's already is.
+    // In tree order each node's push becomes the sum of the pushes down to it; its parent's already
+    // is, and only a parent's is read again.
     placed(0, centers[0]);
     for (int index = 1; index < count; ++index) {
         const double sum = push[size_t(tree.treeParent(index))] + push[size_t(index)];
-        push[size_t(index)] = sum;
+        if (tree.childCount(index) > 0)
+            push[size_t(index)] = sum;
+        WorkPoint center = centers[size_t(index)];
         if (!std::signbit(sum))
-            centers[size_t(index)].setY(centers[size_t(index)].y() + sum);
-        placed(index, centers[size_t(index)]);
+            center.y = center.y + sum;
+        placed(index, center);
     }
 }
 
 // The centres of the directional layout of `tree`, in tree order, each handed to `placed` as it is
 // settled.
 template <typename Placed>
-WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes, Placed&& placed)
+WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes, Placed&& placed)
 {
     const int count = tree.size();
     const double rootCoordinate = axes.sibling(tree.center(0));
@@ -260,18 +274,27 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
     // kept in the depth of its centre, which nothing reads before the node is placed: the centres
     // are made here for that.
     WorkList<double> extent(static_cast<size_t>(count));
-    WorkList<QPointF> centers(static_cast<size_t>(count));
+    WorkList<WorkPoint> centers(static_cast<size_t>(count));
+    // As in separating, the children's sum is taken once the first child is settled, and waits in
+    // the parent's centre.
     for (int i = count - 1; i >= 0; --i) {
         const double padded = axes.siblingSize(tree.nodeSize(i)) + padding;
-        if (!tree.listsChildren(i)) {
+        if (tree.listsChildren(i)) {
+            double sum = 0.0;
+            if (tree.childCount(i) > 0)
+                sum = axes.depth(centers[size_t(i)]);
+            else
+                centers[size_t(i)] = axes.point(sum, 0.0);
+            extent[size_t(i)] = padded <= sum ? sum : padded;
+        } else {
             extent[size_t(i)] = padded;
-            continue;
         }
+        if (!tree.isFirstChild(i))
+            continue;
+        const int parent = tree.treeParent(i);
         double sum = 0.0;
-        for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child))
-            sum = sum + extent[size_t(child)];
-        centers[size_t(i)] = axes.point(sum, 0.0);
-        extent[size_t(i)] = padded <= sum ? sum : padded;
+        tree.forEachChild(parent, [&](int child) { sum = sum + extent[size_t(child)]; });
+        centers[size_t(parent)] = axes.point(sum, 0.0);
     }
 
     // Parents come before their children, so one pass in tree order places every node. Depth: each
@@ -319,15 +342,15 @@ WorkList<QPointF> placeDirectionally(const FlatTree& tree, Direction direction, 
         if (!tree.listsChildren(i))
             continue;
         double position = childExtents * -0.5;
-        for (int child = tree.firstChild(i); child >= 0; child = tree.nextSibling(child)) {
+        tree.forEachChild(i, [&](int child) {
             // Only the sibling coordinate: the child's depth holds the sum of its own children's.
             const double coordinate = (extent[size_t(child)] * 0.5 + position) + own;
             if (axes.depthAlongX)
-                centers[size_t(child)].setY(coordinate);
+                centers[size_t(child)].y = coordinate;
             else
-                centers[size_t(child)].setX(coordinate);
+                centers[size_t(child)].x = coordinate;
             position = position + extent[size_t(child)];
-        }
+        });
     }
 
     return centers;
@@ -347,7 +370,7 @@ void layOut(LaidOutTree& result, const FlatTree& tree, int from, Direction direc
         placeDirectionally(tree, direction, axes, placed);
         return;
     }
-    WorkList<QPointF> centers = placeDirectionally(tree, direction, axes, NoPlacements());
+    WorkList<WorkPoint> centers = placeDirectionally(tree, direction, axes, NoPlacements());
     separate(tree, centers, axes.verticalDistance, placed);
 }
 
@@ -561,16 +584,13 @@ void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDist
     FlatTree tree;
     RecordIndex index(source);
     tree.appendSubtree(stored, -1, index);
-    WorkList<QPointF> centers(size_t(tree.size()));
+    WorkList<WorkPoint> centers(size_t(tree.size()));
     for (int i = 0; i < tree.size(); ++i)
         centers[size_t(i)] = tree.center(i);
-    separate(tree, centers, verticalDistance, NoPlacements());
-
     // Writing detaches the store, which leaves the tree's record pointers behind.
     std::vector<std::pair<NodeID, QPointF>> laidOut;
     laidOut.reserve(size_t(tree.size()));
-    for (int i = 0; i < tree.size(); ++i)
-        laidOut.emplace_back(tree.uid(i), centers[size_t(i)]);
+    separate(tree, centers, verticalDistance, [&](int i, QPointF center) { laidOut.emplace_back(tree.uid(i), center); });
     Graph::NodeBin& bin = graph.nodeBin();
     for (const auto& [uid, center] : laidOut) {
         const auto it = bin.find(uid);

@@ -287,9 +287,8 @@ bool RecordIndex::file(size_t slot, const Node& record)
     m_table.records[slot] = &record;
     uid = record.uid;
     m_table.parentUIDs[slot] = record.parentUID.value_or(0);
-    EntryGeometry& geometry = m_table.geometry[slot];
-    geometry.center = record.center;
-    geometry.size = record.size;
+    m_table.centers[slot] = record.center;
+    m_table.sizes[slot] = record.size;
     range = { quint32(first), quint32(count) };
     if (record.uid != m_low + NodeID(slot))
         ++m_table.misfiled;
@@ -343,8 +342,7 @@ void FlatTree::reserve(qsizetype count)
     reserveLarge(m_own, count);
     reserveLarge(m_parents, count);
     reserveLarge(m_firstChildren, count);
-    reserveLarge(m_lastChildren, count);
-    reserveLarge(m_nextSiblings, count);
+    reserveLarge(m_childCounts, count);
     reserveLarge(m_flags, count);
 }
 
@@ -362,8 +360,8 @@ void FlatTree::pushOwn(const RecordFields& fields, int parent)
     if (fields.hasParentUID && parent >= 0 && uid(parent) == fields.parentUID)
         flags |= parentIsTreeParentFlag;
     OwnEntry entry;
-    entry.geometry.center = fields.center;
-    entry.geometry.size = fields.size;
+    entry.center = fields.center;
+    entry.size = fields.size;
     entry.record = fields.record;
     entry.uid = fields.uid;
     entry.children = fields.children;
@@ -389,19 +387,32 @@ void FlatTree::pushLinks(int parent, std::uint8_t flags)
 {
     m_parents.push_back(parent);
     m_firstChildren.push_back(-1);
-    m_lastChildren.push_back(-1);
-    m_nextSiblings.push_back(-1);
+    m_childCounts.push_back(0);
     m_flags.push_back(flags);
 }
 
-void FlatTree::link(int child, int parent)
+void FlatTree::linkApart(int child, int parent)
 {
-    int& last = m_lastChildren[size_t(parent)];
-    if (last < 0)
-        m_firstChildren[size_t(parent)] = child;
-    else
-        m_nextSiblings[size_t(last)] = child;
+    // Sized for the nodes the tree has room for; a tree that grows past that grows them too.
+    const size_t room = std::max(m_refs.capacity(), m_refs.size());
+    if (m_nextLinked.size() < room) {
+        m_nextLinked.resize(room);
+        m_lastLinked.resize(room);
+    }
+    int& count = m_childCounts[size_t(parent)];
+    const int first = m_firstChildren[size_t(parent)];
+    std::uint8_t& flags = m_flags[size_t(parent)];
+    if (!(flags & childrenLinkedFlag)) {
+        // The children so far followed one another: they are linked as they stand.
+        for (int sibling = first; sibling < first + count - 1; ++sibling)
+            m_nextLinked[size_t(sibling)] = sibling + 1;
+        m_lastLinked[size_t(parent)] = first + count - 1;
+        flags |= childrenLinkedFlag;
+    }
+    int& last = m_lastLinked[size_t(parent)];
+    m_nextLinked[size_t(last)] = child;
     last = child;
+    ++count;
 }
 
 int FlatTree::add(const RecordFields& fields, int parent)
@@ -416,7 +427,8 @@ int FlatTree::add(const RecordFields& fields, int parent)
 void FlatTree::readTableOf(const RecordIndex& index)
 {
     // Filling the table during a walk may have moved its lists, so they are taken once it is over.
-    m_tableGeometry = index.slotGeometry();
+    m_tableCenters = index.slotCenters();
+    m_tableSizes = index.slotSizes();
     m_tableRecords = index.slotRecords();
 }
 
@@ -518,8 +530,7 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
         m_own.resize(ownBase);
         m_parents.resize(size_t(base));
         m_firstChildren.resize(size_t(base));
-        m_lastChildren.resize(size_t(base));
-        m_nextSiblings.resize(size_t(base));
+        m_childCounts.resize(size_t(base));
         m_flags.resize(size_t(base));
         return false;
     }

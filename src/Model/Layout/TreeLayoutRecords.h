@@ -60,14 +60,34 @@ struct RecordFields
     }
 };
 
-// Where one record's node sits and how large it is: all the layout passes read of most nodes.
-struct EntryGeometry
+// A point and a size as the working lists hold them: left unwritten when made (QPointF and QSizeF
+// write zeros), so a list made at its full size and filled by hand writes its memory once.
+struct WorkPoint
 {
-    // Left unwritten when made: only filled entries are read.
-    EntryGeometry() { }
+    WorkPoint() { }
+    WorkPoint(QPointF point)
+        : x(point.x())
+        , y(point.y())
+    {
+    }
+    operator QPointF() const { return QPointF(x, y); }
 
-    QPointF center;
-    QSizeF size;
+    double x;
+    double y;
+};
+
+struct WorkSize
+{
+    WorkSize() { }
+    WorkSize(QSizeF size)
+        : width(size.width())
+        , height(size.height())
+    {
+    }
+    operator QSizeF() const { return QSizeF(width, height); }
+
+    double width;
+    double height;
 };
 
 struct ChildRange
@@ -93,8 +113,9 @@ struct RecordTable
     bool isFilled = false;
     NodeID low = 0;
     // One record's fields by slot, each kind in a list of its own, so that a pass reads only what
-    // it needs; unwritten until filed.
-    WorkList<EntryGeometry> geometry;
+    // it needs; unwritten until filed. Most passes read only the sizes.
+    WorkList<WorkPoint> centers;
+    WorkList<WorkSize> sizes;
     WorkList<const Node*> records;
     WorkList<NodeID> uids;
     WorkList<NodeID> parentUIDs;
@@ -109,7 +130,8 @@ struct RecordTable
     // Every list of fields by slot sized for `count` slots; slots added carry no flags.
     void resizeSlots(size_t count)
     {
-        geometry.resize(count);
+        centers.resize(count);
+        sizes.resize(count);
         records.resize(count);
         uids.resize(count);
         parentUIDs.resize(count);
@@ -207,7 +229,8 @@ public:
     std::uint8_t slotFlags(quint32 slot) const { return m_table.flags[slot]; }
     NodeID parentUIDOfSlot(quint32 slot) const { return m_table.parentUIDs[slot]; }
     NodeID low() const { return m_low; }
-    const EntryGeometry* slotGeometry() const { return m_table.geometry.data(); }
+    const WorkPoint* slotCenters() const { return m_table.centers.data(); }
+    const WorkSize* slotSizes() const { return m_table.sizes.data(); }
     const Node* const* slotRecords() const { return m_table.records.data(); }
 
 private:
@@ -219,7 +242,6 @@ private:
         const std::uint8_t flags = m_table.flags[slot];
         if (!(flags & RecordTable::filledEntry))
             return false;
-        const EntryGeometry& geometry = m_table.geometry[slot];
         const Node* record = m_table.records[slot];
         // The table lists children by slot; a walk that reads a record's fields from the table
         // without walking its slots reads the ids from the record, as it stays unchanged.
@@ -228,8 +250,8 @@ private:
         fields.childCount = record->childrenUIDs.size();
         fields.uid = m_table.uids[slot];
         fields.parentUID = m_table.parentUIDs[slot];
-        fields.center = geometry.center;
-        fields.size = geometry.size;
+        fields.center = m_table.centers[slot];
+        fields.size = m_table.sizes[slot];
         fields.hasParentUID = (flags & RecordTable::hasParentEntry) != 0;
         fields.underlined = (flags & RecordTable::underlinedEntry) != 0;
         fields.unstamped = (flags & RecordTable::unstampedEntry) != 0;
@@ -286,15 +308,43 @@ public:
         const quint32 ref = m_refs[size_t(index)];
         return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].uid : m_low + NodeID(ref);
     }
-    QPointF center(int index) const { return geometry(index).center; }
-    QSizeF nodeSize(int index) const { return geometry(index).size; }
+    QPointF center(int index) const
+    {
+        const quint32 ref = m_refs[size_t(index)];
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].center : QPointF(m_tableCenters[ref]);
+    }
+    QSizeF nodeSize(int index) const
+    {
+        const quint32 ref = m_refs[size_t(index)];
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].size : QSizeF(m_tableSizes[ref]);
+    }
     bool hasParentUID(int index) const { return flag(index, hasParentFlag); }
     bool listsChildren(int index) const { return flag(index, listsChildrenFlag); }
     bool underlined(int index) const { return flag(index, underlinedFlag); }
     bool unstamped(int index) const { return flag(index, unstampedFlag); }
     int treeParent(int index) const { return m_parents[size_t(index)]; }
-    int firstChild(int index) const { return m_firstChildren[size_t(index)]; }
-    int nextSibling(int index) const { return m_nextSiblings[size_t(index)]; }
+    int childCount(int index) const { return m_childCounts[size_t(index)]; }
+    // The first child of its parent comes before its siblings and all their descendants, so a walk
+    // from the end of the tree has settled every one of them once it reaches it.
+    bool isFirstChild(int index) const { return flag(index, firstChildFlag); }
+    // Calls `visit` with the index of each child, in order. A walk by levels adds a node's children
+    // side by side, so they mostly follow one another and are read without chasing links.
+    template <typename Visit>
+    void forEachChild(int index, Visit&& visit) const
+    {
+        const int count = m_childCounts[size_t(index)];
+        int child = m_firstChildren[size_t(index)];
+        if (!flag(index, childrenLinkedFlag)) {
+            for (const int end = child + count; child < end; ++child)
+                visit(child);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            visit(child);
+            if (i + 1 < count)
+                child = m_nextLinked[size_t(child)];
+        }
+    }
 
     void reserve(qsizetype count);
     int add(const Node* record, int parent) { return add(RecordFields::of(*record), parent); }
@@ -323,6 +373,9 @@ private:
         unstampedFlag = RecordTable::unstampedEntry,
         listsChildrenFlag = 16,
         parentIsTreeParentFlag = 32,
+        // The children do not follow one another: they are linked through m_nextLinked.
+        childrenLinkedFlag = 64,
+        firstChildFlag = 128,
     };
     static constexpr std::uint8_t tableFlags = hasParentFlag | underlinedFlag | unstampedFlag;
     // Marks a reference to a copied entry rather than a slot of the table. Slots and entries stay
@@ -333,7 +386,8 @@ private:
     // The fields of a node reached by a search, or handed in.
     struct OwnEntry
     {
-        EntryGeometry geometry;
+        QPointF center;
+        QSizeF size;
         const Node* record;
         NodeID uid;
         const NodeID* children;
@@ -341,11 +395,6 @@ private:
     };
 
     static bool isOwn(quint32 ref) { return (ref & ownRef) != 0; }
-    const EntryGeometry& geometry(int index) const
-    {
-        const quint32 ref = m_refs[size_t(index)];
-        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].geometry : m_tableGeometry[ref];
-    }
     bool flag(int index, Flag which) const { return (m_flags[size_t(index)] & which) != 0; }
     int searchByUID(NodeID uid) const;
     // Appends a node without linking it to its parent's children.
@@ -353,7 +402,18 @@ private:
     void pushSlot(quint32 slot, int parent, const RecordIndex& index);
     // The node's tree links, none yet but its parent, and its flags.
     void pushLinks(int parent, std::uint8_t flags);
-    void link(int child, int parent);
+    void link(int child, int parent)
+    {
+        int& count = m_childCounts[size_t(parent)];
+        int& first = m_firstChildren[size_t(parent)];
+        if (count == 0) {
+            first = child;
+            m_flags[size_t(child)] |= firstChildFlag;
+        } else if (child != first + count || flag(parent, childrenLinkedFlag))
+            return linkApart(child, parent);
+        ++count;
+    }
+    void linkApart(int child, int parent);
     // Takes the index's table as the one its slots refer to.
     void readTableOf(const RecordIndex& index);
     // False, with nothing added or taken, when the walk by levels could give another layout.
@@ -365,10 +425,15 @@ private:
     WorkList<OwnEntry> m_own;
     WorkList<int> m_parents;
     WorkList<int> m_firstChildren;
-    WorkList<int> m_lastChildren;
-    WorkList<int> m_nextSiblings;
+    WorkList<int> m_childCounts;
     WorkList<std::uint8_t> m_flags;
-    const EntryGeometry* m_tableGeometry = nullptr;
+    // Only for children of nodes whose children do not follow one another, and sized for the whole
+    // tree once one is met: the next sibling of each such child, and the last child of each such
+    // parent. Left unwritten elsewhere.
+    WorkList<int> m_nextLinked;
+    WorkList<int> m_lastLinked;
+    const WorkPoint* m_tableCenters = nullptr;
+    const WorkSize* m_tableSizes = nullptr;
     const Node* const* m_tableRecords = nullptr;
     NodeID m_low = 0;
     mutable QHash<NodeID, int> m_indexByUID;
