@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace kiteline {
 
@@ -25,7 +26,8 @@ void appendMergedKeys(QList<NodeID>& result, Keys a, Keys aEnd, Keys b, Keys bEn
 }
 
 // Steps through the buckets of two stores in key order, passing over rows and buckets the two
-// share: onOne gets a bucket only one store has, onBoth a bucket both have in different copies.
+// share: onOne gets a bucket only one store has (and whether it is the first store's), onBoth a
+// bucket both have in different copies.
 // done() is asked between pages.
 template <typename Pages, typename OnOne, typename OnBoth, typename Done>
 void walkUnsharedBuckets(const Pages& mine, const Pages& theirs, OnOne onOne, OnBoth onBoth, Done done)
@@ -37,9 +39,9 @@ void walkUnsharedBuckets(const Pages& mine, const Pages& theirs, OnOne onOne, On
         qsizetype j = 0;
         while (i < a.size() || j < b.size()) {
             if (j == b.size() || (i < a.size() && a.at(i).key < b.at(j).key)) {
-                onOne(a.at(i++).bucket);
+                onOne(a.at(i++).bucket, true);
             } else if (i == a.size() || b.at(j).key < a.at(i).key) {
-                onOne(b.at(j++).bucket);
+                onOne(b.at(j++).bucket, false);
             } else {
                 const auto& x = a.at(i++).bucket;
                 const auto& y = b.at(j++).bucket;
@@ -58,6 +60,44 @@ void walkUnsharedBuckets(const Pages& mine, const Pages& theirs, OnOne onOne, On
             walkRows(none, theirs.at(j++).buckets);
         else
             walkRows(mine.at(i++).buckets, theirs.at(j++).buckets);
+    }
+}
+
+// Hands write(out, key, record) every record of the listed buckets, each bucket in key order from
+// its own start. A bucket is a tree walked link by link, so eight are stepped side by side and
+// their reads from memory overlap; a finished lane takes the next bucket.
+template <typename Bucket, typename Out, typename Write>
+void gatherSideBySide(const std::vector<std::pair<const Bucket*, Out>>& jobs, Write write)
+{
+    constexpr int lanes = 8;
+    typename Bucket::const_iterator at[lanes];
+    typename Bucket::const_iterator end[lanes];
+    Out out[lanes];
+    int busy = 0;
+    std::size_t next = 0;
+    for (;;) {
+        while (busy < lanes && next < jobs.size()) {
+            const auto& [bucket, start] = jobs[next++];
+            if (bucket->isEmpty())
+                continue;
+            at[busy] = bucket->cbegin();
+            end[busy] = bucket->cend();
+            out[busy] = start;
+            ++busy;
+        }
+        if (busy == 0)
+            return;
+        for (int lane = 0; lane < busy;) {
+            write(out[lane], at[lane].key(), at[lane].value());
+            if (++at[lane] != end[lane]) {
+                ++lane;
+                continue;
+            }
+            --busy;
+            at[lane] = at[busy];
+            end[lane] = end[busy];
+            out[lane] = out[busy];
+        }
     }
 }
 
@@ -161,12 +201,88 @@ QList<NodeID> GraphNodeBin::keysOfUnsharedBuckets(const GraphNodeBin& other) con
     if (m_pages.isSharedWith(other.m_pages))
         return result;
     walkUnsharedBuckets(
-        m_pages, other.m_pages, [&result](const Bucket& bucket) { result.append(bucket.keys()); },
+        m_pages, other.m_pages, [&result](const Bucket& bucket, bool) { result.append(bucket.keys()); },
         [&result](const Bucket& a, const Bucket& b) {
             appendMergedKeys(result, a.keyBegin(), a.keyEnd(), b.keyBegin(), b.keyEnd());
         },
         [] { return false; });
     return result;
+}
+
+std::vector<GraphNodeBin::RecordPair> GraphNodeBin::unsharedRecordPairs(const GraphNodeBin& other) const
+{
+    std::vector<RecordPair> result;
+    if (m_pages.isSharedWith(other.m_pages))
+        return result;
+    struct Buckets {
+        const Bucket* mine = nullptr;
+        const Bucket* theirs = nullptr;
+    };
+    std::vector<Buckets> buckets;
+    walkUnsharedBuckets(
+        m_pages, other.m_pages,
+        [&buckets](const Bucket& bucket, bool mine) {
+            buckets.push_back(mine ? Buckets { &bucket, nullptr } : Buckets { nullptr, &bucket });
+        },
+        [&buckets](const Bucket& mine, const Bucket& theirs) { buckets.push_back({ &mine, &theirs }); },
+        [] { return false; });
+
+    // Both sides' records first, then merged by key bucket by bucket.
+    using Entry = std::pair<NodeID, const Node*>;
+    std::size_t count = 0;
+    for (const Buckets& pair : buckets)
+        count += std::size_t((pair.mine ? pair.mine->size() : 0) + (pair.theirs ? pair.theirs->size() : 0));
+    std::vector<Entry> records(count);
+    std::vector<std::pair<const Bucket*, Entry*>> jobs;
+    jobs.reserve(buckets.size() * 2);
+    Entry* start = records.data();
+    for (const Buckets& pair : buckets) {
+        for (const Bucket* bucket : { pair.mine, pair.theirs }) {
+            if (bucket) {
+                jobs.emplace_back(bucket, start);
+                start += bucket->size();
+            }
+        }
+    }
+    gatherSideBySide(jobs, [](Entry*& out, NodeID key, const Node& record) { *out++ = Entry(key, &record); });
+
+    result.reserve(count);
+    const Entry* at = records.data();
+    for (const Buckets& pair : buckets) {
+        const Entry* a = at;
+        const Entry* aEnd = a + (pair.mine ? pair.mine->size() : 0);
+        const Entry* b = aEnd;
+        const Entry* bEnd = b + (pair.theirs ? pair.theirs->size() : 0);
+        at = bEnd;
+        while (a != aEnd || b != bEnd) {
+            if (b == bEnd || (a != aEnd && a->first < b->first)) {
+                result.push_back({ a->first, a->second, nullptr });
+                ++a;
+            } else if (a == aEnd || b->first < a->first) {
+                result.push_back({ b->first, nullptr, b->second });
+                ++b;
+            } else {
+                result.push_back({ a->first, a->second, b->second });
+                ++a;
+                ++b;
+            }
+        }
+    }
+    return result;
+}
+
+void GraphNodeBin::recordsInOrder(std::vector<const Node*>& records) const
+{
+    records.resize(std::size_t(m_size));
+    std::vector<std::pair<const Bucket*, const Node**>> jobs;
+    const Node** start = records.data();
+    for (const Page& page : m_pages) {
+        for (const Slot& slot : page.buckets) {
+            jobs.emplace_back(&slot.bucket, start);
+            start += slot.bucket.size();
+        }
+    }
+    gatherSideBySide(jobs, [](const Node**& out, NodeID, const Node& record) { *out++ = &record; });
 }
 
 qsizetype GraphNodeBin::unsharedBucketCount(const GraphNodeBin& other, qsizetype atMost) const
@@ -175,7 +291,7 @@ qsizetype GraphNodeBin::unsharedBucketCount(const GraphNodeBin& other, qsizetype
         return 0;
     qsizetype count = 0;
     walkUnsharedBuckets(
-        m_pages, other.m_pages, [&count](const Bucket&) { ++count; },
+        m_pages, other.m_pages, [&count](const Bucket&, bool) { ++count; },
         [&count](const Bucket&, const Bucket&) { count += 2; }, [&count, atMost] { return count > atMost; });
     return std::min(count, atMost + 1);
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace kiteline {
 
@@ -244,6 +245,16 @@ public:
     // neither). Linear in the number of buckets plus the records of the unshared ones, so comparing
     // a snapshot with its edited copy costs what the edit touched.
     QList<NodeID> keysOfUnsharedBuckets(const GraphNodeBin& other) const;
+    // A key keysOfUnsharedBuckets lists, with its record in this store and in the other: null in a
+    // store that lacks the key.
+    struct RecordPair {
+        NodeID key;
+        const Node* mine;
+        const Node* theirs;
+    };
+    // The pairs of every key keysOfUnsharedBuckets lists, in its order. Several buckets are read at
+    // once, as in forEachUnordered.
+    std::vector<RecordPair> unsharedRecordPairs(const GraphNodeBin& other) const;
     // How many buckets either store holds that the other does not share, counted up to `atMost`
     // (then `atMost` + 1): what keysOfUnsharedBuckets would walk, without reading a record.
     qsizetype unsharedBucketCount(const GraphNodeBin& other, qsizetype atMost) const;
@@ -289,6 +300,10 @@ public:
     // large store that do not care about the order.
     template <typename Visit>
     void forEachUnordered(Visit&& visit) const;
+
+    // Every record, ascending, into `records` (what it held is replaced). Several buckets are read
+    // at once, as in forEachUnordered, so a pass over the list can ask for records ahead of it.
+    void recordsInOrder(std::vector<const Node*>& records) const;
 
     // Same keys with equal records (Node's own equality looks at the uid alone).
     friend bool operator==(const GraphNodeBin& a, const GraphNodeBin& b);

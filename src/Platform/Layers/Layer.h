@@ -219,6 +219,32 @@ public:
     // A number that changes whenever anything this layer or its sublayers draw changes; moving the
     // layer within its superlayer changes its superlayer's number, not its own.
     quint64 appearanceVersion() const { return m_appearanceVersion; }
+    // Ask memory for what a pass reads and writes of the layer, a few layers ahead of a pass over
+    // thousands: their reads then overlap instead of waiting in turn. Its place and size:
+    void prefetchGeometry() const
+    {
+        __builtin_prefetch(&m_bounds);
+        __builtin_prefetch(&m_anchorPoint);
+    }
+    // What a change writes: the marks and versions up to the root, a pending animation.
+    void prefetchChange() const
+    {
+        __builtin_prefetch(&m_superlayer);
+        __builtin_prefetch(&m_zPosition);
+        __builtin_prefetch(&m_appearanceVersion);
+        __builtin_prefetch(&m_animations);
+    }
+    // What placing the layer reads and writes.
+    void prefetchPlacement() const
+    {
+        __builtin_prefetch(&m_bounds);
+        __builtin_prefetch(&m_anchorPoint);
+        __builtin_prefetch(&m_shadowOpacity);
+        __builtin_prefetch(&m_contentsScale);
+        __builtin_prefetch(&m_needsLayout);
+        __builtin_prefetch(&m_appearanceVersion);
+        __builtin_prefetch(&m_animations);
+    }
     // The area the layer and its sublayers may draw on, in the layer's coordinates; null when
     // nothing is drawn.
     QRectF drawnExtent() const;

@@ -26,6 +26,12 @@ public:
     static constexpr double hairlineWidth = 1.0;
 
     const QPainterPath& path() const { return m_path; }
+    // With Layer::prefetchPlacement: the path and stroke fields, ahead of a pass.
+    void prefetchStroke() const
+    {
+        __builtin_prefetch(&m_path);
+        __builtin_prefetch(&m_lineWidth);
+    }
     void setPath(QPainterPath path);
     // Builds the path anew in place: `build` gets it emptied with its storage kept, so a layer
     // whose path is rebuilt over and over allocates nothing for it.

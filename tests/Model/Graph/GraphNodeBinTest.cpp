@@ -282,4 +282,44 @@ TEST(GraphNodeBin, KeysOfUnsharedBucketsCoverEveryDifference)
     for (const NodeID key : after.keys())
         buckets.insert(key >> GraphNodeBin::bucketShift);
     EXPECT_EQ(GraphNodeBin().unsharedBucketCount(after, 1000), buckets.size());
+
+    // The pairs list the same keys, each with the very record either store holds under it.
+    for (const auto& [mine, theirs] : { std::pair(&after, &before), std::pair(&before, &after) }) {
+        QList<NodeID> keys;
+        for (const GraphNodeBin::RecordPair& pair : mine->unsharedRecordPairs(*theirs)) {
+            keys.append(pair.key);
+            for (const auto& [bin, found] : { std::pair(mine, pair.mine), std::pair(theirs, pair.theirs) }) {
+                const auto stored = bin->constFind(pair.key);
+                EXPECT_EQ(found, stored == bin->cend() ? nullptr : &*stored) << pair.key;
+            }
+        }
+        EXPECT_EQ(keys, expected);
+    }
+    EXPECT_TRUE(after.unsharedRecordPairs(GraphNodeBin(after)).empty());
+    EXPECT_EQ(GraphNodeBin().unsharedRecordPairs(after).size(), std::size_t(after.size()));
+}
+
+// Gathered several buckets at a time, the records still come in the walk's order: buckets of
+// uneven sizes, more of them than are read at once, some emptied, across zero and several pages.
+TEST(GraphNodeBin, RecordsInOrderFollowTheWalk)
+{
+    const NodeID width = NodeID(1) << GraphNodeBin::bucketShift;
+    GraphNodeBin bin;
+    std::vector<const Node*> records { nullptr };
+    bin.recordsInOrder(records);
+    EXPECT_TRUE(records.empty());
+    for (NodeID bucket = -6; bucket < 24; ++bucket) {
+        for (NodeID i = 0; i < (bucket * 7 + 40) % width; i += 1 + (bucket + 6) % 3)
+            bin.insert(bucket * width + i, record(bucket * width + i));
+    }
+    bin.insert(lowest, record(lowest));
+    bin.insert(highest, record(highest));
+    for (NodeID i = 0; i < width; ++i)
+        bin.remove(3 * width + i);
+    bin.recordsInOrder(records);
+    std::vector<const Node*> walkedRecords;
+    for (const Node& node : bin)
+        walkedRecords.push_back(&node);
+    EXPECT_EQ(records, walkedRecords);
+    EXPECT_EQ(records.size(), std::size_t(bin.size()));
 }

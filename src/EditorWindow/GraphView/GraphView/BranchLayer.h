@@ -44,6 +44,27 @@ public:
     void setBranchStyle(StrokeStyle style) { m_branchStyle = style; }
     // Outside the focussed subtree; the layer itself never reads it.
     bool isFaded() const { return m_isFaded; }
+
+    // Asks memory for what a sync reads and writes of the branch: its ends and stroke.
+    void prefetchForSync() const
+    {
+        prefetchStroke();
+        __builtin_prefetch(&m_parentNodeUID);
+    }
+    // What placing its ends reads and writes.
+    void prefetchEnds() const
+    {
+        __builtin_prefetch(&m_parentNodeUID);
+        __builtin_prefetch(&m_childDockPoint);
+    }
+    // What updatePath reads and writes.
+    void prefetchForPath() const
+    {
+        prefetchChange();
+        prefetchStroke();
+        prefetchEnds();
+        __builtin_prefetch(&m_builtFrom);
+    }
     void setFaded(bool faded) { m_isFaded = faded; }
 
     // Path, clear background, dash pattern and stacking order from the fields; nothing for an

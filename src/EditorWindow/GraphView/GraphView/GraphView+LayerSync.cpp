@@ -5,6 +5,7 @@
 #include "EditorWindow/GraphView/GraphView/LayerStyling.h"
 #include "EditorWindow/GraphView/GraphView/NodeLayer.h"
 #include "Platform/Layers/Transaction.h"
+#include "Platform/Runtime/Prefetch.h"
 #include "Platform/Values/Geometry.h"
 #include "Views/ViewHelpers.h"
 
@@ -18,6 +19,19 @@
 namespace kiteline {
 
 namespace {
+
+// How many records, layers or branches ahead of a pass over the whole map their memory is asked
+// for: enough to overlap the waits, few enough to stay in the cache until reached.
+constexpr std::size_t prefetchDistance = 8;
+
+void prefetchBranch(const BranchLayer& branch, const std::pair<NodeLayer*, NodeLayer*>& ends)
+{
+    branch.prefetchEnds();
+    for (const NodeLayer* end : { ends.first, ends.second }) {
+        if (end)
+            end->prefetchForBranches();
+    }
+}
 
 // The pointer counts as near a node this far beyond its frame, along its tree's layout axis.
 constexpr double hoverReach = 32.0;
@@ -120,34 +134,6 @@ Node movedCopy(const Node& node, QPointF center)
     return copy;
 }
 
-// The records of ascending keys: stepped to when the keys are many (a relayout touches whole
-// trees), each a short step on, and looked up when they are few and far apart.
-class AscendingRecords
-{
-public:
-    AscendingRecords(const Graph& graph, bool stepping)
-        : m_graph(graph)
-        , m_stepping(stepping)
-        , m_at(graph.nodeBin().cbegin())
-        , m_end(graph.nodeBin().cend())
-    {
-    }
-    const Node* at(NodeID key)
-    {
-        if (!m_stepping)
-            return m_graph.nodePointer(key);
-        while (m_at != m_end && m_at.key() < key)
-            ++m_at;
-        return m_at != m_end && m_at.key() == key ? &*m_at : nullptr;
-    }
-
-private:
-    const Graph& m_graph;
-    bool m_stepping;
-    Graph::NodeBin::const_iterator m_at;
-    Graph::NodeBin::const_iterator m_end;
-};
-
 // Whether records are among the changed ones, from their ascending keys: nodes met in ascending
 // order are found by a cursor stepping along, others by a search.
 class ChangedRecords
@@ -208,15 +194,19 @@ private:
     bool m_found = false;
 };
 
-QList<NodeID> GraphView::keysChangedSince(const Graph& synced)
+const GraphView::ChangedKeys& GraphView::changesSince(const Graph& synced)
 {
     // The branch and node syncs of one refresh mostly compare the map with the same one.
     const Graph::NodeBin& nodes = m_graph.nodeBin();
     if (m_changedKeys && m_changedKeys->since.nodeBin().isSharedWith(synced.nodeBin())
         && m_changedKeys->until.nodeBin().isSharedWith(nodes))
-        return m_changedKeys->keys;
-    m_changedKeys = ChangedKeys { synced, m_graph, nodes.keysOfUnsharedBuckets(synced.nodeBin()) };
-    return m_changedKeys->keys;
+        return *m_changedKeys;
+    m_changedKeys = ChangedKeys { synced, m_graph, {}, {} };
+    m_changedKeys->records = m_changedKeys->until.nodeBin().unsharedRecordPairs(m_changedKeys->since.nodeBin());
+    m_changedKeys->keys.reserve(qsizetype(m_changedKeys->records.size()));
+    for (const Graph::NodeBin::RecordPair& pair : m_changedKeys->records)
+        m_changedKeys->keys.append(pair.key);
+    return *m_changedKeys;
 }
 
 // ---- Node layers.
@@ -243,15 +233,11 @@ void GraphView::syncNodeLayers()
     QSet<NodeID> departed;
     bool sameNodes = true;
     if (!sameMap) {
-        keys = keysChangedSince(m_nodeSyncedGraph);
+        const ChangedKeys& changes = changesSince(m_nodeSyncedGraph);
+        keys = changes.keys;
         QSet<NodeID> arrived;
         std::vector<const Node*> relinked;
-        const bool many = keys.size() > nodes.size() / 8;
-        AscendingRecords records(m_graph, many);
-        AscendingRecords synced(m_nodeSyncedGraph, many);
-        for (const NodeID key : keys) {
-            const Node* before = synced.at(key);
-            const Node* now = records.at(key);
+        for (const auto& [key, now, before] : changes.records) {
             if (before && !now)
                 departed.insert(key);
             else if (!before && now)
@@ -353,7 +339,17 @@ void GraphView::syncNodeLayers()
         // next layers in the list are tried before the cache; a few steps ahead skip departed nodes.
         constexpr std::size_t lookAhead = 4;
         std::size_t next = 0;
-        for (const Node& node : nodes) {
+        nodes.recordsInOrder(m_recordsInOrder);
+        const std::vector<const Node*>& records = m_recordsInOrder;
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            // Records and layers are separate objects all over memory: the next ones are asked for
+            // while this one is refreshed.
+            if (at + prefetchDistance < records.size()) {
+                prefetchObject(records[at + prefetchDistance]);
+                if (next + prefetchDistance < layersBefore)
+                    m_nodeLayers[next + prefetchDistance]->prefetchForSync();
+            }
+            const Node& node = *records[at];
             NodeLayer* found = nullptr;
             for (std::size_t i = next; i < std::min(next + lookAhead, layersBefore); ++i) {
                 if (m_nodeLayers[i]->node().uid == node.uid) {
@@ -543,6 +539,8 @@ void GraphView::updateSyncedLayerGeometry()
     m_newBranchLayers.clear();
     std::vector<BranchLayer*> rebuilt;
     for (std::size_t i = 0; i < m_branchLayers.size(); ++i) {
+        if (i + prefetchDistance < m_branchLayers.size())
+            prefetchBranch(*m_branchLayers[i + prefetchDistance], m_branchEnds[i + prefetchDistance]);
         const auto [parent, child] = m_branchEnds[i];
         if (!parent || !child)
             continue;
@@ -558,8 +556,11 @@ void GraphView::updateSyncedLayerGeometry()
             branch.updatePath();
         rebuilt.push_back(&branch);
     }
-    for (BranchLayer* branch : rebuilt)
-        branch->updatePath();
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+        if (i + prefetchDistance < rebuilt.size())
+            rebuilt[i + prefetchDistance]->prefetchForPath();
+        rebuilt[i]->updatePath();
+    }
 }
 
 std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(const Node& node)
@@ -627,7 +628,7 @@ void GraphView::syncBranchLayers()
     const bool sameMap = nodes.isSharedWith(m_branchSyncedGraph.nodeBin());
     if (sameMap && waiting.empty())
         return;
-    std::optional<QList<NodeID>> touchedKeys = sameMap ? QList<NodeID>() : keysChangedSince(m_branchSyncedGraph);
+    std::optional<QList<NodeID>> touchedKeys = sameMap ? QList<NodeID>() : changesSince(m_branchSyncedGraph).keys;
     // When most records changed (a relayout moves whole trees), a walk over the map costs less
     // than finding every changed record, and its count finds stale branches.
     if (touchedKeys->size() + qsizetype(waiting.size()) > nodes.size() / 2)
@@ -639,14 +640,29 @@ void GraphView::syncBranchLayers()
     // the graph has, so no search below can find one.
     std::size_t kept = 0;
     ParentLookup parents(graph);
+    const std::size_t branchesBefore = m_branchLayers.size();
+    // As with node layers, the branches mostly stand in the order of their children's ids: the next
+    // few in the list are tried before the cache.
+    constexpr std::size_t lookAhead = 4;
+    std::size_t nextBranch = 0;
+    const auto keptBranch = [&](NodeID parentUID, NodeID childUID) -> BranchLayer* {
+        for (std::size_t i = nextBranch; i < std::min(nextBranch + lookAhead, branchesBefore); ++i) {
+            BranchLayer* branch = m_branchLayers[i].get();
+            if (branch->childNodeUID() == childUID && branch->parentNodeUID() == parentUID) {
+                nextBranch = i + 1;
+                return branch;
+            }
+        }
+        const auto found = m_branchLayerPairCache.constFind(std::pair(parentUID, childUID));
+        return found != m_branchLayerPairCache.cend() ? *found : nullptr;
+    };
     const auto refresh = [&](const Node& child) {
         const Node* parent = parents.of(child);
         if (!parent)
             return;
-        const auto found = m_branchLayerPairCache.constFind(std::pair(parent->uid, child.uid));
-        if (found != m_branchLayerPairCache.cend()) {
+        if (BranchLayer* found = keptBranch(parent->uid, child.uid)) {
             ++kept;
-            BranchLayer& branch = **found;
+            BranchLayer& branch = *found;
             // Compared first: handing the colour over would copy it for every branch of the map.
             if (branch.strokeColor() != child.style.branchColor)
                 branch.setStrokeColor(child.style.branchColor);
@@ -664,7 +680,6 @@ void GraphView::syncBranchLayers()
         m_branchLayerPairCache.insert(std::pair(parent->uid, child.uid), branch.get());
         m_layer->addSublayer(branch);
     };
-    const std::size_t branchesBefore = m_branchLayers.size();
     if (touchedKeys) {
         const auto visit = [&](NodeID key) {
             if (const Node* child = graph.nodePointer(key))
@@ -682,8 +697,15 @@ void GraphView::syncBranchLayers()
         for (; next != waiting.cend(); ++next)
             visit(*next);
     } else {
-        for (const Node& child : nodes)
-            refresh(child);
+        nodes.recordsInOrder(m_recordsInOrder);
+        const std::vector<const Node*>& records = m_recordsInOrder;
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            if (at + prefetchDistance < records.size())
+                prefetchObject(records[at + prefetchDistance]);
+            if (nextBranch + prefetchDistance < branchesBefore)
+                m_branchLayers[nextBranch + prefetchDistance]->prefetchForSync();
+            refresh(*records[at]);
+        }
     }
 
     const auto belongs = [&](NodeID parentUID, NodeID childUID) {

@@ -448,6 +448,8 @@ private:
     // one does), and those whose selection mark changes. The rest are as the last sync left them.
     std::shared_ptr<NodeLayerChangeLog> m_nodeLayerChangeLog = std::make_shared<NodeLayerChangeLog>();
     std::vector<NodeID> m_nodesToRevisit;
+    // Room for the map's records in order, for the walks of one refresh.
+    std::vector<const Node*> m_recordsInOrder;
     QList<NodeID> m_nodeSyncedSelection;
     double m_nodeSyncedScale = 0.0;
     bool m_nodeLayersSyncedOnce = false;
@@ -462,14 +464,17 @@ private:
     class ParentLookup;
     bool placeQuickly(NodeLayer& layer, const Node& node, bool selected, double scale, bool recordChanged,
         const LayoutOptions& options, ParentLookup& parents);
-    // The keys whose records may differ between the map and `synced`, kept for the rest of the
-    // refresh: its branch and node syncs mostly ask about the same map.
-    QList<NodeID> keysChangedSince(const Graph& synced);
+    // The keys whose records may differ between the map and `synced`, with the records of each in
+    // both, kept for the rest of the refresh: its branch and node syncs mostly ask about the same
+    // map. The copies of both maps keep the records in place.
     struct ChangedKeys {
         Graph since;
         Graph until;
         QList<NodeID> keys;
+        // `mine` in the map, `theirs` in `since`.
+        std::vector<Graph::NodeBin::RecordPair> records;
     };
+    const ChangedKeys& changesSince(const Graph& synced);
     std::optional<ChangedKeys> m_changedKeys;
     // The node layers at the parent and child ends of each branch layer, in branch order.
     std::vector<std::pair<NodeLayer*, NodeLayer*>> m_branchEnds;

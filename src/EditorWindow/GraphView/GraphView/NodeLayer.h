@@ -7,6 +7,7 @@
 #include "Model/Layout/LayoutOptions.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/ShapeLayer.h"
+#include "Platform/Runtime/Prefetch.h"
 #include "Platform/Values/Font.h"
 
 #include <QPointF>
@@ -87,6 +88,22 @@ public:
     void setHoldsSyncedNode(bool holds) { assignNoted(m_holdsSyncedNode, holds); }
     // The canvas's count of the node sync that last placed or refreshed the layer.
     quint64 syncPass() const { return m_syncPass; }
+    // Asks memory for what a sync reads of the layer: its placement, marks and node copy.
+    void prefetchForSync() const
+    {
+        prefetchPlacement();
+        __builtin_prefetch(&m_isBeingEdited);
+        __builtin_prefetch(&m_syncPass);
+        prefetchObject(&m_node);
+    }
+    // What placing its branches reads: the placement, marks and the copy's place, shape and border.
+    void prefetchForBranches() const
+    {
+        prefetchGeometry();
+        __builtin_prefetch(&m_syncPass);
+        __builtin_prefetch(&m_node.center);
+        __builtin_prefetch(&m_node.style);
+    }
     void setSyncPass(quint64 pass) { m_syncPass = pass; }
     NodeType nodeType() const { return m_nodeType; }
     void setNodeType(NodeType type) { assignNoted(m_nodeType, type); }
