@@ -182,7 +182,15 @@ TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
 // table, the next layout of each kind must equal that of a store built afresh from its records.
 TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
 {
-    constexpr NodeID listedAhead = treeSize + 40;
+    // The changes draw new ids from the process's counter, which earlier tests in the same process
+    // may have raised far past this tree's ids, leaving the new nodes outside the table. The tree
+    // therefore takes its ids just above the counter, a whole page of buckets further on so that it
+    // falls into buckets as ids from 1 would, and the counter is kept just above them.
+    if (nodeUIDCounter() > std::numeric_limits<NodeID>::max() / 2)
+        GTEST_SKIP() << "the id counter has reached the top of the range";
+    const NodeID base = (nodeUIDCounter() + 2047) / 2048 * 2048 + 2048;
+    const auto id = [base](NodeID uid) { return base + uid; };
+    const NodeID listedAhead = id(treeSize + 40);
     // A store of its own, sharing no bucket with another: only the kept table shares it.
     const auto rebuilt = [](const Graph& graph) {
         QMap<NodeID, Node> records;
@@ -195,40 +203,40 @@ TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
     const auto stored = [](const Graph& graph, NodeID uid) { return *graph.node(uid); };
     using Change = std::function<void(Graph&)>;
     const std::pair<const char*, Change> changes[] = {
-        { "moving nodes", [](Graph& g) { g.moveNodes({ { 5, QPointF(3, 4) }, { 700, QPointF(-9, 2) } }); } },
+        { "moving nodes", [&](Graph& g) { g.moveNodes({ { id(5), QPointF(3, 4) }, { id(700), QPointF(-9, 2) } }); } },
         { "updating records",
             [&](Graph& g) {
-                Node resized = stored(g, 6);
+                Node resized = stored(g, id(6));
                 resized.size = QSizeF(300, 90);
-                Node reshaped = stored(g, 40);
+                Node reshaped = stored(g, id(40));
                 reshaped.shape = reshaped.shape == NodeShape::underline ? NodeShape::roundedRect : NodeShape::underline;
-                Node unstamped = stored(g, 900);
+                Node unstamped = stored(g, id(900));
                 unstamped.createdTimestamp = -1.0;
-                Node retitled = stored(g, 1200);
+                Node retitled = stored(g, id(1200));
                 retitled.title = QStringLiteral("renamed");
                 g.updateNodes({ resized, reshaped, unstamped, retitled });
             } },
         { "creating a child past the last id",
-            [&](Graph& g) { g.createNode(stored(g, 2), QStringLiteral("new"), NodeStyle(), QPointF(), QSizeF(80, 30)); } },
+            [&](Graph& g) { g.createNode(stored(g, id(2)), QStringLiteral("new"), NodeStyle(), QPointF(), QSizeF(80, 30)); } },
         { "reordering and dropping children",
             [&](Graph& g) {
-                Node parent = stored(g, 3);
+                Node parent = stored(g, id(3));
                 std::reverse(parent.childrenUIDs.begin(), parent.childrenUIDs.end());
                 parent.childrenUIDs.removeLast();
                 g.updateNodes({ parent });
             } },
-        { "removing a subtree", [&](Graph& g) { g.removeNodes({ stored(g, 4) }); } },
-        { "removing a node, keeping its children", [&](Graph& g) { g.removeNodeKeepingChildren(stored(g, 7)); } },
+        { "removing a subtree", [&](Graph& g) { g.removeNodes({ stored(g, id(4)) }); } },
+        { "removing a node, keeping its children", [&](Graph& g) { g.removeNodeKeepingChildren(stored(g, id(7))); } },
         { "inserting a parent",
             [&](Graph& g) {
                 g.insertParentNode(
-                    stored(g, 8), stored(g, 1), QStringLiteral("between"), NodeStyle(), QPointF(), QSizeF(60, 20));
+                    stored(g, id(8)), stored(g, id(1)), QStringLiteral("between"), NodeStyle(), QPointF(), QSizeF(60, 20));
             } },
-        { "writing in place through find", [](Graph& g) { g.nodeBin().find(10)->center = QPointF(77, 88); } },
+        { "writing in place through find", [&](Graph& g) { g.nodeBin().find(id(10))->center = QPointF(77, 88); } },
         { "writing in place through the index operator",
-            [](Graph& g) {
-                g.nodeBin()[11].size = QSizeF(5, 5);
-                g.nodeBin()[11].childrenUIDs.append(NodeID(12));
+            [&](Graph& g) {
+                g.nodeBin()[id(11)].size = QSizeF(5, 5);
+                g.nodeBin()[id(11)].childrenUIDs.append(id(12));
             } },
         { "writing in place while walking the store",
             [](Graph& g) {
@@ -270,15 +278,15 @@ TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
             } },
         { "adding a record under an id listed before it was there",
             [&](Graph& g) {
-                Node child(listedAhead, NodeID(9), NodeStyle());
+                Node child(listedAhead, id(9), NodeStyle());
                 child.size = QSizeF(70, 25);
                 child.createdTimestamp = 1.0;
                 g.nodeBin().insert(listedAhead, child);
             } },
         { "removing the lowest id",
             [&](Graph& g) {
-                Node newRoot = stored(g, stored(g, 1).childrenUIDs.first());
-                g.removeNodeKeepingChildren(stored(g, 1));
+                Node newRoot = stored(g, stored(g, id(1)).childrenUIDs.first());
+                g.removeNodeKeepingChildren(stored(g, id(1)));
                 newRoot.parentUID.reset();
                 g.updateNodes({ newRoot });
             } },
@@ -286,10 +294,19 @@ TEST(LargeTreeLayoutTest, KeptTableFollowsEveryChangeToTheStore)
     // Balancing lays out records of its own over the store's, in a table it keeps to itself.
     QList<Case> cases = operations();
     cases.removeIf([](const Case& test) { return std::string(test.name).find("balancing") != std::string::npos; });
-    Graph before(largeTree(true, 1));
+    QList<Node> nodes = largeTree(true, 1);
+    for (Node& node : nodes) {
+        node.uid = id(node.uid);
+        if (node.parentUID)
+            node.parentUID = id(*node.parentUID);
+        for (NodeID& child : node.childrenUIDs)
+            child = id(child);
+    }
+    raiseNodeUIDCounter(id(treeSize));
+    Graph before(nodes);
     // Node 9 lists an id a little past the last one, which no record has until a change adds it:
     // the table keeps the list as it was filed while its range grows to take the id in.
-    before.nodeBin()[9].childrenUIDs.append(listedAhead);
+    before.nodeBin()[id(9)].childrenUIDs.append(listedAhead);
     for (const auto& [name, change] : changes) {
         for (const Case& test : cases) {
             SCOPED_TRACE(std::string(test.name) + " after " + name);
