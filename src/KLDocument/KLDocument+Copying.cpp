@@ -134,9 +134,14 @@ bool KLDocument::copyNodesToPasteBoard(const QList<Node>& nodes, Pasteboard& pas
     const Graph& graph = m_project.graph;
 
     QList<Node> copyList;
-    for (const Node& node : nodes)
-        copyList.append(graph.subtree(node));
-    copyList = uniqued(copyList);
+    if (nodes.size() == 1) {
+        // One subtree lists each of its nodes once: a large one is not copied twice more.
+        copyList = graph.subtree(nodes.first());
+    } else {
+        for (const Node& node : nodes)
+            copyList.append(graph.subtree(node));
+        copyList = uniqued(copyList);
+    }
     if (copyList.isEmpty())
         return false;
 

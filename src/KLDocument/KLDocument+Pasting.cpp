@@ -19,7 +19,7 @@ namespace {
 // The list with fresh ids from the counter, handed out in order of first mention (each node's own
 // id, its parent's, then its children's), and moved as one so that its first node is centred on
 // `location`. None, with no id used, when a moved centre would leave the finite range.
-std::optional<QList<Node>> renumberedAndPlaced(const QList<Node>& nodes, QPointF location)
+std::optional<QList<Node>> renumberedAndPlaced(QList<Node> nodes, QPointF location)
 {
     const QPointF first = nodes.first().center;
     for (const Node& node : nodes) {
@@ -44,18 +44,16 @@ std::optional<QList<Node>> renumberedAndPlaced(const QList<Node>& nodes, QPointF
             renumber(child);
     }
 
-    QList<Node> rebuilt;
-    rebuilt.reserve(nodes.size());
-    for (Node node : nodes) {
+    // Rewritten in place: the decoded list is the caller's to give up.
+    for (Node& node : nodes) {
         node.uid = newIDs.value(node.uid);
         if (node.parentUID)
             node.parentUID = newIDs.value(*node.parentUID);
         for (NodeID& child : node.childrenUIDs)
             child = newIDs.value(child);
         node.center = (node.center - first) + location;
-        rebuilt.append(std::move(node));
     }
-    return rebuilt;
+    return nodes;
 }
 
 }
@@ -78,7 +76,7 @@ std::optional<QList<Node>> KLDocument::pasteNodesFromPasteBoard(
         decoded = readPasteboardNodeList(*data);
         if (decoded.isEmpty())
             return std::nullopt;
-        rebuilt = renumberedAndPlaced(decoded, pasteLocation);
+        rebuilt = renumberedAndPlaced(std::move(decoded), pasteLocation);
         if (!rebuilt)
             throw DecodingError::dataCorrupted({}, QStringLiteral("The pasted nodes lie beyond the finite range."));
     } catch (const std::exception& error) {
