@@ -4,6 +4,7 @@
 #include "Platform/Coding/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace kiteline {
@@ -607,6 +609,34 @@ struct PropertyListWriter::State {
     std::deque<std::string> scalarBytes;
     ScalarTable scalars;
     std::string scratch;
+    // Keys and data given again from the same place (key literals, the archives kept per colour
+    // and font) are found by their address first, their bytes compared, before any hashing.
+    struct Memo {
+        const char* address = nullptr;
+        // The object's kind and the bytes it holds, the end of its own bytes.
+        unsigned char kind = 0;
+        std::string_view content;
+        quint64 object = 0;
+    };
+    std::array<Memo, 64> memos;
+
+    Memo& memoFor(const char* address)
+    {
+        return memos[(quint64(reinterpret_cast<std::uintptr_t>(address)) * 0x9E3779B97F4A7C15ull) >> 58];
+    }
+
+    static bool remembers(const Memo& memo, unsigned char kind, std::string_view content)
+    {
+        return memo.address == content.data() && memo.kind == kind && memo.content == content;
+    }
+
+    void remember(Memo& memo, unsigned char kind, std::string_view content, quint64 object)
+    {
+        const std::string_view bytes = objects[object].bytes;
+        if (bytes.empty() || (static_cast<unsigned char>(bytes.front()) >> 4) != kind || bytes.size() < content.size())
+            return;
+        memo = { content.data(), kind, bytes.substr(bytes.size() - content.size()), object };
+    }
 
     // The coding path of the value being written: the open containers and their current entries.
     QStringList path() const
@@ -701,13 +731,39 @@ struct PropertyListWriter::State {
         frame.values = 0;
     }
 
+    quint64 keyObject(std::string_view name)
+    {
+        // ASCII keys alone, whose text ends their bytes.
+        constexpr unsigned char asciiString = 0x5;
+        Memo& memo = memoFor(name.data());
+        if (remembers(memo, asciiString, name))
+            return memo.object;
+        const quint64 object = stringObject(name);
+        remember(memo, asciiString, name, object);
+        return object;
+    }
+
+    quint64 dataObject(std::string_view data)
+    {
+        constexpr unsigned char dataKind = 0x4;
+        Memo& memo = memoFor(data.data());
+        if (remembers(memo, dataKind, data))
+            return memo.object;
+        scratch.clear();
+        appendCount(scratch, 0x40, data.size());
+        scratch.append(data);
+        const quint64 object = scalar();
+        remember(memo, dataKind, data, object);
+        return object;
+    }
+
     void key(std::string_view name)
     {
         Frame& frame = frames[depth - 1];
         Q_ASSERT(frame.isDictionary && frame.values == 0);
         // A key's error names the dictionary, not the entry.
         --depth;
-        const quint64 object = stringObject(name);
+        const quint64 object = keyObject(name);
         ++depth;
         frame.refs.push_back(object);
         frame.keys.push_back(name);
@@ -850,11 +906,7 @@ void PropertyListWriter::writeString(std::string_view utf8)
 void PropertyListWriter::writeData(const void* bytes, std::size_t size)
 {
     m_state->enterValue();
-    std::string& out = m_state->scratch;
-    out.clear();
-    appendCount(out, 0x40, size);
-    out.append(static_cast<const char*>(bytes), size);
-    m_state->writeScalar();
+    m_state->add(m_state->dataObject(std::string_view(static_cast<const char*>(bytes), size)));
 }
 
 void PropertyListWriter::writeUID(quint64 uid)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 using namespace kiteline;
 
@@ -364,6 +365,37 @@ TEST(PropertyListTest, RepeatedValuesAreWrittenOnce)
     const QByteArray bytes = encodePropertyList(list);
     EXPECT_LT(bytes.size(), 20'000); // not 1000 copies of the 200 bytes
     EXPECT_EQ(decodePropertyList(bytes), list);
+}
+
+// The writer finds keys and data given again from one place without reading them anew; a place
+// that holds other bytes the next time must still give those.
+TEST(PropertyListTest, KeysAndDataFromAReusedBufferKeepTheirOwnBytes)
+{
+    std::string buffer(24, ' ');
+    const auto fill = [&buffer](char c) {
+        buffer.assign(24, c);
+        return std::string_view(buffer);
+    };
+    const char keys[] = { 'a', 'b', 'a' };
+    const char data[] = { 'c', 'd', 'c' };
+    PropertyListWriter writer;
+    writer.beginArray();
+    for (const char c : keys) {
+        writer.beginDictionary();
+        writer.key(fill(c));
+        writer.writeBool(true);
+        writer.end();
+    }
+    for (const char c : data)
+        writer.writeData(fill(c).data(), buffer.size());
+    writer.end();
+
+    JsonValue expected = JsonValue::array();
+    for (const char c : keys)
+        expected.push_back({ { std::string(24, c), true } });
+    for (const char c : data)
+        expected.push_back(binaryValue(QByteArray(24, c)));
+    EXPECT_EQ(decodePropertyList(writer.finish()), expected);
 }
 
 TEST(PropertyListTest, ReadsEveryListAsLibplistsNodesGaveIt)
