@@ -479,6 +479,18 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
             const RecordIndex::ChildRange range = index.children(ref);
             childSlots = index.childSlots() + range.first;
             count = qsizetype(range.count);
+            // What a node's table entry says of its children and parent is taken here, where the
+            // entry is read anyway, rather than when its parent found it.
+            std::uint8_t& flags = m_flags[size_t(at)];
+            if (count > 0)
+                flags |= listsChildrenFlag;
+            if (flags & hasParentFlag) {
+                if (index.parentUIDOfSlot(ref) != this->uid(m_parents[size_t(at)])) {
+                    sound = false;
+                    break;
+                }
+                flags |= parentIsTreeParentFlag;
+            }
         }
         if (index.walksSlots()) {
             for (qsizetype i = 0; i < count; ++i) {
@@ -494,12 +506,10 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
                     sound = false;
                     break;
                 }
-                pushSlot(slot, at, index);
+                // Its parent is checked once it is reached in turn.
+                m_refs.push_back(slot);
+                pushLinks(at, index.slotFlags(slot) & tableFlags);
                 link(size() - 1, at);
-                if (!index.parentIsOrNone(slot, uid)) {
-                    sound = false;
-                    break;
-                }
             }
             continue;
         }

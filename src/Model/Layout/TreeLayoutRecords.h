@@ -203,11 +203,6 @@ public:
     }
     void releaseSlot(quint32 slot) { m_taken[slot] = 0; }
     NodeID uidOfSlot(quint32 slot) const { return m_low + NodeID(slot); }
-    // True when the slot's record names `uid` as its parent, or no parent at all.
-    bool parentIsOrNone(quint32 slot, NodeID uid) const
-    {
-        return !(m_table.flags[slot] & RecordTable::hasParentEntry) || m_table.parentUIDs[slot] == uid;
-    }
     // The slot of a child, or false when no record goes by its id.
     bool slotFor(NodeID uid, quint32& slot) const
     {
