@@ -278,13 +278,15 @@ protected:
         RunLoop::drain();
     }
 
-    // A canvas over the same bounds, built from nothing for the document as it is now.
+    // A canvas over the same bounds, built from nothing for the document as it is now, the pointer
+    // where the shown one has it.
     std::unique_ptr<GraphView> freshCanvas() const
     {
         const KLProject& project = document.project();
         auto fresh = std::make_unique<GraphView>(QRectF(QPointF(0, 0), canvas()->bounds().size()));
         fresh->setBounds(canvas()->bounds());
         fresh->setSynclocked(true);
+        fresh->setMouseMoveLocation(canvas()->mouseMoveLocation());
         fresh->setGraph(project.graph);
         fresh->setProjectStyle(project.projectStyle);
         fresh->setGrid(project.grid);
@@ -293,6 +295,51 @@ protected:
         fresh->syncUnlock();
         Transaction::flush();
         return fresh;
+    }
+
+    // Every node layer and branch of the shown canvas as a fresh one builds them; the marks of the
+    // layer being edited, hidden under the editor, are left out.
+    void expectCanvasAsFresh(std::optional<NodeID> edited = std::nullopt) const
+    {
+        Transaction::flush();
+        const auto fresh = freshCanvas();
+        std::map<NodeID, const NodeLayer*> expected;
+        for (const std::shared_ptr<NodeLayer>& layer : fresh->nodeLayers())
+            expected.emplace(layer->node().uid, layer.get());
+        ASSERT_EQ(canvas()->nodeLayers().size(), expected.size());
+        for (const std::shared_ptr<NodeLayer>& shown : canvas()->nodeLayers()) {
+            const NodeLayer& got = *shown;
+            const NodeLayer& want = *expected.at(got.node().uid);
+            SCOPED_TRACE(want.node().title.toStdString());
+            EXPECT_EQ(got.position(), want.position());
+            EXPECT_EQ(got.bounds(), want.bounds());
+            EXPECT_FALSE(got.node().differsInContent(want.node()));
+            EXPECT_EQ(got.nodeType(), want.nodeType());
+            EXPECT_EQ(got.layoutOptions(), want.layoutOptions());
+            EXPECT_EQ(got.isSelected(), want.isSelected());
+            EXPECT_EQ(got.labelLayer()->frame(), want.labelLayer()->frame());
+            EXPECT_EQ(got.isHovered(), want.isHovered());
+            EXPECT_EQ(got.hoverButtonLayer()->isHidden(), want.hoverButtonLayer()->isHidden());
+            if (got.node().uid != edited) {
+                EXPECT_EQ(got.handleLayer()->isHidden(), want.handleLayer()->isHidden());
+                EXPECT_EQ(got.focusRingLayer()->isHidden(), want.focusRingLayer()->isHidden());
+            }
+        }
+        ASSERT_EQ(canvas()->branchLayers().size(), fresh->branchLayers().size());
+        for (std::size_t i = 0; i < fresh->branchLayers().size(); ++i) {
+            const BranchLayer& got = *canvas()->branchLayers()[i];
+            const BranchLayer& want = *fresh->branchLayers()[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got.parentNodeUID(), want.parentNodeUID());
+            EXPECT_EQ(got.childNodeUID(), want.childNodeUID());
+            EXPECT_EQ(got.parentDockPoint(), want.parentDockPoint());
+            EXPECT_EQ(got.childDockPoint(), want.childDockPoint());
+            EXPECT_EQ(got.path(), want.path());
+            EXPECT_EQ(got.zPosition(), want.zPosition());
+            EXPECT_EQ(got.lineWidth(), want.lineWidth());
+            EXPECT_EQ(got.strokeColor(), want.strokeColor());
+            EXPECT_EQ(got.lineDashPattern(), want.lineDashPattern());
+        }
     }
 
     Node leaf;
@@ -310,47 +357,32 @@ TEST_F(TabReloadTest, TheCanvasAfterTabIsTheOneAFreshRefreshBuilds)
     for (const Node& node : before.nodeBin())
         moved += node.center != stored(node).center;
     EXPECT_GT(moved, before.nodeBin().size() / 2) << "the relayout moves most nodes";
-    Transaction::flush();
-    const auto fresh = freshCanvas();
+    expectCanvasAsFresh(child);
+    EXPECT_TRUE(canvas()->nodeLayerUIDCache().value(child)->isSelected());
+}
 
-    std::map<NodeID, const NodeLayer*> expected;
-    for (const std::shared_ptr<NodeLayer>& layer : fresh->nodeLayers())
-        expected.emplace(layer->node().uid, layer.get());
-    ASSERT_EQ(canvas()->nodeLayers().size(), expected.size());
-    for (const std::shared_ptr<NodeLayer>& shown : canvas()->nodeLayers()) {
-        const NodeLayer& got = *shown;
-        const NodeLayer& want = *expected.at(got.node().uid);
-        SCOPED_TRACE(want.node().title.toStdString());
-        EXPECT_EQ(got.position(), want.position());
-        EXPECT_EQ(got.bounds(), want.bounds());
-        EXPECT_FALSE(got.node().differsInContent(want.node()));
-        EXPECT_EQ(got.nodeType(), want.nodeType());
-        EXPECT_EQ(got.layoutOptions(), want.layoutOptions());
-        EXPECT_EQ(got.isSelected(), want.isSelected());
-        EXPECT_EQ(got.labelLayer()->frame(), want.labelLayer()->frame());
-        EXPECT_EQ(got.hoverButtonLayer()->isHidden(), want.hoverButtonLayer()->isHidden());
-        // The layer being edited hides its marks under the editor.
-        if (got.node().uid != child) {
-            EXPECT_EQ(got.handleLayer()->isHidden(), want.handleLayer()->isHidden());
-            EXPECT_EQ(got.focusRingLayer()->isHidden(), want.focusRingLayer()->isHidden());
+// Closing the editor leaves the canvas a refresh of every layer would build, with the pointer
+// resting on the new node since before the last reload: committed, the node shows its button again.
+TEST_F(TabReloadTest, TheCanvasAfterTheEditorClosesIsTheOneAFreshRefreshBuilds)
+{
+    for (const Qt::Key closing : { Qt::Key_Return, Qt::Key_Escape }) {
+        SCOPED_TRACE(closing == Qt::Key_Return ? "Return" : "Escape");
+        select({ stored(leaf) });
+        key(canvas(), Qt::Key_Tab);
+        ASSERT_TRUE(isEditing());
+        const NodeID child = stored(leaf).childrenUIDs.back();
+        canvas()->setMouseMoveLocation(graph().node(child)->center);
+        QTest::keyClicks(editor(), QStringLiteral("k"));
+        RunLoop::drain();
+        key(editor(), closing);
+        RunLoop::drain();
+        ASSERT_FALSE(isEditing());
+        expectCanvasAsFresh();
+        if (closing == Qt::Key_Return) {
+            const NodeLayer& shown = *canvas()->nodeLayerUIDCache().value(child);
+            EXPECT_TRUE(shown.isHovered());
+            EXPECT_FALSE(shown.hoverButtonLayer()->isHidden());
         }
-    }
-    EXPECT_TRUE(expected.at(child)->isSelected());
-
-    ASSERT_EQ(canvas()->branchLayers().size(), fresh->branchLayers().size());
-    for (std::size_t i = 0; i < fresh->branchLayers().size(); ++i) {
-        const BranchLayer& got = *canvas()->branchLayers()[i];
-        const BranchLayer& want = *fresh->branchLayers()[i];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(got.parentNodeUID(), want.parentNodeUID());
-        EXPECT_EQ(got.childNodeUID(), want.childNodeUID());
-        EXPECT_EQ(got.parentDockPoint(), want.parentDockPoint());
-        EXPECT_EQ(got.childDockPoint(), want.childDockPoint());
-        EXPECT_EQ(got.path(), want.path());
-        EXPECT_EQ(got.zPosition(), want.zPosition());
-        EXPECT_EQ(got.lineWidth(), want.lineWidth());
-        EXPECT_EQ(got.strokeColor(), want.strokeColor());
-        EXPECT_EQ(got.lineDashPattern(), want.lineDashPattern());
     }
 }
 

@@ -209,6 +209,16 @@ const GraphView::ChangedKeys& GraphView::changesSince(const Graph& synced)
     return *m_changedKeys;
 }
 
+const std::vector<const Node*>& GraphView::recordsInOrder()
+{
+    const Graph::NodeBin& nodes = m_graph.nodeBin();
+    if (!m_recordsInOrderOf || !m_recordsInOrderOf->isSharedWith(nodes)) {
+        m_recordsInOrderOf = nodes;
+        nodes.recordsInOrder(m_recordsInOrder);
+    }
+    return m_recordsInOrder;
+}
+
 // ---- Node layers.
 
 void GraphView::syncNodeLayers()
@@ -305,6 +315,7 @@ void GraphView::syncNodeLayers()
                 layer.updateContent();
         }
         layer.setHoldsSyncedNode(true);
+        layer.setNeedsWholeSync(false);
         HoverButtonLayer& button = *layer.hoverButtonLayer();
         if (button.documentColor() != background)
             button.setDocumentColor(background);
@@ -339,8 +350,7 @@ void GraphView::syncNodeLayers()
         // next layers in the list are tried before the cache; a few steps ahead skip departed nodes.
         constexpr std::size_t lookAhead = 4;
         std::size_t next = 0;
-        nodes.recordsInOrder(m_recordsInOrder);
-        const std::vector<const Node*>& records = m_recordsInOrder;
+        const std::vector<const Node*>& records = recordsInOrder();
         for (std::size_t at = 0; at < records.size(); ++at) {
             // Records and layers are separate objects all over memory: the next ones are asked for
             // while this one is refreshed.
@@ -465,7 +475,8 @@ bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, 
     // The whole refresh would set every property to the value it holds already, but perhaps the
     // centre: the layer is as the last refresh left it (no drag, edit or resize since), its tree
     // and everything it is drawn from are the same, and its record moved at most.
-    if (layer.layoutOptions() != options || layer.isBeingEdited() || layer.isDragged() || layer.shadowOpacity() != 0.0
+    if (layer.layoutOptions() != options || layer.isBeingEdited() || layer.needsWholeSync() || layer.isDragged()
+        || layer.shadowOpacity() != 0.0
         || layer.contentsScale() != scale || layer.isSelected() != selected || layer.node().size != node.size
         || layer.anchorPoint() != QPointF(0.5, 0.5)
         || layer.bounds() != geometry::integral(QRectF(layer.bounds().topLeft(), node.size)))
@@ -697,8 +708,7 @@ void GraphView::syncBranchLayers()
         for (; next != waiting.cend(); ++next)
             visit(*next);
     } else {
-        nodes.recordsInOrder(m_recordsInOrder);
-        const std::vector<const Node*>& records = m_recordsInOrder;
+        const std::vector<const Node*>& records = recordsInOrder();
         for (std::size_t at = 0; at < records.size(); ++at) {
             if (at + prefetchDistance < records.size())
                 prefetchObject(records[at + prefetchDistance]);

@@ -187,8 +187,8 @@ void GraphView::endTitleEditing(bool cancel)
             layer.setBeingEdited(false);
             layer.updateEditingState();
             layer.setNeedsLayout();
-            // The editing state showed the layer's handles: the next refresh sets every layer whole.
-            m_nodeSyncedInputs.reset();
+            // The editing state hid the layer's handles and button: the next refresh sets it whole.
+            layer.setNeedsWholeSync(true);
             m_selectionMarksFollowList = false;
             updateLayers();
         } else {
@@ -206,7 +206,7 @@ void GraphView::endTitleEditing(bool cancel)
             layer.setBeingEdited(false);
             layer.updateEditingState();
             layer.setNeedsLayout();
-            m_nodeSyncedInputs.reset();
+            layer.setNeedsWholeSync(true);
             m_selectionMarksFollowList = false;
         }
     }

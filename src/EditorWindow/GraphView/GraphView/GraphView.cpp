@@ -290,6 +290,7 @@ void GraphView::updateLayers()
     syncNodeLayers();
     updateSyncedLayerGeometry();
     m_changedKeys.reset();
+    m_recordsInOrderOf.reset();
 }
 
 void GraphView::updateGridLayer()

@@ -448,8 +448,11 @@ private:
     // one does), and those whose selection mark changes. The rest are as the last sync left them.
     std::shared_ptr<NodeLayerChangeLog> m_nodeLayerChangeLog = std::make_shared<NodeLayerChangeLog>();
     std::vector<NodeID> m_nodesToRevisit;
-    // Room for the map's records in order, for the walks of one refresh.
+    // The map's records in order, gathered once for the walks of one refresh; the copy of the map
+    // keeps them in place.
+    const std::vector<const Node*>& recordsInOrder();
     std::vector<const Node*> m_recordsInOrder;
+    std::optional<Graph::NodeBin> m_recordsInOrderOf;
     QList<NodeID> m_nodeSyncedSelection;
     double m_nodeSyncedScale = 0.0;
     bool m_nodeLayersSyncedOnce = false;

@@ -86,6 +86,10 @@ public:
     // The canvas's mark that the copy is the one its last refresh left; any setNode clears it.
     bool holdsSyncedNode() const { return m_holdsSyncedNode; }
     void setHoldsSyncedNode(bool holds) { assignNoted(m_holdsSyncedNode, holds); }
+    // The canvas's mark that the layer shows state a refresh that only places it would leave (the
+    // title editor's): the next refresh sets it whole.
+    bool needsWholeSync() const { return m_needsWholeSync; }
+    void setNeedsWholeSync(bool needs) { assignNoted(m_needsWholeSync, needs); }
     // The canvas's count of the node sync that last placed or refreshed the layer.
     quint64 syncPass() const { return m_syncPass; }
     // Asks memory for what a sync reads of the layer: its placement, marks and node copy.
@@ -219,6 +223,7 @@ private:
     bool m_isHovered = false;
     bool m_isHighlighted = false;
     bool m_holdsSyncedNode = false;
+    bool m_needsWholeSync = false;
     quint64 m_syncPass = 0;
     std::shared_ptr<NodeLayerChangeLog> m_changeLog;
     Node m_node;
