@@ -69,6 +69,8 @@ public:
     // Replaces the selection with the ids of `nodes`, in their order. No session, no message:
     // telling the listeners is the caller's task.
     void selectNodes(const QList<Node>& nodes) { m_project.selectNodes(nodes); }
+    // The same with the ids themselves, for selections too large to copy every record of.
+    void selectNodeUIDs(const QList<NodeID>& uids) { m_project.selectedNodeUIDs = uids; }
 
     KLEditorWindowController* editorWindowController() const { return m_editorWindowController; }
     const KLProject& editingOriginalProject() const { return m_editingOriginalProject; }

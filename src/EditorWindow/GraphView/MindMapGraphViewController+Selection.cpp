@@ -32,7 +32,7 @@ void MindMapGraphViewController::selectAll(const Sender& sender)
     KLDocument* document = m_document;
     if (!document)
         return;
-    document->selectNodes(document->project().graph.allNodes());
+    document->selectNodeUIDs(document->project().graph.nodeBin().keys());
     tellSelectionChanged(*document);
 }
 

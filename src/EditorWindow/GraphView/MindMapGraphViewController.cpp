@@ -164,7 +164,7 @@ void MindMapGraphViewController::reloadFromModel(bool initial)
     canvas->setProjectStyle(project.projectStyle);
     canvas->setGrid(project.grid);
     canvas->setBaseLayoutOptions(project.baseLayoutOptions);
-    canvas->updateSelectionIndicators(project.graph.nodes(project.selectedNodeUIDs));
+    canvas->updateSelectionIndicatorsForUIDs(documentSelectionUIDs());
 
     std::optional<QSizeF> screenSize;
     if (const QScreen* screen = canvas->screen())
@@ -217,6 +217,22 @@ QList<Node> MindMapGraphViewController::documentSelection() const
         return {};
     const KLProject& project = document->project();
     return project.graph.nodes(project.selectedNodeUIDs);
+}
+
+QList<NodeID> MindMapGraphViewController::documentSelectionUIDs() const
+{
+    const KLDocument* document = m_document;
+    if (!document)
+        return {};
+    const KLProject& project = document->project();
+    // Removed ids stay in the selection; like documentSelection, this skips them.
+    QList<NodeID> uids;
+    uids.reserve(project.selectedNodeUIDs.size());
+    for (const NodeID uid : project.selectedNodeUIDs) {
+        if (project.graph.nodePointer(uid))
+            uids.append(uid);
+    }
+    return uids;
 }
 
 // ---- The command frame
@@ -285,7 +301,7 @@ void MindMapGraphViewController::syncSelectionToGraphView()
     GraphView* canvas = m_graphView;
     if (!m_document || !canvas)
         return;
-    canvas->updateSelectionIndicators(documentSelection());
+    canvas->updateSelectionIndicatorsForUIDs(documentSelectionUIDs());
 }
 
 void MindMapGraphViewController::centerNodeIfNotVisible(const Node& node)

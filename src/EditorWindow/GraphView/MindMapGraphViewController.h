@@ -77,6 +77,8 @@ public:
     QList<Node> canvasSelection() const;
     // The project's selected ids looked up in the project's graph.
     QList<Node> documentSelection() const;
+    // The uids of documentSelection, without copying the records.
+    QList<NodeID> documentSelectionUIDs() const;
 
     // ---- The command frame.
     enum class SessionEnd { commit, cancel, leaveOpen };

@@ -65,11 +65,17 @@ QPointF GraphView::roundedPoint(QPointF point)
 
 void GraphView::updateSelectionIndicators(const QList<Node>& nodes)
 {
-    TransactionScope scope(true);
-    const QList<NodeID> previous = std::exchange(m_selectedNodeUIDs, QList<NodeID>());
-    m_selectedNodeUIDs.reserve(nodes.size());
+    QList<NodeID> uids;
+    uids.reserve(nodes.size());
     for (const Node& node : nodes)
-        m_selectedNodeUIDs.append(node.uid);
+        uids.append(node.uid);
+    updateSelectionIndicatorsForUIDs(uids);
+}
+
+void GraphView::updateSelectionIndicatorsForUIDs(const QList<NodeID>& uids)
+{
+    TransactionScope scope(true);
+    const QList<NodeID> previous = std::exchange(m_selectedNodeUIDs, uids);
     const QSet<NodeID> selected(m_selectedNodeUIDs.cbegin(), m_selectedNodeUIDs.cend());
     // Marking nodes one by one through the cache pays while they are few of the map's.
     const bool few = (previous.size() + m_selectedNodeUIDs.size()) * 8 < qsizetype(m_nodeLayers.size());

@@ -147,6 +147,8 @@ public:
     // ---- Selection display and the rubber band.
     // Shows handles and halo on exactly the given nodes' layers and keeps their uids, in order.
     void updateSelectionIndicators(const QList<Node>& nodes);
+    // The same from the uids of stored nodes, in order: selecting a large map copies no record.
+    void updateSelectionIndicatorsForUIDs(const QList<NodeID>& uids);
     // A press on empty canvas starts a band there; each drag marks the nodes it overlaps; the
     // release hands those nodes to the delegate as the new selection (none when it overlaps none).
     void beginMassSelection(const InputEvent& event);
