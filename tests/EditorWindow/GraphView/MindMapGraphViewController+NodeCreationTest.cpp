@@ -1,6 +1,7 @@
 // test-label: controller
 // test-widgets
 #include "ControllerTestSupport.h"
+#include "GraphView/LayerComparison.h"
 
 #include "EditorWindow/GraphView/GraphView/BranchLayer.h"
 #include "EditorWindow/GraphView/GraphView/NodeHandleLayer.h"
@@ -297,49 +298,11 @@ protected:
         return fresh;
     }
 
-    // Every node layer and branch of the shown canvas as a fresh one builds them; the marks of the
-    // layer being edited, hidden under the editor, are left out.
+    // Every node layer and branch of the shown canvas as a fresh one builds them.
     void expectCanvasAsFresh(std::optional<NodeID> edited = std::nullopt) const
     {
         Transaction::flush();
-        const auto fresh = freshCanvas();
-        std::map<NodeID, const NodeLayer*> expected;
-        for (const std::shared_ptr<NodeLayer>& layer : fresh->nodeLayers())
-            expected.emplace(layer->node().uid, layer.get());
-        ASSERT_EQ(canvas()->nodeLayers().size(), expected.size());
-        for (const std::shared_ptr<NodeLayer>& shown : canvas()->nodeLayers()) {
-            const NodeLayer& got = *shown;
-            const NodeLayer& want = *expected.at(got.node().uid);
-            SCOPED_TRACE(want.node().title.toStdString());
-            EXPECT_EQ(got.position(), want.position());
-            EXPECT_EQ(got.bounds(), want.bounds());
-            EXPECT_FALSE(got.node().differsInContent(want.node()));
-            EXPECT_EQ(got.nodeType(), want.nodeType());
-            EXPECT_EQ(got.layoutOptions(), want.layoutOptions());
-            EXPECT_EQ(got.isSelected(), want.isSelected());
-            EXPECT_EQ(got.labelLayer()->frame(), want.labelLayer()->frame());
-            EXPECT_EQ(got.isHovered(), want.isHovered());
-            EXPECT_EQ(got.hoverButtonLayer()->isHidden(), want.hoverButtonLayer()->isHidden());
-            if (got.node().uid != edited) {
-                EXPECT_EQ(got.handleLayer()->isHidden(), want.handleLayer()->isHidden());
-                EXPECT_EQ(got.focusRingLayer()->isHidden(), want.focusRingLayer()->isHidden());
-            }
-        }
-        ASSERT_EQ(canvas()->branchLayers().size(), fresh->branchLayers().size());
-        for (std::size_t i = 0; i < fresh->branchLayers().size(); ++i) {
-            const BranchLayer& got = *canvas()->branchLayers()[i];
-            const BranchLayer& want = *fresh->branchLayers()[i];
-            SCOPED_TRACE(i);
-            EXPECT_EQ(got.parentNodeUID(), want.parentNodeUID());
-            EXPECT_EQ(got.childNodeUID(), want.childNodeUID());
-            EXPECT_EQ(got.parentDockPoint(), want.parentDockPoint());
-            EXPECT_EQ(got.childDockPoint(), want.childDockPoint());
-            EXPECT_EQ(got.path(), want.path());
-            EXPECT_EQ(got.zPosition(), want.zPosition());
-            EXPECT_EQ(got.lineWidth(), want.lineWidth());
-            EXPECT_EQ(got.strokeColor(), want.strokeColor());
-            EXPECT_EQ(got.lineDashPattern(), want.lineDashPattern());
-        }
+        expectSameLayers(*canvas(), *freshCanvas(), edited);
     }
 
     Node leaf;

@@ -1,6 +1,7 @@
 // test-label: canvas
 // test-widgets
 #include "CanvasTestSupport.h"
+#include "LayerComparison.h"
 
 #include "EditorWindow/GraphView/GraphView/BranchLayer.h"
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
@@ -28,31 +29,17 @@
 namespace kiteline {
 namespace {
 
+using testing::branchTo;
 using testing::canvasShowing;
+using testing::expectSameLayers;
 using testing::fixtureMap;
 using testing::hasColor;
+using testing::layersByUID;
 using testing::push;
 
 using Type = LayoutOptions::LayoutType;
 using Direction = LayoutOptions::LayoutDirection;
 using Branch = LayoutOptions::BranchType;
-
-std::map<NodeID, const NodeLayer*> layersByUID(const GraphView& canvas)
-{
-    std::map<NodeID, const NodeLayer*> layers;
-    for (const std::shared_ptr<NodeLayer>& layer : canvas.nodeLayers())
-        layers.emplace(layer->node().uid, layer.get());
-    return layers;
-}
-
-const BranchLayer* branchTo(const GraphView& canvas, NodeID child)
-{
-    for (const std::shared_ptr<BranchLayer>& branch : canvas.branchLayers()) {
-        if (branch->childNodeUID() == child)
-            return branch.get();
-    }
-    return nullptr;
-}
 
 Node byTitle(const KLProject& project, const QString& title)
 {
@@ -262,50 +249,6 @@ TEST_F(LayerSyncFixture, AReloadOfTheSameMapPutsBackWhatAGestureChangedOnTheLaye
     EXPECT_FALSE(layer.isDragged());
     EXPECT_EQ(layer.shadowOpacity(), 0.0);
     EXPECT_EQ(branchTo(*canvas, second.uid)->childNodeOrigin(), second.center);
-}
-
-// Every node layer and branch of `got` as `want` shows them.
-void expectSameLayers(const GraphView& got, const GraphView& want)
-{
-    const auto layers = layersByUID(got);
-    const auto expected = layersByUID(want);
-    ASSERT_EQ(layers.size(), expected.size());
-    for (const auto& [uid, wanted] : expected) {
-        const NodeLayer& a = *layers.at(uid);
-        const NodeLayer& b = *wanted;
-        SCOPED_TRACE(b.node().title.toStdString());
-        EXPECT_EQ(a.position(), b.position());
-        EXPECT_EQ(a.bounds(), b.bounds());
-        EXPECT_EQ(a.anchorPoint(), b.anchorPoint());
-        EXPECT_FALSE(a.node().differsInContent(b.node()));
-        EXPECT_EQ(a.node().center, b.node().center);
-        EXPECT_EQ(a.node().horizontalAffinity, b.node().horizontalAffinity);
-        EXPECT_EQ(a.node().verticalAffinity, b.node().verticalAffinity);
-        EXPECT_EQ(a.layoutOptions(), b.layoutOptions());
-        EXPECT_EQ(a.nodeType(), b.nodeType());
-        EXPECT_EQ(a.isSelected(), b.isSelected());
-        EXPECT_EQ(a.isBeingEdited(), b.isBeingEdited());
-        EXPECT_EQ(a.isDragged(), b.isDragged());
-        EXPECT_EQ(a.shadowOpacity(), b.shadowOpacity());
-        EXPECT_EQ(a.contentsScale(), b.contentsScale());
-        EXPECT_EQ(a.isHovered(), b.isHovered());
-        EXPECT_EQ(a.hoverButtonLayer()->isHidden(), b.hoverButtonLayer()->isHidden());
-        EXPECT_EQ(a.focusRingLayer()->isHidden(), b.focusRingLayer()->isHidden());
-        EXPECT_EQ(a.handleLayer()->isHidden(), b.handleLayer()->isHidden());
-        EXPECT_EQ(a.labelLayer()->string(), b.labelLayer()->string());
-        EXPECT_EQ(a.labelLayer()->frame(), b.labelLayer()->frame());
-        EXPECT_EQ(a.shapeLayer()->path(), b.shapeLayer()->path());
-    }
-    ASSERT_EQ(got.branchLayers().size(), want.branchLayers().size());
-    for (const std::shared_ptr<BranchLayer>& wanted : want.branchLayers()) {
-        const BranchLayer* found = branchTo(got, wanted->childNodeUID());
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->parentNodeUID(), wanted->parentNodeUID());
-        EXPECT_EQ(found->parentDockPoint(), wanted->parentDockPoint());
-        EXPECT_EQ(found->childDockPoint(), wanted->childDockPoint());
-        EXPECT_EQ(found->childNodeOrigin(), wanted->childNodeOrigin());
-        EXPECT_EQ(found->path(), wanted->path());
-    }
 }
 
 TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
