@@ -63,44 +63,6 @@ void walkUnsharedBuckets(const Pages& mine, const Pages& theirs, OnOne onOne, On
     }
 }
 
-// Hands write(out, key, record) every record of the listed buckets, each bucket in key order from
-// its own start. A bucket is a tree walked link by link, so eight are stepped side by side and
-// their reads from memory overlap; a finished lane takes the next bucket.
-template <typename Bucket, typename Out, typename Write>
-void gatherSideBySide(const std::vector<std::pair<const Bucket*, Out>>& jobs, Write write)
-{
-    constexpr int lanes = 8;
-    typename Bucket::const_iterator at[lanes];
-    typename Bucket::const_iterator end[lanes];
-    Out out[lanes];
-    int busy = 0;
-    std::size_t next = 0;
-    for (;;) {
-        while (busy < lanes && next < jobs.size()) {
-            const auto& [bucket, start] = jobs[next++];
-            if (bucket->isEmpty())
-                continue;
-            at[busy] = bucket->cbegin();
-            end[busy] = bucket->cend();
-            out[busy] = start;
-            ++busy;
-        }
-        if (busy == 0)
-            return;
-        for (int lane = 0; lane < busy;) {
-            write(out[lane], at[lane].key(), at[lane].value());
-            if (++at[lane] != end[lane]) {
-                ++lane;
-                continue;
-            }
-            --busy;
-            at[lane] = at[busy];
-            end[lane] = end[busy];
-            out[lane] = out[busy];
-        }
-    }
-}
-
 }
 
 GraphNodeBin::GraphNodeBin(const QMap<NodeID, Node>& map)
@@ -244,7 +206,9 @@ std::vector<GraphNodeBin::RecordPair> GraphNodeBin::unsharedRecordPairs(const Gr
             }
         }
     }
-    gatherSideBySide(jobs, [](Entry*& out, NodeID key, const Node& record) { *out++ = Entry(key, &record); });
+    std::size_t handed = 0;
+    walkSideBySide([&]() { return handed < jobs.size() ? jobs[handed++].first : nullptr; },
+        [&jobs](std::size_t bucket, NodeID key, const Node& record) { *jobs[bucket].second++ = Entry(key, &record); });
 
     result.reserve(count);
     const Entry* at = records.data();
@@ -282,7 +246,9 @@ void GraphNodeBin::recordsInOrder(std::vector<const Node*>& records) const
             start += slot.bucket.size();
         }
     }
-    gatherSideBySide(jobs, [](const Node**& out, NodeID, const Node& record) { *out++ = &record; });
+    std::size_t handed = 0;
+    walkSideBySide([&]() { return handed < jobs.size() ? jobs[handed++].first : nullptr; },
+        [&jobs](std::size_t bucket, NodeID, const Node& record) { *jobs[bucket].second++ = &record; });
 }
 
 qsizetype GraphNodeBin::unsharedBucketCount(const GraphNodeBin& other, qsizetype atMost) const

@@ -326,54 +326,83 @@ private:
     const Bucket& firstBucket() const { return m_pages.constFirst().buckets.constFirst().bucket; }
     const Bucket& lastBucket() const { return m_pages.constLast().buckets.constLast().bucket; }
     void assign(const QMap<NodeID, Node>& map);
+    // Walks the records of the buckets next() hands out (null when there are no more), eight
+    // buckets side by side: each is a tree walked link by link, and one step of every lane is taken
+    // before any record is visited, so eight reads from memory are under way at once. A finished
+    // lane takes the next bucket. visit(the bucket's number in the order handed out, key, record);
+    // each bucket's records come in key order.
+    template <typename Next, typename Visit>
+    static void walkSideBySide(Next&& next, Visit&& visit);
 
     Pages m_pages;
     qsizetype m_size = 0;
 };
 
-template <typename Visit>
-void GraphNodeBin::forEachUnordered(Visit&& visit) const
+template <typename Next, typename Visit>
+void GraphNodeBin::walkSideBySide(Next&& next, Visit&& visit)
 {
-    // Each bucket is a tree of records, walked link by link. Eight of them are walked side by side,
-    // one step of each in a row before any record is visited, so eight reads from memory are under
-    // way at once.
     constexpr int lanes = 8;
     Bucket::const_iterator at[lanes];
     Bucket::const_iterator end[lanes];
+    std::size_t bucketOf[lanes];
     const Node* found[lanes];
     NodeID keys[lanes];
+    std::size_t foundIn[lanes];
+    std::size_t handedOut = 0;
     int busy = 0;
-    auto runLanes = [&] {
-        while (busy > 0) {
-            for (int lane = 0; lane < busy; ++lane) {
-                keys[lane] = at[lane].key();
-                found[lane] = &at[lane].value();
+    bool more = true;
+    for (;;) {
+        while (more && busy < lanes) {
+            const Bucket* bucket = next();
+            if (!bucket) {
+                more = false;
+                break;
             }
-            const int visited = busy;
-            for (int lane = 0; lane < busy;) {
-                if (++at[lane] != end[lane]) {
-                    ++lane;
-                    continue;
-                }
-                --busy;
-                at[lane] = at[busy];
-                end[lane] = end[busy];
-            }
-            for (int i = 0; i < visited; ++i)
-                visit(keys[i], *found[i]);
-        }
-    };
-    for (const Page& page : m_pages) {
-        for (const Slot& slot : page.buckets) {
-            at[busy] = slot.bucket.cbegin();
-            end[busy] = slot.bucket.cend();
-            if (at[busy] == end[busy])
+            const std::size_t number = handedOut++;
+            if (bucket->isEmpty())
                 continue;
-            if (++busy == lanes)
-                runLanes();
+            at[busy] = bucket->cbegin();
+            end[busy] = bucket->cend();
+            bucketOf[busy] = number;
+            ++busy;
         }
+        if (busy == 0)
+            return;
+        for (int lane = 0; lane < busy; ++lane) {
+            keys[lane] = at[lane].key();
+            found[lane] = &at[lane].value();
+            foundIn[lane] = bucketOf[lane];
+        }
+        const int visited = busy;
+        for (int lane = 0; lane < busy;) {
+            if (++at[lane] != end[lane]) {
+                ++lane;
+                continue;
+            }
+            --busy;
+            at[lane] = at[busy];
+            end[lane] = end[busy];
+            bucketOf[lane] = bucketOf[busy];
+        }
+        for (int i = 0; i < visited; ++i)
+            visit(foundIn[i], keys[i], *found[i]);
     }
-    runLanes();
+}
+
+template <typename Visit>
+void GraphNodeBin::forEachUnordered(Visit&& visit) const
+{
+    qsizetype page = 0;
+    qsizetype slot = 0;
+    walkSideBySide(
+        [&]() -> const Bucket* {
+            while (page < m_pages.size() && slot == m_pages.at(page).buckets.size()) {
+                ++page;
+                slot = 0;
+            }
+            return page < m_pages.size() ? &m_pages.at(page).buckets.at(slot++).bucket : nullptr;
+        },
+        [&visit](std::size_t, NodeID key, const Node& record) { visit(key, record); });
 }
 
 }
