@@ -169,7 +169,10 @@ void MindMapGraphViewController::reloadFromModel(bool initial)
     std::optional<QSizeF> screenSize;
     if (const QScreen* screen = canvas->screen())
         screenSize = QSizeF(screen->size());
-    const QRectF r = Graph::contentRect(m_graphBox.of(project.graph), screenSize);
+    // The canvas lists the records for its own passes: a box measured whole reads the same list.
+    const QRectF box = m_graphBox.of(
+        project.graph, [canvas]() -> const std::vector<const Node*>& { return canvas->recordsInOrder(); });
+    const QRectF r = Graph::contentRect(box, screenSize);
 
     if (!initial && r == m_oldGraphBounds) {
         canvas->syncUnlock();

@@ -1,5 +1,7 @@
 #include "Model/Graph/GraphBoundingBox.h"
 
+#include "Platform/Runtime/Prefetch.h"
+
 namespace kiteline {
 
 namespace {
@@ -14,13 +16,35 @@ bool sameFrame(const Node& a, const Node& b)
 
 QRectF GraphBoundingBox::of(const Graph& graph)
 {
+    return measure(graph, [&graph](NodeFrameBox& box) {
+        graph.nodeBin().forEachUnordered([&box](NodeID, const Node& node) { box.add(node); });
+    });
+}
+
+QRectF GraphBoundingBox::of(const Graph& graph, const std::function<const std::vector<const Node*>&()>& everyRecord)
+{
+    return measure(graph, [&everyRecord](NodeFrameBox& box) {
+        // Records lie all over memory: the frames a few steps ahead are asked for meanwhile.
+        constexpr std::size_t ahead = 8;
+        const std::vector<const Node*>& records = everyRecord();
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            if (at + ahead < records.size())
+                prefetchLines(&records[at + ahead]->center, sizeof(QPointF) + sizeof(QSizeF));
+            box.add(*records[at]);
+        }
+    });
+}
+
+template <typename MeasureWhole>
+QRectF GraphBoundingBox::measure(const Graph& graph, MeasureWhole measureWhole)
+{
     const Graph::NodeBin& nodes = graph.nodeBin();
     if (m_measured && nodes.isSharedWith(m_nodes))
         return m_box.box();
     NodeFrameBox box;
     if (!m_measured || !grow(graph, box)) {
         box = NodeFrameBox();
-        nodes.forEachUnordered([&box](NodeID, const Node& node) { box.add(node); });
+        measureWhole(box);
     }
     m_nodes = nodes;
     m_box = box;

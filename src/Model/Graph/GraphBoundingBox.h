@@ -5,6 +5,9 @@
 
 #include <QRectF>
 
+#include <functional>
+#include <vector>
+
 namespace kiteline {
 
 // A graph's bounding box (Graph::boundingBox), kept with the store it was worked out for. A graph
@@ -17,8 +20,13 @@ class GraphBoundingBox
 {
 public:
     QRectF of(const Graph& graph);
+    // The same box, where a whole measure reads the records `everyRecord` gives (all of the
+    // graph's, in any order): a caller that lists them anyway saves a walk over the store.
+    QRectF of(const Graph& graph, const std::function<const std::vector<const Node*>&()>& everyRecord);
 
 private:
+    template <typename MeasureWhole>
+    QRectF measure(const Graph& graph, MeasureWhole measureWhole);
     // The box of `graph` from the kept one, or false when it has to be worked out whole.
     bool grow(const Graph& graph, NodeFrameBox& box) const;
 

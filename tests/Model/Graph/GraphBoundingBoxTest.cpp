@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 using namespace kiteline;
 
@@ -88,13 +90,31 @@ TEST(GraphBoundingBox, FollowsEditsAsAWholeWalkWould)
             } },
         { "all gone", [](Graph& g) { g = Graph(); } },
     };
+    // A second box measures whole from a list of the records, handed over only when asked for.
     Graph graph = grid();
     GraphBoundingBox kept;
+    GraphBoundingBox listed;
+    std::vector<const Node*> records;
+    int listings = 0;
+    const auto everyRecord = [&]() -> const std::vector<const Node*>& {
+        ++listings;
+        records.clear();
+        for (const Node& node : graph.nodeBin())
+            records.push_back(&node);
+        return records;
+    };
     EXPECT_TRUE(sameBox(kept.of(graph), graph.boundingBox()));
+    EXPECT_TRUE(sameBox(listed.of(graph, everyRecord), graph.boundingBox()));
+    EXPECT_EQ(listings, 1);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change(graph);
+        const int listedBefore = listings;
         EXPECT_TRUE(sameBox(kept.of(graph), graph.boundingBox()));
+        EXPECT_TRUE(sameBox(listed.of(graph, everyRecord), graph.boundingBox()));
+        if (step.name == std::string_view("unchanged") || step.name == std::string_view("an inner node moves inside")) {
+            EXPECT_EQ(listings, listedBefore) << "a box kept or grown lists no records";
+        }
     }
 }
 

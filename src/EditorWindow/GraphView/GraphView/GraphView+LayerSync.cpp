@@ -12,6 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -276,6 +278,7 @@ void GraphView::syncNodeLayers()
     const NodeSyncInputs inputs { background, m_mouseMoveLocation, m_printingMode };
     const bool steady = m_nodeSyncedInputs == inputs;
     m_wholeSyncedLayers.clear();
+    m_movedLayers.clear();
     ++m_syncPass;
     bool quick = false;
     ParentLookup parents(m_graph);
@@ -527,6 +530,7 @@ bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, 
         layer.hoverButtonLayer()->setHidden(!hovered);
     }
     layer.setSyncPass(m_syncPass);
+    m_movedLayers.push_back(&layer);
     return true;
 }
 
@@ -548,12 +552,32 @@ void GraphView::updateSyncedLayerGeometry()
     refreshBranchEnds();
     const std::unordered_set<const BranchLayer*> fresh(m_newBranchLayers.cbegin(), m_newBranchLayers.cend());
     m_newBranchLayers.clear();
+    // When the sync touched few layers, their addresses in a small bit filter pass over nearly
+    // every branch from the list of ends alone: only a branch whose end may be one of them reads
+    // the end's pass. Past a few hundred marks the filter passes too many; a pass over every end
+    // then asks for them ahead instead.
+    constexpr std::size_t filterBits = 4096;
+    const bool filtered = m_wholeSyncedLayers.size() + m_movedLayers.size() <= filterBits / 16;
+    std::bitset<filterBits> marks;
+    const auto markOf = [](const NodeLayer* layer) {
+        // Layers are far larger than 64 bytes: the address bits above those tell them apart.
+        return (reinterpret_cast<std::uintptr_t>(layer) >> 6) % filterBits;
+    };
+    if (filtered) {
+        for (const std::vector<NodeLayer*>* layers : { &m_wholeSyncedLayers, &m_movedLayers }) {
+            for (const NodeLayer* layer : *layers)
+                marks.set(markOf(layer));
+        }
+    }
     std::vector<BranchLayer*> rebuilt;
     for (std::size_t i = 0; i < m_branchLayers.size(); ++i) {
-        if (i + prefetchDistance < m_branchLayers.size())
+        if (!filtered && i + prefetchDistance < m_branchLayers.size())
             prefetchBranch(*m_branchLayers[i + prefetchDistance], m_branchEnds[i + prefetchDistance]);
         const auto [parent, child] = m_branchEnds[i];
         if (!parent || !child)
+            continue;
+        if (filtered && !marks.test(markOf(parent)) && !marks.test(markOf(child))
+            && (fresh.empty() || !fresh.count(m_branchLayers[i].get())))
             continue;
         BranchLayer& branch = *m_branchLayers[i];
         const bool isFresh = !fresh.empty() && fresh.count(&branch);
@@ -726,11 +750,15 @@ void GraphView::syncBranchLayers()
     };
     std::unordered_set<const Layer*> stale;
     if (touchedKeys && !touchedKeys->isEmpty()) {
-        // Only a branch with a touched end can have gone stale.
+        // Only a branch with a touched end can have gone stale. The keys ascend: an end outside
+        // their range is no touched one, which spares most branches the look-up.
         const QSet<NodeID> touched(touchedKeys->cbegin(), touchedKeys->cend());
+        const NodeID lowest = touchedKeys->constFirst();
+        const NodeID highest = touchedKeys->constLast();
+        const auto isTouched = [&](NodeID uid) { return uid >= lowest && uid <= highest && touched.contains(uid); };
         for (auto it = m_branchLayerPairCache.begin(); it != m_branchLayerPairCache.end();) {
             const auto [parentUID, childUID] = it.key();
-            if ((touched.contains(parentUID) || touched.contains(childUID)) && !belongs(parentUID, childUID)) {
+            if ((isTouched(parentUID) || isTouched(childUID)) && !belongs(parentUID, childUID)) {
                 stale.insert(it.value());
                 it = m_branchLayerPairCache.erase(it);
             } else {

@@ -160,6 +160,9 @@ public:
     // ---- The model copy. The writers of graph, grid and style refresh unless sync-locked.
     const Graph& graph() const { return m_graph; }
     void setGraph(const Graph& graph);
+    // The graph's records in id order, gathered once for the walks of one refresh; the copy of
+    // the graph keeps them in place.
+    const std::vector<const Node*>& recordsInOrder();
     const Grid& grid() const { return m_grid; }
     void setGrid(const Grid& grid);
     // Changes the grid in place (its type alone, say), with the writer's refresh.
@@ -442,6 +445,7 @@ private:
     // The layers the last node sync made or refreshed whole, and those it only moved; empty
     // `m_quickLayersSynced` means it refreshed every layer.
     std::vector<NodeLayer*> m_wholeSyncedLayers;
+    std::vector<NodeLayer*> m_movedLayers;
     // Counts node syncs; the layers a sync placed or refreshed carry its count.
     quint64 m_syncPass = 0;
     bool m_quickLayersSynced = false;
@@ -450,9 +454,6 @@ private:
     // one does), and those whose selection mark changes. The rest are as the last sync left them.
     std::shared_ptr<NodeLayerChangeLog> m_nodeLayerChangeLog = std::make_shared<NodeLayerChangeLog>();
     std::vector<NodeID> m_nodesToRevisit;
-    // The map's records in order, gathered once for the walks of one refresh; the copy of the map
-    // keeps them in place.
-    const std::vector<const Node*>& recordsInOrder();
     std::vector<const Node*> m_recordsInOrder;
     std::optional<Graph::NodeBin> m_recordsInOrderOf;
     QList<NodeID> m_nodeSyncedSelection;

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace kiteline {
 namespace {
@@ -257,12 +259,24 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
     // layers are only placed, also when a whole subtree went or moved to another parent of a tree
     // with the same options. A subtree moved into a vertical tree takes that tree's options; a
     // node moved across its parent takes new affinities, and a moved one retitled its new title.
+    // On a map of hundreds of nodes the branches of the moved layers are found by a pass over every
+    // branch's ends, on a small one through a filter of the moved layers.
     enum class Change { movesOnly, newChild, subtreeGone, subtreeMoved, subtreeToOtherTree, crossedAndRetitled };
-    for (const Change change : { Change::movesOnly, Change::newChild, Change::subtreeGone, Change::subtreeMoved,
-             Change::subtreeToOtherTree, Change::crossedAndRetitled }) {
-        SCOPED_TRACE(int(change));
+    std::vector<std::pair<Change, int>> runs;
+    for (const int extraLeaves : { 0, 400 }) {
+        for (const Change change : { Change::movesOnly, Change::newChild, Change::subtreeGone, Change::subtreeMoved,
+                 Change::subtreeToOtherTree, Change::crossedAndRetitled })
+            runs.emplace_back(change, extraLeaves);
+    }
+    for (const auto& [change, extraLeaves] : runs) {
+        SCOPED_TRACE(::testing::Message() << int(change) << " with " << extraLeaves << " more leaves");
         const bool withChild = change == Change::newChild;
         KLProject moved = project;
+        const Node host = byTitle(moved, QStringLiteral("Step"));
+        for (int i = 0; i < extraLeaves; ++i) {
+            moved.graph.createNode(*moved.graph.node(host.uid), QStringLiteral("Leaf %1").arg(i), host.style,
+                host.center + QPointF(120, 20.0 * i), QSizeF(60, 16));
+        }
         Node otherRoot(QStringLiteral("Other root"), byTitle(moved, QStringLiteral("First idea")).style,
             QPointF(700, 500), QSizeF(90, 30));
         LayoutOptions vertical;
