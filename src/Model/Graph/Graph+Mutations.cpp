@@ -120,10 +120,16 @@ QList<Node> Graph::updateNodes(const QList<Node>& nodes)
 
 void Graph::moveNodes(QList<NodeMove> moves, std::optional<double> createdTimestamp)
 {
-    // A layout by levels of a tree whose ids follow its levels hands the moves over in order already.
-    const auto byID = [](const NodeMove& a, const NodeMove& b) { return a.uid < b.uid; };
-    if (!std::is_sorted(moves.cbegin(), moves.cend(), byID))
-        std::sort(moves.begin(), moves.end(), byID);
+    // A layout by levels of a tree whose ids follow its levels hands the moves over in order, but
+    // for a few ascending runs (a node added under an older one, a level whose ids start anew).
+    // The walk below steps along each run and searches where the next begins, so only moves in
+    // many runs are sorted first.
+    constexpr int mostRuns = 32;
+    int runs = 1;
+    for (qsizetype i = 1; i < moves.size() && runs <= mostRuns; ++i)
+        runs += moves[i].uid < moves[i - 1].uid;
+    if (runs > mostRuns)
+        std::sort(moves.begin(), moves.end(), [](const NodeMove& a, const NodeMove& b) { return a.uid < b.uid; });
     // A layout moves whole subtrees, whose ids mostly follow one another: the next record is
     // reached by stepping on from the last when it is near, and searched for otherwise (stepping over
     // a far gap would copy buckets that nothing is written to).

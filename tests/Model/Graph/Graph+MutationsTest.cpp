@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -319,7 +320,8 @@ TEST(GraphMutations, MoveNodesSetsCentresAndMissingCreationTimesOnly)
 }
 
 // Ids that follow one another across buckets, a gap inside the stepping distance with ids missing
-// in it, and a far one: every move lands on its own record and no other record changes.
+// in it, and a far one: every move lands on its own record and no other record changes, whatever
+// the order of the moves (in one run, a few, or many).
 TEST(GraphMutations, MoveNodesReachesEveryRecordAcrossBuckets)
 {
     QList<Node> nodes;
@@ -328,16 +330,37 @@ TEST(GraphMutations, MoveNodesReachesEveryRecordAcrossBuckets)
             nodes.append(makeNode(uid, std::nullopt));
     }
     const Graph original(nodes);
-    const QList<NodeID> moved = { 2, 3, 31, 32, 33, 34, 63, 64, 99, 100, 150, 199 };
-    QList<Graph::NodeMove> moves;
+    QList<NodeID> moved = { 2, 3, 31, 32, 33, 34, 63, 64, 99, 100 };
+    for (NodeID uid = 101; uid < 150; ++uid)
+        moved.append(uid);
+    moved.append({ 150, 199 });
+    QList<Graph::NodeMove> ascending;
     for (const NodeID uid : moved)
-        moves.append({ uid, QPointF(double(uid), -double(uid)) });
-    moves.append({ 70, QPointF(1, 1) }); // not stored
-    Graph graph = original;
-    graph.moveNodes(moves);
-    for (const Node& node : graph.nodeBin()) {
-        const QPointF expected = moved.contains(node.uid) ? QPointF(double(node.uid), -double(node.uid)) : QPointF();
-        EXPECT_EQ(node.center, expected) << "node " << node.uid;
+        ascending.append({ uid, QPointF(double(uid), -double(uid)) });
+    const auto reordered = [&](const std::function<void(QList<Graph::NodeMove>&)>& change) {
+        QList<Graph::NodeMove> moves = ascending;
+        change(moves);
+        moves.append({ 70, QPointF(1, 1) }); // not stored
+        return moves;
+    };
+    const std::pair<const char*, QList<Graph::NodeMove>> orders[] = {
+        { "ascending", reordered([](QList<Graph::NodeMove>&) {}) },
+        { "the last in the middle", reordered([](QList<Graph::NodeMove>& m) { m.move(m.size() - 1, 5); }) },
+        { "three runs", reordered([](QList<Graph::NodeMove>& m) {
+             std::rotate(m.begin(), m.begin() + 4, m.end());
+             m.move(0, 9);
+         }) },
+        { "descending, more runs than are merged", reordered([](QList<Graph::NodeMove>& m) { std::reverse(m.begin(), m.end()); }) },
+    };
+    for (const auto& [name, moves] : orders) {
+        SCOPED_TRACE(name);
+        Graph graph = original;
+        graph.moveNodes(moves);
+        for (const Node& node : graph.nodeBin()) {
+            const QPointF expected
+                = moved.contains(node.uid) ? QPointF(double(node.uid), -double(node.uid)) : QPointF();
+            EXPECT_EQ(node.center, expected) << "node " << node.uid;
+        }
+        EXPECT_EQ(graph.nodeBin().size(), original.nodeBin().size());
     }
-    EXPECT_EQ(graph.nodeBin().size(), original.nodeBin().size());
 }
