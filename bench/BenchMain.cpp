@@ -1,5 +1,7 @@
 #include "BenchSummary.h"
 
+#include "Platform/Runtime/MemoryReuse.h"
+
 #include <benchmark/benchmark.h>
 
 // Benchmarks of widgets run under a widget application, the others under a GUI one.
@@ -13,6 +15,8 @@ using BenchApplication = QGuiApplication;
 
 int main(int argc, char** argv)
 {
+    // Memory is reused as in the application.
+    kiteline::keepFreedMemoryForReuse();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchApplication app(argc, argv);

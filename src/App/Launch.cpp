@@ -9,6 +9,7 @@
 #include "Model/Foundation/Settings.h"
 #include "Model/Storage/Database.h"
 #include "Platform/Commands/CommandRouter.h"
+#include "Platform/Runtime/MemoryReuse.h"
 #include "Platform/Document/DocumentController.h"
 #include "Platform/Document/RunLoop.h"
 #include "Platform/Storage/TemporaryFolder.h"
@@ -50,6 +51,7 @@ void setUpDocumentController()
 
 int runApplication(int argc, char** argv)
 {
+    keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kiteline"));
     QApplication::setOrganizationName(QStringLiteral("Kiteline"));
