@@ -259,12 +259,23 @@ void GraphView::syncNodeLayers()
                 relinked.push_back(now);
         }
         if (sameTrees && (!departed.isEmpty() || !arrived.isEmpty())) {
-            // Several buckets at once: the walk reads one field of every record.
-            nodes.forEachUnordered([&](NodeID uid, const Node& node) {
-                if (sameTrees && node.parentUID && !arrived.contains(uid)
-                    && (departed.contains(*node.parentUID) || arrived.contains(*node.parentUID)))
+            // The walk reads one field of every record, from the list the whole sync below walks
+            // as well. The nodes that came or went are few and mostly the newest: most parents lie
+            // outside their range and need no look-up.
+            std::vector<NodeID> ends(departed.cbegin(), departed.cend());
+            ends.insert(ends.end(), arrived.cbegin(), arrived.cend());
+            std::sort(ends.begin(), ends.end());
+            const auto isEnd = [&ends](NodeID uid) {
+                return uid >= ends.front() && uid <= ends.back() && std::binary_search(ends.cbegin(), ends.cend(), uid);
+            };
+            const std::vector<const Node*>& records = recordsInOrder();
+            for (std::size_t at = 0; at < records.size() && sameTrees; ++at) {
+                if (at + prefetchDistance < records.size())
+                    prefetchLines(&records[at + prefetchDistance]->parentUID, sizeof(std::optional<NodeID>));
+                const Node& node = *records[at];
+                if (node.parentUID && isEnd(*node.parentUID) && !arrived.contains(node.uid))
                     sameTrees = false;
-            });
+            }
         }
         sameNodes = departed.isEmpty() && arrived.isEmpty();
         for (const Node* node : relinked) {

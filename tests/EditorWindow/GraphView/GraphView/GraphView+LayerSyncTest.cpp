@@ -487,6 +487,45 @@ TEST_F(LayerSyncFixture, GoneNodesLoseTheirLayersAndMovedChildrenTheirOldBranch)
     }
 }
 
+// Damaged maps: a record names a parent that does not list it. When that parent goes, the record
+// stays as it was but heads a tree of its own; when its missing parent comes, it joins that
+// parent's tree. Either way its layer takes the options a whole refresh gives it.
+TEST_F(LayerSyncFixture, ANodeWhoseParentCameOrWentTakesItsNewTreesOptions)
+{
+    for (const bool parentComes : { false, true }) {
+        SCOPED_TRACE(parentComes ? "the parent comes" : "the parent goes");
+        KLProject map;
+        const NodeStyle style = byTitle(project, QStringLiteral("First idea")).style;
+        Node root(9001, std::nullopt, style);
+        LayoutOptions vertical;
+        vertical.layoutType = Type::vertical;
+        root.layoutOptions = vertical;
+        root.size = QSizeF(90, 30);
+        Node parent(9002, root.uid, style);
+        parent.center = QPointF(0, 120);
+        parent.size = QSizeF(80, 30);
+        Node child(9003, parent.uid, style);
+        child.center = QPointF(0, 240);
+        child.size = QSizeF(80, 30);
+        root.childrenUIDs = { parent.uid };
+        map.graph.insertNodes(parentComes ? QList<Node> { root, child } : QList<Node> { root, parent, child });
+        const auto canvas = canvasShowing(map);
+        const auto optionsShown = [&] { return canvas->nodeLayerUIDCache().value(child.uid)->layoutOptions(); };
+        ASSERT_EQ(optionsShown().layoutType, parentComes ? Type::horizontal : Type::vertical);
+
+        if (parentComes)
+            map.graph.insertNode(parent);
+        else
+            map.graph.removeNodes({ parent });
+        push(*canvas, map);
+        EXPECT_EQ(optionsShown().layoutType, parentComes ? Type::vertical : Type::horizontal);
+        const auto whole = canvasShowing(map);
+        whole->setBounds(canvas->bounds());
+        push(*whole, map);
+        expectSameLayers(*canvas, *whole);
+    }
+}
+
 TEST_F(LayerSyncFixture, ANewBranchTakesItsParentsWidthUntilTheNextRefresh)
 {
     // The next refresh gives the child's width whatever else it brings.
