@@ -187,6 +187,17 @@ double downwardPush(const Box& a, const Box& b)
     return push;
 }
 
+// One side of a node's size, read alone: a pass that needs one side reads half the memory.
+double depthSizeOf(const FlatTree& tree, int index, const Axes& axes)
+{
+    return axes.depthAlongX ? tree.nodeWidth(index) : tree.nodeHeight(index);
+}
+
+double siblingSizeOf(const FlatTree& tree, int index, const Axes& axes)
+{
+    return axes.depthAlongX ? tree.nodeHeight(index) : tree.nodeWidth(index);
+}
+
 // Takes no placements: where a later pass settles the centres.
 struct NoPlacements
 {
@@ -278,7 +289,7 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
     // As in separating, the children's sum is taken once the first child is settled, and waits in
     // the parent's centre.
     for (int i = count - 1; i >= 0; --i) {
-        const double padded = axes.siblingSize(tree.nodeSize(i)) + padding;
+        const double padded = siblingSizeOf(tree, i, axes) + padding;
         if (tree.listsChildren(i)) {
             double sum = 0.0;
             if (tree.childCount(i) > 0)
@@ -320,8 +331,8 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
                 // still the one it came with.
                 const double parentDepth
                     = parent < i ? axes.depth(centers[size_t(parent)]) : axes.depth(tree.center(parent));
-                const double parentHalf = axes.depthSize(tree.nodeSize(parent)) * 0.5;
-                const double half = axes.depthSize(tree.nodeSize(i)) * 0.5;
+                const double parentHalf = depthSizeOf(tree, parent, axes) * 0.5;
+                const double half = depthSizeOf(tree, i, axes) * 0.5;
                 depth = direction == Direction::ascending ? ((parentDepth + parentHalf) + depthDistance) + half
                                                           : ((parentDepth - parentHalf) - depthDistance) - half;
             }
@@ -334,7 +345,7 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
         // The underline sits where the middle of the node would: half the padded height up, one
         // distance down, which leaves the node's own bottom edge on the line.
         if (underlinesApply && tree.underlined(i)) {
-            const double padded = axes.siblingSize(tree.nodeSize(i)) + padding;
+            const double padded = siblingSizeOf(tree, i, axes) + padding;
             center.setY((center.y() - padded * 0.5) + underlineDistance);
         }
         centers[size_t(i)] = center;
@@ -364,7 +375,7 @@ void layOut(LaidOutTree& result, const FlatTree& tree, int from, Direction direc
 {
     const auto placed = [&](int i, QPointF center) {
         if (i >= from)
-            result.append({ tree.recordPointer(i), tree.uid(i), center, tree.center(i), tree.unstamped(i) });
+            result.append({ tree.recordPointer(i), center, tree.center(i), tree.unstamped(i) });
     };
     if (!axes.depthAlongX) {
         placeDirectionally(tree, direction, axes, placed);
@@ -419,7 +430,7 @@ LaidOutTree layoutBalanced(const Node& start, const RecordSource& source, const 
 
     LaidOutTree result(source.graph(), currentTimestamp());
     result.reserve(descendingSide.size() + ascendingSide.size() - 1);
-    result.append({ result.hold(start), start.uid, start.center, start.center, start.createdTimestamp < 0.0 });
+    result.append({ result.hold(start), start.center, start.center, start.createdTimestamp < 0.0 });
     layOut(result, descendingSide, 1, Direction::descending, axes);
     layOut(result, ascendingSide, 1, Direction::ascending, axes);
     return result;
@@ -442,7 +453,7 @@ LaidOutTree unchangedSubtree(const Node& start, const Graph& graph)
     }
     result.reserve(tree.size());
     for (int i = 0; i < tree.size(); ++i)
-        result.append({ tree.recordPointer(i), tree.uid(i), tree.center(i), tree.center(i), tree.unstamped(i) });
+        result.append({ tree.recordPointer(i), tree.center(i), tree.center(i), tree.unstamped(i) });
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #if defined(__linux__)
@@ -288,7 +289,8 @@ bool RecordIndex::file(size_t slot, const Node& record)
     uid = record.uid;
     m_table.parentUIDs[slot] = record.parentUID.value_or(0);
     m_table.centers[slot] = record.center;
-    m_table.sizes[slot] = record.size;
+    m_table.widths[slot] = record.size.width();
+    m_table.heights[slot] = record.size.height();
     range = { quint32(first), quint32(count) };
     if (record.uid != m_low + NodeID(slot))
         ++m_table.misfiled;
@@ -337,13 +339,25 @@ void RecordIndex::prefetchDependents(const Node* record)
 
 void FlatTree::reserve(qsizetype count)
 {
-    reserveLarge(m_refs, count);
+    if (size_t(count) > m_links.size())
+        growRoom(size_t(count));
     // Only walks without the table fill this far, but growing it would copy every entry made.
     reserveLarge(m_own, count);
-    reserveLarge(m_parents, count);
-    reserveLarge(m_firstChildren, count);
-    reserveLarge(m_childCounts, count);
-    reserveLarge(m_flags, count);
+}
+
+void FlatTree::growRoom(size_t room)
+{
+    // Entries past the tree's are left unwritten, so only what the tree fills is ever written, and
+    // only the tree's are carried over.
+    const auto grown = [this, room](auto& list) {
+        std::remove_reference_t<decltype(list)> larger;
+        reserveLarge(larger, qsizetype(room));
+        larger.resize(room);
+        std::copy_n(list.cbegin(), m_size, larger.begin());
+        list = std::move(larger);
+    };
+    grown(m_links);
+    grown(m_flags);
 }
 
 void FlatTree::pushOwn(const RecordFields& fields, int parent)
@@ -366,9 +380,9 @@ void FlatTree::pushOwn(const RecordFields& fields, int parent)
     entry.uid = fields.uid;
     entry.children = fields.children;
     entry.childCount = fields.childCount;
-    m_refs.push_back(quint32(m_own.size()) | ownRef);
+    const quint32 ref = quint32(m_own.size()) | ownRef;
     m_own.push_back(entry);
-    pushLinks(parent, flags);
+    pushLinks(ref, parent, flags);
 }
 
 void FlatTree::pushSlot(quint32 slot, int parent, const RecordIndex& index)
@@ -379,28 +393,19 @@ void FlatTree::pushSlot(quint32 slot, int parent, const RecordIndex& index)
         flags |= listsChildrenFlag;
     if ((table & RecordTable::hasParentEntry) && parent >= 0 && uid(parent) == index.parentUIDOfSlot(slot))
         flags |= parentIsTreeParentFlag;
-    m_refs.push_back(slot);
-    pushLinks(parent, flags);
-}
-
-void FlatTree::pushLinks(int parent, std::uint8_t flags)
-{
-    m_parents.push_back(parent);
-    m_firstChildren.push_back(-1);
-    m_childCounts.push_back(0);
-    m_flags.push_back(flags);
+    pushLinks(slot, parent, flags);
 }
 
 void FlatTree::linkApart(int child, int parent)
 {
     // Sized for the nodes the tree has room for; a tree that grows past that grows them too.
-    const size_t room = std::max(m_refs.capacity(), m_refs.size());
+    const size_t room = m_links.size();
     if (m_nextLinked.size() < room) {
         m_nextLinked.resize(room);
         m_lastLinked.resize(room);
     }
-    int& count = m_childCounts[size_t(parent)];
-    const int first = m_firstChildren[size_t(parent)];
+    int& count = m_links[size_t(parent)].childCount;
+    const int first = m_links[size_t(parent)].firstChild;
     std::uint8_t& flags = m_flags[size_t(parent)];
     if (!(flags & childrenLinkedFlag)) {
         // The children so far followed one another: they are linked as they stand.
@@ -428,7 +433,8 @@ void FlatTree::readTableOf(const RecordIndex& index)
 {
     // Filling the table during a walk may have moved its lists, so they are taken once it is over.
     m_tableCenters = index.slotCenters();
-    m_tableSizes = index.slotSizes();
+    m_tableWidths = index.slotWidths();
+    m_tableHeights = index.slotHeights();
     m_tableRecords = index.slotRecords();
 }
 
@@ -436,7 +442,7 @@ void FlatTree::appendSubtree(const Node* top, int parent, RecordIndex& index)
 {
     // Growing by doubling would copy the lists and fault in fresh memory at every step; room for
     // the whole map costs only what is written.
-    if (m_refs.capacity() < size_t(index.mapSize()))
+    if (m_links.size() < size_t(index.mapSize()))
         reserve(index.mapSize());
     // The walk reads the ids of slots it has taken.
     m_low = index.low();
@@ -465,7 +471,7 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
     bool sound = parent < 0 || !topFields.hasParentUID || topFields.parentUID == uid(parent);
     RecordFields child;
     for (int at = base; sound && at < size(); ++at) {
-        const quint32 ref = m_refs[size_t(at)];
+        const quint32 ref = m_links[size_t(at)].ref;
         const NodeID uid = this->uid(at);
         // A node reached by slot lists its children by slot; one copied lists their ids.
         const NodeID* children = nullptr;
@@ -485,7 +491,7 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
             if (count > 0)
                 flags |= listsChildrenFlag;
             if (flags & hasParentFlag) {
-                if (index.parentUIDOfSlot(ref) != this->uid(m_parents[size_t(at)])) {
+                if (index.parentUIDOfSlot(ref) != this->uid(m_links[size_t(at)].parent)) {
                     sound = false;
                     break;
                 }
@@ -493,6 +499,11 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
             }
         }
         if (index.walksSlots()) {
+            // The lists are written through pointers held here, which no write to them can move.
+            int end = m_size;
+            size_t room = m_links.size();
+            Links* links = m_links.data();
+            std::uint8_t* flags = m_flags.data();
             for (qsizetype i = 0; i < count; ++i) {
                 quint32 slot = 0;
                 if (childSlots) {
@@ -506,11 +517,30 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
                     sound = false;
                     break;
                 }
+                if (size_t(end) == room) {
+                    m_size = end;
+                    growRoom(room * 2);
+                    room = m_links.size();
+                    links = m_links.data();
+                    flags = m_flags.data();
+                }
                 // Its parent is checked once it is reached in turn.
-                m_refs.push_back(slot);
-                pushLinks(at, index.slotFlags(slot) & tableFlags);
-                link(size() - 1, at);
+                links[end] = { slot, at, -1, 0 };
+                flags[end] = index.slotFlags(slot) & tableFlags;
+                Links& parentLinks = links[at];
+                if (parentLinks.childCount == 0) {
+                    parentLinks.firstChild = end;
+                    parentLinks.childCount = 1;
+                    flags[end] |= firstChildFlag;
+                } else if (end == parentLinks.firstChild + parentLinks.childCount
+                    && !(flags[at] & childrenLinkedFlag)) {
+                    ++parentLinks.childCount;
+                } else {
+                    linkApart(end, at);
+                }
+                ++end;
             }
+            m_size = end;
             continue;
         }
         for (qsizetype i = 0; i < count; ++i) {
@@ -530,18 +560,14 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
     }
     if (!sound) {
         for (int i = base; i < size(); ++i) {
-            const quint32 ref = m_refs[size_t(i)];
+            const quint32 ref = m_links[size_t(i)].ref;
             if (isOwn(ref))
                 index.release(m_own[size_t(ref & ~ownRef)].uid);
             else
                 index.releaseSlot(ref);
         }
-        m_refs.resize(size_t(base));
+        m_size = base;
         m_own.resize(ownBase);
-        m_parents.resize(size_t(base));
-        m_firstChildren.resize(size_t(base));
-        m_childCounts.resize(size_t(base));
-        m_flags.resize(size_t(base));
         return false;
     }
     if (parent >= 0)

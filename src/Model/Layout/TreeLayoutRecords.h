@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,20 +77,6 @@ struct WorkPoint
     double y;
 };
 
-struct WorkSize
-{
-    WorkSize() { }
-    WorkSize(QSizeF size)
-        : width(size.width())
-        , height(size.height())
-    {
-    }
-    operator QSizeF() const { return QSizeF(width, height); }
-
-    double width;
-    double height;
-};
-
 struct ChildRange
 {
     quint32 first;
@@ -113,9 +100,11 @@ struct RecordTable
     bool isFilled = false;
     NodeID low = 0;
     // One record's fields by slot, each kind in a list of its own, so that a pass reads only what
-    // it needs; unwritten until filed. Most passes read only the sizes.
+    // it needs; unwritten until filed. Most passes read only the sizes, and most of them only one
+    // side of them.
     WorkList<WorkPoint> centers;
-    WorkList<WorkSize> sizes;
+    WorkList<double> widths;
+    WorkList<double> heights;
     WorkList<const Node*> records;
     WorkList<NodeID> uids;
     WorkList<NodeID> parentUIDs;
@@ -131,7 +120,8 @@ struct RecordTable
     void resizeSlots(size_t count)
     {
         centers.resize(count);
-        sizes.resize(count);
+        widths.resize(count);
+        heights.resize(count);
         records.resize(count);
         uids.resize(count);
         parentUIDs.resize(count);
@@ -225,7 +215,8 @@ public:
     NodeID parentUIDOfSlot(quint32 slot) const { return m_table.parentUIDs[slot]; }
     NodeID low() const { return m_low; }
     const WorkPoint* slotCenters() const { return m_table.centers.data(); }
-    const WorkSize* slotSizes() const { return m_table.sizes.data(); }
+    const double* slotWidths() const { return m_table.widths.data(); }
+    const double* slotHeights() const { return m_table.heights.data(); }
     const Node* const* slotRecords() const { return m_table.records.data(); }
 
 private:
@@ -246,7 +237,7 @@ private:
         fields.uid = m_table.uids[slot];
         fields.parentUID = m_table.parentUIDs[slot];
         fields.center = m_table.centers[slot];
-        fields.size = m_table.sizes[slot];
+        fields.size = QSizeF(m_table.widths[slot], m_table.heights[slot]);
         fields.hasParentUID = (flags & RecordTable::hasParentEntry) != 0;
         fields.underlined = (flags & RecordTable::underlinedEntry) != 0;
         fields.unstamped = (flags & RecordTable::unstampedEntry) != 0;
@@ -291,34 +282,44 @@ private:
 class FlatTree
 {
 public:
-    int size() const { return int(m_refs.size()); }
+    int size() const { return m_size; }
     const Node& record(int index) const { return *recordPointer(index); }
     const Node* recordPointer(int index) const
     {
-        const quint32 ref = m_refs[size_t(index)];
+        const quint32 ref = m_links[size_t(index)].ref;
         return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].record : m_tableRecords[ref];
     }
     NodeID uid(int index) const
     {
-        const quint32 ref = m_refs[size_t(index)];
+        const quint32 ref = m_links[size_t(index)].ref;
         return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].uid : m_low + NodeID(ref);
     }
     QPointF center(int index) const
     {
-        const quint32 ref = m_refs[size_t(index)];
+        const quint32 ref = m_links[size_t(index)].ref;
         return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].center : QPointF(m_tableCenters[ref]);
     }
     QSizeF nodeSize(int index) const
     {
-        const quint32 ref = m_refs[size_t(index)];
-        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].size : QSizeF(m_tableSizes[ref]);
+        const quint32 ref = m_links[size_t(index)].ref;
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].size : QSizeF(m_tableWidths[ref], m_tableHeights[ref]);
+    }
+    double nodeWidth(int index) const
+    {
+        const quint32 ref = m_links[size_t(index)].ref;
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].size.width() : m_tableWidths[ref];
+    }
+    double nodeHeight(int index) const
+    {
+        const quint32 ref = m_links[size_t(index)].ref;
+        return isOwn(ref) ? m_own[size_t(ref & ~ownRef)].size.height() : m_tableHeights[ref];
     }
     bool hasParentUID(int index) const { return flag(index, hasParentFlag); }
     bool listsChildren(int index) const { return flag(index, listsChildrenFlag); }
     bool underlined(int index) const { return flag(index, underlinedFlag); }
     bool unstamped(int index) const { return flag(index, unstampedFlag); }
-    int treeParent(int index) const { return m_parents[size_t(index)]; }
-    int childCount(int index) const { return m_childCounts[size_t(index)]; }
+    int treeParent(int index) const { return m_links[size_t(index)].parent; }
+    int childCount(int index) const { return m_links[size_t(index)].childCount; }
     // The first child of its parent comes before its siblings and all their descendants, so a walk
     // from the end of the tree has settled every one of them once it reaches it.
     bool isFirstChild(int index) const { return flag(index, firstChildFlag); }
@@ -327,8 +328,9 @@ public:
     template <typename Visit>
     void forEachChild(int index, Visit&& visit) const
     {
-        const int count = m_childCounts[size_t(index)];
-        int child = m_firstChildren[size_t(index)];
+        const Links& links = m_links[size_t(index)];
+        const int count = links.childCount;
+        int child = links.firstChild;
         if (!flag(index, childrenLinkedFlag)) {
             for (const int end = child + count; child < end; ++child)
                 visit(child);
@@ -353,7 +355,7 @@ public:
     int parentByUID(int index) const
     {
         if (flag(index, parentIsTreeParentFlag))
-            return m_parents[size_t(index)];
+            return m_links[size_t(index)].parent;
         if (!hasParentUID(index))
             return -1;
         // Only a damaged tree comes here, so the record itself is read.
@@ -378,6 +380,17 @@ private:
     // memory.
     static constexpr quint32 ownRef = quint32(1) << 31;
 
+    // A node's place in the tree, and where its fields are: each pass reads all of it, so it lies
+    // together. Left unwritten when made.
+    struct Links
+    {
+        // A slot of the table, or ownRef with the index of a copied entry.
+        quint32 ref;
+        int parent;
+        int firstChild;
+        int childCount;
+    };
+
     // The fields of a node reached by a search, or handed in.
     struct OwnEntry
     {
@@ -395,18 +408,27 @@ private:
     // Appends a node without linking it to its parent's children.
     void pushOwn(const RecordFields& fields, int parent);
     void pushSlot(quint32 slot, int parent, const RecordIndex& index);
-    // The node's tree links, none yet but its parent, and its flags.
-    void pushLinks(int parent, std::uint8_t flags);
+    // The node, with no children yet, and its flags.
+    void pushLinks(quint32 ref, int parent, std::uint8_t flags)
+    {
+        if (size_t(m_size) == m_links.size())
+            growRoom(std::max<size_t>(64, m_links.size() * 2));
+        m_links[size_t(m_size)] = { ref, parent, -1, 0 };
+        m_flags[size_t(m_size)] = flags;
+        ++m_size;
+    }
+    // Room for `room` nodes in the lists of every node, which are kept at the size of the room and
+    // written by index: most nodes are added in the walk's inner loop.
+    void growRoom(size_t room);
     void link(int child, int parent)
     {
-        int& count = m_childCounts[size_t(parent)];
-        int& first = m_firstChildren[size_t(parent)];
-        if (count == 0) {
-            first = child;
+        Links& links = m_links[size_t(parent)];
+        if (links.childCount == 0) {
+            links.firstChild = child;
             m_flags[size_t(child)] |= firstChildFlag;
-        } else if (child != first + count || flag(parent, childrenLinkedFlag))
+        } else if (child != links.firstChild + links.childCount || flag(parent, childrenLinkedFlag))
             return linkApart(child, parent);
-        ++count;
+        ++links.childCount;
     }
     void linkApart(int child, int parent);
     // Takes the index's table as the one its slots refer to.
@@ -416,19 +438,19 @@ private:
     void appendDepthFirst(const Node* top, int parent, RecordIndex& index);
     void appendBySlots(const WorkList<std::pair<RecordFields, int>>& pending, RecordIndex& index);
 
-    WorkList<quint32> m_refs;
-    WorkList<OwnEntry> m_own;
-    WorkList<int> m_parents;
-    WorkList<int> m_firstChildren;
-    WorkList<int> m_childCounts;
+    // Both the size of the room; the first m_size entries are the tree's.
+    WorkList<Links> m_links;
     WorkList<std::uint8_t> m_flags;
+    int m_size = 0;
+    WorkList<OwnEntry> m_own;
     // Only for children of nodes whose children do not follow one another, and sized for the whole
     // tree once one is met: the next sibling of each such child, and the last child of each such
     // parent. Left unwritten elsewhere.
     WorkList<int> m_nextLinked;
     WorkList<int> m_lastLinked;
     const WorkPoint* m_tableCenters = nullptr;
-    const WorkSize* m_tableSizes = nullptr;
+    const double* m_tableWidths = nullptr;
+    const double* m_tableHeights = nullptr;
     const Node* const* m_tableRecords = nullptr;
     NodeID m_low = 0;
     mutable QHash<NodeID, int> m_indexByUID;

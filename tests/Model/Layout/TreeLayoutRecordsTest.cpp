@@ -446,5 +446,53 @@ TEST(LargeTreeLayoutTest, WalkByLevelsLaysOutAsTheDepthFirstWalk)
     }
 }
 
+
+// A start handed in that the store does not hold, above every stored node: the walk holds one node
+// more than the store has records, so its lists outgrow the room made for the store, by levels in a
+// sound tree and depth first in a damaged one. It must lay out as over a store with room to spare.
+TEST(LargeTreeLayoutTest, HandedInStartAboveTheWholeStoreLaysOutAsWithRoomToSpare)
+{
+    for (const bool sound : { true, false }) {
+        QList<Node> nodes;
+        if (sound) {
+            Sequence sequence { 13u };
+            appendGeneratedNode(nodes, 1, std::nullopt, sequence);
+            for (qsizetype parent = 0; nodes.size() < treeSize; ++parent) {
+                for (int i = 0; i < 6 && nodes.size() < treeSize; ++i)
+                    appendGeneratedNode(nodes, NodeID(nodes.size() + 1), parent, sequence);
+            }
+        } else {
+            nodes = largeTree(true, 1);
+        }
+        const Graph exact(nodes);
+        QList<Node> withSpare = nodes;
+        withSpare.append(Node(NodeID(nodes.size() + 1), std::nullopt, NodeStyle()));
+        const Graph spare(withSpare);
+        Node start(NodeID(10 * treeSize), std::nullopt, NodeStyle());
+        start.childrenUIDs = { NodeID(1) };
+        for (const bool horizontal : { true, false }) {
+            SCOPED_TRACE(std::string(horizontal ? "horizontal" : "vertical") + (sound ? ", sound" : ", damaged"));
+            const auto layOut = [&](const Graph& graph) {
+                if (horizontal)
+                    return HorizontalGraphLayouter(graph, horizontalLayoutSpacing.horizontalDistanceBetweenNodes,
+                        HorizontalGraphLayouter::LayoutSubtype::balanced, false,
+                        horizontalLayoutSpacing.verticalDistanceBetweenNodes)
+                        .layoutBalanced(start, graph);
+                return VerticalGraphLayouter(graph, verticalLayoutSpacing.horizontalDistanceBetweenNodes,
+                    VerticalGraphLayouter::LayoutSubtype::balanced, false,
+                    verticalLayoutSpacing.verticalDistanceBetweenNodes)
+                    .layoutBalanced(start, graph);
+            };
+            const QList<Node> grown = layOut(exact);
+            const QList<Node> roomy = layOut(spare);
+            ASSERT_EQ(grown.size(), roomy.size());
+            EXPECT_EQ(grown.size(), qsizetype(treeSize) + 1);
+            for (qsizetype i = 0; i < grown.size(); ++i) {
+                ASSERT_EQ(grown[i].uid, roomy[i].uid) << "at " << i;
+                EXPECT_EQ(grown[i].center, roomy[i].center) << "node " << grown[i].uid;
+            }
+        }
+    }
+}
 }
 }
