@@ -9,9 +9,9 @@
 #include "Model/Foundation/Settings.h"
 #include "Model/Storage/Database.h"
 #include "Platform/Commands/CommandRouter.h"
-#include "Platform/Runtime/MemoryReuse.h"
 #include "Platform/Document/DocumentController.h"
 #include "Platform/Document/RunLoop.h"
+#include "Platform/Runtime/MemoryReuse.h"
 #include "Platform/Storage/TemporaryFolder.h"
 
 #include <QApplication>
