@@ -274,20 +274,20 @@ bool RecordIndex::file(size_t slot, const Node& record)
     // The table counts children in 32 bits; no map that fits in memory comes near that.
     if (!reused && quint64(first) + quint64(count) > std::numeric_limits<quint32>::max())
         return false;
-    const auto slotOfChild = [this](NodeID uid) {
+    const auto slotOfID = [this](NodeID uid) {
         return uid >= m_low && quint64(uid) - quint64(m_low) < quint64(noSlot) ? quint32(offset(uid)) : noSlot;
     };
     if (reused)
         std::transform(record.childrenUIDs.cbegin(), record.childrenUIDs.cend(),
-            m_table.childSlots.begin() + qsizetype(first), slotOfChild);
+            m_table.childSlots.begin() + qsizetype(first), slotOfID);
     else
         std::transform(record.childrenUIDs.cbegin(), record.childrenUIDs.cend(),
-            std::back_inserter(m_table.childSlots), slotOfChild);
+            std::back_inserter(m_table.childSlots), slotOfID);
     if ((flags & RecordTable::filledEntry) && uid != m_low + NodeID(slot))
         --m_table.misfiled;
     m_table.records[slot] = &record;
     uid = record.uid;
-    m_table.parentUIDs[slot] = record.parentUID.value_or(0);
+    m_table.parentSlots[slot] = record.parentUID ? slotOfID(*record.parentUID) : noSlot;
     m_table.centers[slot] = record.center;
     m_table.widths[slot] = record.size.width();
     m_table.heights[slot] = record.size.height();
@@ -391,7 +391,7 @@ void FlatTree::pushSlot(quint32 slot, int parent, const RecordIndex& index)
     std::uint8_t flags = table & tableFlags;
     if (index.children(slot).count > 0)
         flags |= listsChildrenFlag;
-    if ((table & RecordTable::hasParentEntry) && parent >= 0 && uid(parent) == index.parentUIDOfSlot(slot))
+    if ((table & RecordTable::hasParentEntry) && parent >= 0 && namesAsParent(slot, parent, index))
         flags |= parentIsTreeParentFlag;
     pushLinks(slot, parent, flags);
 }
@@ -491,7 +491,7 @@ bool FlatTree::appendBreadthFirst(const Node* top, int parent, RecordIndex& inde
             if (count > 0)
                 flags |= listsChildrenFlag;
             if (flags & hasParentFlag) {
-                if (index.parentUIDOfSlot(ref) != this->uid(m_links[size_t(at)].parent)) {
+                if (!namesAsParent(ref, m_links[size_t(at)].parent, index)) {
                     sound = false;
                     break;
                 }

@@ -107,7 +107,8 @@ struct RecordTable
     WorkList<double> heights;
     WorkList<const Node*> records;
     WorkList<NodeID> uids;
-    WorkList<NodeID> parentUIDs;
+    // The parent's id as a slot, as for the children; a record names no parent there is noSlot.
+    WorkList<quint32> parentSlots;
     WorkList<std::uint8_t> flags;
     WorkList<ChildRange> childRanges;
     // The children of every record as slots (noSlot for an id below the lowest or too far above
@@ -124,7 +125,7 @@ struct RecordTable
         heights.resize(count);
         records.resize(count);
         uids.resize(count);
-        parentUIDs.resize(count);
+        parentSlots.resize(count);
         flags.resize(count, 0);
         childRanges.resize(count);
     }
@@ -212,7 +213,13 @@ public:
     const quint32* childSlots() const { return m_table.childSlots.data(); }
     // The table's flags of a slot, RecordTable::EntryFlag.
     std::uint8_t slotFlags(quint32 slot) const { return m_table.flags[slot]; }
-    NodeID parentUIDOfSlot(quint32 slot) const { return m_table.parentUIDs[slot]; }
+    quint32 parentSlotOf(quint32 slot) const { return m_table.parentSlots[slot]; }
+    // An id no slot reaches is read from the record.
+    NodeID parentUIDOfSlot(quint32 slot) const
+    {
+        const quint32 parent = m_table.parentSlots[slot];
+        return parent != noSlot ? m_low + NodeID(parent) : m_table.records[slot]->parentUID.value_or(0);
+    }
     NodeID low() const { return m_low; }
     const WorkPoint* slotCenters() const { return m_table.centers.data(); }
     const double* slotWidths() const { return m_table.widths.data(); }
@@ -235,7 +242,7 @@ private:
         fields.children = record->childrenUIDs.constData();
         fields.childCount = record->childrenUIDs.size();
         fields.uid = m_table.uids[slot];
-        fields.parentUID = m_table.parentUIDs[slot];
+        fields.parentUID = parentUIDOfSlot(quint32(slot));
         fields.center = m_table.centers[slot];
         fields.size = QSizeF(m_table.widths[slot], m_table.heights[slot]);
         fields.hasParentUID = (flags & RecordTable::hasParentEntry) != 0;
@@ -405,6 +412,15 @@ private:
     static bool isOwn(quint32 ref) { return (ref & ownRef) != 0; }
     bool flag(int index, Flag which) const { return (m_flags[size_t(index)] & which) != 0; }
     int searchByUID(NodeID uid) const;
+    // Whether the record of a slot names the node at `parent` as its parent. Slots and their ids
+    // differ alike, so a parent reached by slot is compared by slot.
+    bool namesAsParent(quint32 slot, int parent, const RecordIndex& index) const
+    {
+        const quint32 parentRef = m_links[size_t(parent)].ref;
+        if (!isOwn(parentRef))
+            return index.parentSlotOf(slot) == parentRef;
+        return index.parentUIDOfSlot(slot) == uid(parent);
+    }
     // Appends a node without linking it to its parent's children.
     void pushOwn(const RecordFields& fields, int parent);
     void pushSlot(quint32 slot, int parent, const RecordIndex& index);

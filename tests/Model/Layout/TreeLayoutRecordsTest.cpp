@@ -177,6 +177,42 @@ TEST(LargeTreeLayoutTest, TableAndSearchGiveTheSameRecords)
     }
 }
 
+// Parent ids that no slot of the table holds (2^32 above or below the tree parent's, which a slot
+// cut to 32 bits would take for it) or that name no record: a walk through the table must take
+// them as one that searches the store does.
+TEST(LargeTreeLayoutTest, ParentsOutsideTheTableAreTakenAsBySearch)
+{
+    const QList<Case> cases = operations();
+    constexpr NodeID far = NodeID(1) << 32;
+    for (const bool wide : { true, false }) {
+        QList<Node> denseNodes = largeTree(wide, 1);
+        QList<Node> spreadNodes = largeTree(wide, 8);
+        for (qsizetype i = 1; i < treeSize; i += 97) {
+            for (QList<Node>* nodes : { &denseNodes, &spreadNodes }) {
+                Node& node = (*nodes)[i];
+                const NodeID parent = node.parentUID.value_or(0);
+                const NodeID strays[] = { parent + far, parent - far, NodeID(treeSize) * 50 };
+                node.parentUID = strays[(i / 97) % 3];
+            }
+        }
+        const Graph dense(denseNodes);
+        const Graph spread(spreadNodes);
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + (wide ? ", wide" : ", deep"));
+            const QList<Node> fromTable = test.operation(dense, *dense.node(NodeID(1)));
+            const QList<Node> fromSearch = test.operation(spread, *spread.node(NodeID(8)));
+            ASSERT_EQ(fromTable.size(), fromSearch.size());
+            EXPECT_GT(fromTable.size(), treeSize / 2);
+            for (qsizetype i = 0; i < fromTable.size(); ++i) {
+                ASSERT_EQ(fromTable[i].uid * 8, fromSearch[i].uid) << "at " << i;
+                EXPECT_EQ(fromTable[i].center, fromSearch[i].center) << "node " << fromTable[i].uid;
+                EXPECT_EQ(fromTable[i].horizontalAffinity, fromSearch[i].horizontalAffinity) << "node " << fromTable[i].uid;
+                EXPECT_EQ(fromTable[i].verticalAffinity, fromSearch[i].verticalAffinity) << "node " << fromTable[i].uid;
+            }
+        }
+    }
+}
+
 // A layout keeps its table of record fields for the next one, which files again only the records
 // of the buckets that changed. After every kind of change to a store whose last layout filled the
 // table, the next layout of each kind must equal that of a store built afresh from its records.
