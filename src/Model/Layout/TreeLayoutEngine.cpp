@@ -204,14 +204,27 @@ struct NoPlacements
     void operator()(int, QPointF) const { }
 };
 
+// The centres of a tree's nodes by index, each coordinate in a list of its own.
+struct Centers
+{
+    WorkList<double> depths;
+    WorkList<double> siblings;
+
+    QPointF at(int index, const Axes& axes) const
+    {
+        return axes.point(depths[size_t(index)], siblings[size_t(index)]);
+    }
+};
+
 // Pushes each later sibling subtree below the one before it plus `verticalDistance`, children's
 // levels before their parents'. The pushes are whole points and summed per node before they are
 // added to its centre, which is then final and handed to `placed`, in tree order. A node no push reaches keeps its centre untouched (adding zero would turn
 // -0 into 0): its sum is -0, which no push makes (they are never negative) and which adding
 // anything else leaves behind, so the sign of the sum says whether any push was made.
 template <typename Placed>
-void separate(const FlatTree& tree, const WorkList<WorkPoint>& centers, double verticalDistance, Placed&& placed)
+void separate(const FlatTree& tree, const Centers& centers, const Axes& axes, Placed&& placed)
 {
+    const double verticalDistance = axes.verticalDistance;
     const int count = tree.size();
     if (count == 0)
         return;
@@ -229,7 +242,7 @@ void separate(const FlatTree& tree, const WorkList<WorkPoint>& centers, double v
     // same box.
     for (int index = count - 1; index >= 0; --index) {
         SubtreeBox box = SubtreeBox::empty();
-        box.addFrame(centers[size_t(index)], tree.nodeSize(index));
+        box.addFrame(centers.at(index, axes), tree.nodeSize(index));
         if (tree.childCount(index) > 0)
             box.addBox(boxes[size_t(index)]);
         boxes[size_t(index)] = box;
@@ -256,22 +269,23 @@ void separate(const FlatTree& tree, const WorkList<WorkPoint>& centers, double v
 
     // In tree order each node's push becomes the sum of the pushes down to it; its parent's already
     // is, and only a parent's is read again.
-    placed(0, centers[0]);
+    placed(0, centers.at(0, axes));
     for (int index = 1; index < count; ++index) {
         const double sum = push[size_t(tree.treeParent(index))] + push[size_t(index)];
         if (tree.childCount(index) > 0)
             push[size_t(index)] = sum;
-        WorkPoint center = centers[size_t(index)];
+        QPointF center = centers.at(index, axes);
         if (!std::signbit(sum))
-            center.y = center.y + sum;
+            center.setY(center.y() + sum);
         placed(index, center);
     }
 }
 
 // The centres of the directional layout of `tree`, in tree order, each handed to `placed` as it is
-// settled.
+// settled; the lists hold them all afterwards only when `keepCenters` asks for it.
 template <typename Placed>
-WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction, const Axes& axes, Placed&& placed)
+Centers placeDirectionally(
+    const FlatTree& tree, Direction direction, const Axes& axes, bool keepCenters, Placed&& placed)
 {
     const int count = tree.size();
     const double rootCoordinate = axes.sibling(tree.center(0));
@@ -282,20 +296,22 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
     // Extents along the sibling axis, each computed once, children before parents.
     // Made unwritten: each node's extent is written before its parent reads it. The sum of its
     // children's is written only for a node that lists children, which is all that reads it, and
-    // kept in the depth of its centre, which nothing reads before the node is placed: the centres
-    // are made here for that.
-    WorkList<double> extent(static_cast<size_t>(count));
-    WorkList<WorkPoint> centers(static_cast<size_t>(count));
+    // kept in its depth, which nothing reads before the node is placed. A node's extent is read
+    // last where its parent places it, which writes its sibling coordinate in its place: the two
+    // lists end as the centres.
+    Centers centers { WorkList<double>(static_cast<size_t>(count)), WorkList<double>(static_cast<size_t>(count)) };
+    WorkList<double>& depths = centers.depths;
+    WorkList<double>& extent = centers.siblings;
     // As in separating, the children's sum is taken once the first child is settled, and waits in
-    // the parent's centre.
+    // the parent's depth.
     for (int i = count - 1; i >= 0; --i) {
         const double padded = siblingSizeOf(tree, i, axes) + padding;
         if (tree.listsChildren(i)) {
             double sum = 0.0;
             if (tree.childCount(i) > 0)
-                sum = axes.depth(centers[size_t(i)]);
+                sum = depths[size_t(i)];
             else
-                centers[size_t(i)] = axes.point(sum, 0.0);
+                depths[size_t(i)] = sum;
             extent[size_t(i)] = padded <= sum ? sum : padded;
         } else {
             extent[size_t(i)] = padded;
@@ -305,7 +321,7 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
         const int parent = tree.treeParent(i);
         double sum = 0.0;
         tree.forEachChild(parent, [&](int child) { sum = sum + extent[size_t(child)]; });
-        centers[size_t(parent)] = axes.point(sum, 0.0);
+        depths[size_t(parent)] = sum;
     }
 
     // Parents come before their children, so one pass in tree order places every node. Depth: each
@@ -315,7 +331,7 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
     // centred on the parent; a node without a parentUID sits at the start's own sibling coordinate,
     // every other start at 0.
     // Made unwritten: every node but the start is a child of one that comes before it, which
-    // writes its sibling coordinate into its centre, and marks it left alone or not in its own step.
+    // writes its sibling coordinate over its extent, and marks it left alone or not in its own step.
     WorkList<char> leftAlone(static_cast<size_t>(count));
     if (count > 0)
         leftAlone[0] = 0;
@@ -329,8 +345,7 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
             if (parent >= 0) {
                 // A parent named out of tree order (a damaged tree) is not placed yet: its depth is
                 // still the one it came with.
-                const double parentDepth
-                    = parent < i ? axes.depth(centers[size_t(parent)]) : axes.depth(tree.center(parent));
+                const double parentDepth = parent < i ? depths[size_t(parent)] : axes.depth(tree.center(parent));
                 const double parentHalf = depthSizeOf(tree, parent, axes) * 0.5;
                 const double half = depthSizeOf(tree, i, axes) * 0.5;
                 depth = direction == Direction::ascending ? ((parentDepth + parentHalf) + depthDistance) + half
@@ -339,8 +354,8 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
         }
         double own = rootCoordinate;
         if (tree.hasParentUID(i))
-            own = i > 0 ? axes.sibling(centers[size_t(i)]) : 0.0;
-        const double childExtents = tree.listsChildren(i) ? axes.depth(centers[size_t(i)]) : 0.0;
+            own = i > 0 ? extent[size_t(i)] : 0.0;
+        const double childExtents = tree.listsChildren(i) ? depths[size_t(i)] : 0.0;
         QPointF center = axes.point(depth, own);
         // The underline sits where the middle of the node would: half the padded height up, one
         // distance down, which leaves the node's own bottom edge on the line.
@@ -348,19 +363,19 @@ WorkList<WorkPoint> placeDirectionally(const FlatTree& tree, Direction direction
             const double padded = siblingSizeOf(tree, i, axes) + padding;
             center.setY((center.y() - padded * 0.5) + underlineDistance);
         }
-        centers[size_t(i)] = center;
+        // Children read only the depth of their parent.
+        depths[size_t(i)] = axes.depth(center);
+        if (keepCenters)
+            extent[size_t(i)] = axes.sibling(center);
         placed(i, center);
         if (!tree.listsChildren(i))
             continue;
         double position = childExtents * -0.5;
         tree.forEachChild(i, [&](int child) {
             // Only the sibling coordinate: the child's depth holds the sum of its own children's.
-            const double coordinate = (extent[size_t(child)] * 0.5 + position) + own;
-            if (axes.depthAlongX)
-                centers[size_t(child)].y = coordinate;
-            else
-                centers[size_t(child)].x = coordinate;
-            position = position + extent[size_t(child)];
+            const double childExtent = extent[size_t(child)];
+            extent[size_t(child)] = (childExtent * 0.5 + position) + own;
+            position = position + childExtent;
         });
     }
 
@@ -378,11 +393,11 @@ void layOut(LaidOutTree& result, const FlatTree& tree, int from, Direction direc
             result.append({ tree.recordPointer(i), center, tree.center(i), tree.unstamped(i) });
     };
     if (!axes.depthAlongX) {
-        placeDirectionally(tree, direction, axes, placed);
+        placeDirectionally(tree, direction, axes, false, placed);
         return;
     }
-    WorkList<WorkPoint> centers = placeDirectionally(tree, direction, axes, NoPlacements());
-    separate(tree, centers, axes.verticalDistance, placed);
+    const Centers centers = placeDirectionally(tree, direction, axes, true, NoPlacements());
+    separate(tree, centers, axes, placed);
 }
 
 }
@@ -595,13 +610,16 @@ void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDist
     FlatTree tree;
     RecordIndex index(source);
     tree.appendSubtree(stored, -1, index);
-    WorkList<WorkPoint> centers(size_t(tree.size()));
-    for (int i = 0; i < tree.size(); ++i)
-        centers[size_t(i)] = tree.center(i);
+    const Axes axes { true, 0.0, verticalDistance };
+    Centers centers { WorkList<double>(size_t(tree.size())), WorkList<double>(size_t(tree.size())) };
+    for (int i = 0; i < tree.size(); ++i) {
+        centers.depths[size_t(i)] = axes.depth(tree.center(i));
+        centers.siblings[size_t(i)] = axes.sibling(tree.center(i));
+    }
     // Writing detaches the store, which leaves the tree's record pointers behind.
     std::vector<std::pair<NodeID, QPointF>> laidOut;
     laidOut.reserve(size_t(tree.size()));
-    separate(tree, centers, verticalDistance, [&](int i, QPointF center) { laidOut.emplace_back(tree.uid(i), center); });
+    separate(tree, centers, axes, [&](int i, QPointF center) { laidOut.emplace_back(tree.uid(i), center); });
     Graph::NodeBin& bin = graph.nodeBin();
     for (const auto& [uid, center] : laidOut) {
         const auto it = bin.find(uid);
