@@ -83,7 +83,7 @@ void LaidOutTree::writeTo(Graph& graph, QPointF offset) const
         // Moved back, the centre is set against the record's own.
         const bool moved = shifted ? !sameBits(center, placement.record()->center) : placement.moved();
         if (stamped || moved)
-            moves.append({ placement.record()->uid, center });
+            moves.append({ placement.uid(), center });
     }
     graph.updateNodes(handed);
     graph.moveNodes(moves, m_stampedAt);

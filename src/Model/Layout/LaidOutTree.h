@@ -22,19 +22,22 @@ class LaidOutTree
 public:
     // The record's address carries in its two lowest bits, which no record's address sets, whether
     // the record had a creation time and whether the centre differs from the record's, so that a
-    // placement takes three words. The node's id is the one its record holds.
+    // placement takes four words. The id is kept beside them, so that writing the moves back reads
+    // no record.
     class Placement
     {
     public:
-        Placement(const Node* record, QPointF center, QPointF was, bool unstamped)
+        Placement(const Node* record, NodeID uid, QPointF center, QPointF was, bool unstamped)
             : m_record(reinterpret_cast<quintptr>(record) | quintptr(unstamped)
                   | (sameBits(center, was) ? quintptr(0) : movedBit))
+            , m_uid(uid)
             , m_center(center)
         {
             static_assert(alignof(Node) > movedBit);
         }
 
         const Node* record() const { return reinterpret_cast<const Node*>(m_record & ~(movedBit | 1)); }
+        NodeID uid() const { return m_uid; }
         QPointF center() const { return m_center; }
         // The centre differs from the record's in some bit.
         bool moved() const { return (m_record & movedBit) != 0; }
@@ -45,6 +48,7 @@ public:
         static constexpr quintptr movedBit = 2;
 
         quintptr m_record;
+        NodeID m_uid;
         QPointF m_center;
     };
 

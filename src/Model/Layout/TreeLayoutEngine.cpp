@@ -390,7 +390,7 @@ void layOut(LaidOutTree& result, const FlatTree& tree, int from, Direction direc
 {
     const auto placed = [&](int i, QPointF center) {
         if (i >= from)
-            result.append({ tree.recordPointer(i), center, tree.center(i), tree.unstamped(i) });
+            result.append({ tree.recordPointer(i), tree.uid(i), center, tree.center(i), tree.unstamped(i) });
     };
     if (!axes.depthAlongX) {
         placeDirectionally(tree, direction, axes, false, placed);
@@ -445,7 +445,7 @@ LaidOutTree layoutBalanced(const Node& start, const RecordSource& source, const 
 
     LaidOutTree result(source.graph(), currentTimestamp());
     result.reserve(descendingSide.size() + ascendingSide.size() - 1);
-    result.append({ result.hold(start), start.center, start.center, start.createdTimestamp < 0.0 });
+    result.append({ result.hold(start), start.uid, start.center, start.center, start.createdTimestamp < 0.0 });
     layOut(result, descendingSide, 1, Direction::descending, axes);
     layOut(result, ascendingSide, 1, Direction::ascending, axes);
     return result;
@@ -468,7 +468,7 @@ LaidOutTree unchangedSubtree(const Node& start, const Graph& graph)
     }
     result.reserve(tree.size());
     for (int i = 0; i < tree.size(); ++i)
-        result.append({ tree.recordPointer(i), tree.center(i), tree.center(i), tree.unstamped(i) });
+        result.append({ tree.recordPointer(i), tree.uid(i), tree.center(i), tree.center(i), tree.unstamped(i) });
     return result;
 }
 
