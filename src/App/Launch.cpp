@@ -70,7 +70,7 @@ int runApplication(int argc, char** argv)
     delegate.applicationWillFinishLaunching();
     setUpDocumentController();
     // What saves and opens of an instance that was killed left behind (copies of users' documents
-    // among them) goes before anything new is made; pieces that a running instance holds stay.
+    // among them) goes before anything new is made; what a running instance holds stays.
     TemporaryFolder::removeStaleFolders();
     Database::removeStaleWorkingFolders();
 
