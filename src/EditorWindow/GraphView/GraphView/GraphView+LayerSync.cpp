@@ -587,11 +587,10 @@ void GraphView::updateSyncedLayerGeometry()
         const auto [parent, child] = m_branchEnds[i];
         if (!parent || !child)
             continue;
-        if (filtered && !marks.test(markOf(parent)) && !marks.test(markOf(child))
-            && (fresh.empty() || !fresh.count(m_branchLayers[i].get())))
-            continue;
         BranchLayer& branch = *m_branchLayers[i];
         const bool isFresh = !fresh.empty() && fresh.count(&branch);
+        if (!isFresh && filtered && !marks.test(markOf(parent)) && !marks.test(markOf(child)))
+            continue;
         if (!isFresh && parent->syncPass() != m_syncPass && child->syncPass() != m_syncPass)
             continue;
         std::optional<TransactionScope> still;
