@@ -56,19 +56,41 @@ double millisecondsOf(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The two sizes of a row take turns, a few runs of one and then a few of the other, so that both
+// meet the machine in the same minutes: on a shared machine the load moves over the seconds a row
+// takes, and with every run of one size timed before the other's the ratio followed the machine as
+// much as the map. Each turn's first run finds the caches holding the other map; the best run of a
+// size is one of the later ones, as when each size ran alone.
+constexpr int sizes[] = { 10000, 100000 };
+constexpr int runsATurn = 5;
+
+// `run(count)` times one run of the row at that size and hands back its milliseconds.
+template <typename Run>
+void timeByTurns(benchmark::State& state, Row row, Run&& run)
+{
+    for (auto _ : state) {
+        for (const int count : sizes) {
+            for (int i = 0; i < runsATurn; ++i)
+                keepBest(row, count, run(count));
+        }
+    }
+}
+
 // Times the layout the document runs, of `shape`'s tree, by a layouter made as `make(graph)` does.
 template <typename Make>
 void timeLayout(benchmark::State& state, Row row, TreeShape shape, Make&& make)
 {
-    const int count = int(state.range(0));
-    const Graph graph = generatedTree(count, shape);
-    const Node root = *graph.node(NodeID(1));
-    for (auto _ : state) {
+    QMap<int, Graph> graphs;
+    for (const int count : sizes)
+        graphs.insert(count, generatedTree(count, shape));
+    timeByTurns(state, row, [&](int count) {
+        const Graph& graph = graphs[count];
+        const Node root = *graph.node(NodeID(1));
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(make(graph).layoutTreePlacements(root));
-        keepBest(row, count, millisecondsOf(timer));
-    }
+        return millisecondsOf(timer);
+    });
 }
 
 void BM_HorizontalBalancedLayoutWideTree(benchmark::State& state)
@@ -91,21 +113,21 @@ void BM_VerticalTopDownLayoutDeepTree(benchmark::State& state)
 // map, whose nodes are not yet where the layout puts them: the relayout moves all of them.
 void BM_AddChildWithWholeTreeRelayout(benchmark::State& state)
 {
-    const int count = int(state.range(0));
-    DocumentMap& map = documentMapOf(count);
-    KLDocument& document = *map.document;
-    for (auto _ : state) {
+    for (const int count : sizes)
+        documentMapOf(count);
+    timeByTurns(state, Row::addChild, [](int count) {
+        DocumentMap& map = documentMapOf(count);
+        KLDocument& document = *map.document;
         QElapsedTimer timer;
         timer.start();
         document.beginEditingSession(QStringLiteral("New Child"));
         const Node parent = *document.project().graph.node(map.parent.uid);
         benchmark::DoNotOptimize(document.createChildNode(parent, QStringLiteral("New"), std::nullopt, true, true));
-        keepBest(Row::addChild, count, millisecondsOf(timer));
-        state.PauseTiming();
+        const double milliseconds = millisecondsOf(timer);
         document.cancelEditingSession();
         RunLoop::drain();
-        state.ResumeTiming();
-    }
+        return milliseconds;
+    });
 }
 
 QTemporaryDir& scratch()
@@ -164,12 +186,10 @@ void BM_OpenSavedMap(benchmark::State& state)
 
 // Each size runs a fixed number of times, enough for a best run on a busy machine, and both sizes of
 // a row the same number: the best of more runs is lower on a busy machine, which would favour one.
-BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Arg(100000)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Arg(100000)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Arg(100000)->Iterations(30)->Unit(benchmark::kMillisecond);
+// An iteration is one turn of each size.
+BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
