@@ -1,6 +1,7 @@
 #include "Model/Graph/GraphNodeBin.h"
 
 #include <algorithm>
+#include <map>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -272,6 +273,81 @@ GraphNodeBin::const_iterator GraphNodeBin::constFind(NodeID key) const
     if (inner == bucket.cend())
         return constEnd();
     return const_iterator(&m_pages, where.page, where.slot, inner);
+}
+
+void GraphNodeBin::ownBuckets(const qint64* bucketKeys, int count)
+{
+    struct Copy {
+        Bucket source;
+        std::map<NodeID, Node> records;
+        Bucket* into;
+    };
+    std::vector<Copy> copies;
+    copies.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const Place where = place(bucketKeys[i] << bucketShift);
+        if (!where.found)
+            continue;
+        // A bucket is shared also through a shared list of pages or buckets, which writing copies.
+        Bucket& bucket = m_pages[where.page].buckets[where.slot].bucket;
+        if (bucket.isDetached())
+            continue;
+        copies.push_back({ bucket, {}, &bucket });
+    }
+    if (copies.empty())
+        return;
+    // Every record of the buckets first, found by stepping along all of them together, so the
+    // steps' reads from memory overlap; then each record is copied while those a few places on are
+    // asked for, with what its copy counts up: the lists and texts a record shares.
+    struct Entry {
+        NodeID key;
+        const Node* record;
+        std::size_t copy;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(copies.size() * (std::size_t(1) << bucketShift));
+    std::size_t next = 0;
+    walkSideBySide(
+        [&]() -> const Bucket* { return next < copies.size() ? &copies[next++].source : nullptr; },
+        [&](std::size_t copy, NodeID key, const Node& record) { entries.push_back({ key, &record, copy }); });
+    // walkSideBySide hands the records of each bucket in key order, interleaved across buckets.
+    constexpr std::size_t linesAhead = 8;
+    constexpr std::size_t sharedAhead = 4;
+    const auto askForLines = [](const Node* record) {
+#if defined(__GNUC__)
+        const char* bytes = reinterpret_cast<const char*>(record);
+        for (std::size_t offset = 0; offset < sizeof(Node); offset += 64)
+            __builtin_prefetch(bytes + offset);
+#else
+        Q_UNUSED(record);
+#endif
+    };
+    const auto askForShared = [](const Node* record) {
+#if defined(__GNUC__)
+        // The counts a copy raises are written; a list's count lies just before its items.
+        if (!record->childrenUIDs.isEmpty())
+            __builtin_prefetch(reinterpret_cast<const char*>(record->childrenUIDs.constData()) - 1, 1);
+        if (const auto* title = record->title.data_ptr().d)
+            __builtin_prefetch(title, 1);
+#else
+        Q_UNUSED(record);
+#endif
+    };
+    for (std::size_t i = 0; i < std::min(entries.size(), linesAhead); ++i)
+        askForLines(entries[i].record);
+    for (std::size_t i = 0; i < std::min(entries.size(), sharedAhead); ++i)
+        askForShared(entries[i].record);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + linesAhead < entries.size())
+            askForLines(entries[i + linesAhead].record);
+        if (i + sharedAhead < entries.size())
+            askForShared(entries[i + sharedAhead].record);
+        const Node& record = *entries[i].record;
+        std::map<NodeID, Node>& records = copies[entries[i].copy].records;
+        records.emplace_hint(records.end(), entries[i].key, record);
+    }
+    for (Copy& copy : copies)
+        *copy.into = Bucket(std::move(copy.records));
 }
 
 GraphNodeBin::iterator GraphNodeBin::find(NodeID key)

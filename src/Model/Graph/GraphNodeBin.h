@@ -305,6 +305,15 @@ public:
     // at once, as in forEachUnordered, so a pass over the list can ask for records ahead of it.
     void recordsInOrder(std::vector<const Node*>& records) const;
 
+    // Makes the buckets of the keys keyAt(from), keyAt(from + 1), ... (below `count`) the store's
+    // own, a few at a time, so that writing to their records copies nothing more; the index of the
+    // first key whose bucket may still be shared with another store. A write that enters a shared
+    // bucket copies its records one after another, each a wait on memory; here several buckets are
+    // copied side by side, each record asked for a few records ahead of its copy. Positions stay
+    // valid: a bucket a mutable position points into is the store's own already.
+    template <typename KeyAt>
+    qsizetype ownBucketsAhead(qsizetype from, qsizetype count, KeyAt&& keyAt);
+
     // Same keys with equal records (Node's own equality looks at the uid alone).
     friend bool operator==(const GraphNodeBin& a, const GraphNodeBin& b);
     friend bool operator!=(const GraphNodeBin& a, const GraphNodeBin& b) { return !(a == b); }
@@ -334,9 +343,35 @@ private:
     template <typename Next, typename Visit>
     static void walkSideBySide(Next&& next, Visit&& visit);
 
+    // Gives the store its own copy of each listed bucket it shares (keys of buckets, as slotKey
+    // makes them; unknown ones are passed over).
+    void ownBuckets(const qint64* bucketKeys, int count);
+
     Pages m_pages;
     qsizetype m_size = 0;
 };
+
+template <typename KeyAt>
+qsizetype GraphNodeBin::ownBucketsAhead(qsizetype from, qsizetype count, KeyAt&& keyAt)
+{
+    // Eight buckets keep eight copies under way; the keys are scanned only so far that a scan that
+    // finds few buckets stays short.
+    constexpr int buckets = 8;
+    constexpr qsizetype scannedAtMost = 512;
+    qint64 found[buckets];
+    int distinct = 0;
+    qsizetype at = from;
+    for (const qsizetype end = std::min(count, from + scannedAtMost); at < end; ++at) {
+        const qint64 bucket = slotKey(keyAt(at));
+        if (std::find(found, found + distinct, bucket) != found + distinct)
+            continue;
+        if (distinct == buckets)
+            break;
+        found[distinct++] = bucket;
+    }
+    ownBuckets(found, distinct);
+    return at;
+}
 
 template <typename Next, typename Visit>
 void GraphNodeBin::walkSideBySide(Next&& next, Visit&& visit)

@@ -324,8 +324,9 @@ TEST(GraphMutations, MoveNodesSetsCentresAndMissingCreationTimesOnly)
 // the order of the moves (in one run, a few, or many).
 TEST(GraphMutations, MoveNodesReachesEveryRecordAcrossBuckets)
 {
+    // More buckets than the store takes over at once.
     QList<Node> nodes;
-    for (NodeID uid = 1; uid <= 200; ++uid) {
+    for (NodeID uid = 1; uid <= 400; ++uid) {
         if (uid % 7 != 0)
             nodes.append(makeNode(uid, std::nullopt));
     }
@@ -334,6 +335,8 @@ TEST(GraphMutations, MoveNodesReachesEveryRecordAcrossBuckets)
     for (NodeID uid = 101; uid < 150; ++uid)
         moved.append(uid);
     moved.append({ 150, 199 });
+    for (NodeID uid = 230; uid < 400; uid += 11)
+        moved.append(uid);
     QList<Graph::NodeMove> ascending;
     for (const NodeID uid : moved)
         ascending.append({ uid, QPointF(double(uid), -double(uid)) });
@@ -363,4 +366,6 @@ TEST(GraphMutations, MoveNodesReachesEveryRecordAcrossBuckets)
         }
         EXPECT_EQ(graph.nodeBin().size(), original.nodeBin().size());
     }
+    for (const Node& node : original.nodeBin())
+        EXPECT_EQ(node.center, QPointF()) << "node " << node.uid;
 }

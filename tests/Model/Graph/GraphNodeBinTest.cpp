@@ -241,6 +241,78 @@ TEST(GraphNodeBin, PositionsSurviveChangesElsewhere)
     EXPECT_TRUE(bin.contains(1));
 }
 
+// Buckets taken over ahead of writes: a few at a time, in the order the keys come, each a copy of
+// the shared one record for record, while the snapshot keeps its own and a position held into the
+// store still writes where it points.
+TEST(GraphNodeBin, BucketsOwnedAheadAreCopiesAndLeaveTheSnapshotAlone)
+{
+    // Three pages of buckets, with gaps inside them and a negative key. Walked as it stands: a walk
+    // that may write copies the buckets it enters.
+    const GraphNodeBin snapshot = [] {
+        GraphNodeBin filled;
+        for (NodeID uid = -40; uid < 6000; uid += 3)
+            filled.insert(uid, record(uid));
+        return filled;
+    }();
+    GraphNodeBin bin = snapshot;
+    const NodeID heldKey = 1001;
+    auto held = bin.find(heldKey);
+    ASSERT_NE(held, bin.end());
+
+    // Two ascending runs, the second back in earlier buckets, then keys no bucket holds.
+    QList<NodeID> keys;
+    for (NodeID uid = -40; uid < 1500; uid += 9)
+        keys.append(uid);
+    for (NodeID uid = 5; uid < 400; uid += 21)
+        keys.append(uid);
+    keys.append({ 5999, 7000, 100000 });
+    const auto keyAt = [&keys](qsizetype i) { return keys[i]; };
+    const auto bucketOf = [](NodeID key) { return key >> GraphNodeBin::bucketShift; };
+    qsizetype from = 0;
+    while (from < keys.size()) {
+        const qsizetype to = bin.ownBucketsAhead(from, keys.size(), keyAt);
+        ASSERT_GT(to, from);
+        QSet<NodeID> buckets;
+        for (qsizetype i = from; i < to; ++i)
+            buckets.insert(bucketOf(keys[i]));
+        EXPECT_LE(buckets.size(), 8);
+        if (to < keys.size() && buckets.size() == 8) {
+            EXPECT_FALSE(buckets.contains(bucketOf(keys[to])));
+        }
+        from = to;
+    }
+
+    QSet<NodeID> ownedBuckets;
+    for (const NodeID key : keys)
+        ownedBuckets.insert(bucketOf(key));
+    for (const Node& node : snapshot) {
+        const Node* mine = &*bin.constFind(node.uid);
+        EXPECT_EQ(mine->title, node.title);
+        EXPECT_FALSE(mine->contentDiffers(node));
+        EXPECT_EQ(mine != &node, ownedBuckets.contains(bucketOf(node.uid)) || bucketOf(node.uid) == bucketOf(heldKey))
+            << "record " << node.uid;
+    }
+    EXPECT_FALSE(bin.contains(7000));
+    EXPECT_EQ(bin.size(), snapshot.size());
+
+    // Writes through the position held from before, and through fresh lookups, stay in the store.
+    held->title = QStringLiteral("held");
+    ++held;
+    held->title = QStringLiteral("next");
+    for (const NodeID key : keys) {
+        const auto found = bin.find(key);
+        if (found != bin.end())
+            found->center = QPointF(1, 1);
+    }
+    EXPECT_EQ(bin.value(heldKey).title, QStringLiteral("held"));
+    EXPECT_EQ(bin.value(heldKey + 3).title, QStringLiteral("next"));
+    EXPECT_EQ(bin.value(-40).center, QPointF(1, 1));
+    for (const Node& node : snapshot) {
+        EXPECT_EQ(node.title, QString::number(node.uid));
+        EXPECT_EQ(node.center, QPointF());
+    }
+}
+
 // A snapshot and its edited copy name the keys that may differ: those of the buckets the edits
 // touched, on either side, and nothing of the untouched ones.
 TEST(GraphNodeBin, KeysOfUnsharedBucketsCoverEveryDifference)
