@@ -113,8 +113,11 @@ void BM_VerticalTopDownLayoutDeepTree(benchmark::State& state)
 // map, whose nodes are not yet where the layout puts them: the relayout moves all of them.
 void BM_AddChildWithWholeTreeRelayout(benchmark::State& state)
 {
-    for (const int count : sizes)
-        documentMapOf(count);
+    // A new node takes the next id, above every map made so far. The larger map is made first, so
+    // that the smaller one's new nodes follow its ids as they would with that map alone: a map whose
+    // ids spread far wider than its nodes lays out without the layout's table of records.
+    documentMapOf(100000);
+    documentMapOf(10000);
     timeByTurns(state, Row::addChild, [](int count) {
         DocumentMap& map = documentMapOf(count);
         KLDocument& document = *map.document;
