@@ -136,12 +136,13 @@ void Graph::moveNodes(QList<NodeMove> moves, std::optional<double> createdTimest
     constexpr NodeID nearby = 64;
     const auto end = m_nodeBin.end();
     auto stored = end;
-    const auto uidAt = [&moves](qsizetype i) { return moves[i].uid; };
+    // Read only: the list is the caller's, shared.
+    const auto uidAt = [&moves](qsizetype i) { return moves.at(i).uid; };
     qsizetype owned = 0;
     for (qsizetype i = 0; i < moves.size(); ++i) {
         if (i == owned)
             owned = m_nodeBin.ownBucketsAhead(i, moves.size(), uidAt);
-        const NodeMove& move = moves[i];
+        const NodeMove& move = moves.at(i);
         if (stored != end && stored.key() < move.uid && quint64(move.uid) - quint64(stored.key()) <= quint64(nearby)) {
             while (stored != end && stored.key() < move.uid)
                 ++stored;
