@@ -123,11 +123,12 @@ void Graph::moveNodes(QList<NodeMove> moves, std::optional<double> createdTimest
     // A layout by levels of a tree whose ids follow its levels hands the moves over in order, but
     // for a few ascending runs (a node added under an older one, a level whose ids start anew).
     // The walk below steps along each run and searches where the next begins, so only moves in
-    // many runs are sorted first.
+    // many runs are sorted first. The list is the caller's, shared: it is only read until a sort
+    // needs it.
     constexpr int mostRuns = 32;
     int runs = 1;
     for (qsizetype i = 1; i < moves.size() && runs <= mostRuns; ++i)
-        runs += moves[i].uid < moves[i - 1].uid;
+        runs += moves.at(i).uid < moves.at(i - 1).uid;
     if (runs > mostRuns)
         std::sort(moves.begin(), moves.end(), [](const NodeMove& a, const NodeMove& b) { return a.uid < b.uid; });
     // A layout moves whole subtrees, whose ids mostly follow one another: the next record is
@@ -136,7 +137,6 @@ void Graph::moveNodes(QList<NodeMove> moves, std::optional<double> createdTimest
     constexpr NodeID nearby = 64;
     const auto end = m_nodeBin.end();
     auto stored = end;
-    // Read only: the list is the caller's, shared.
     const auto uidAt = [&moves](qsizetype i) { return moves.at(i).uid; };
     qsizetype owned = 0;
     for (qsizetype i = 0; i < moves.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "Model/Graph/GraphNodeBin.h"
 
+#include "Platform/Runtime/Prefetch.h"
+
 #include <algorithm>
 #include <map>
 #include <type_traits>
@@ -313,33 +315,20 @@ void GraphNodeBin::ownBuckets(const qint64* bucketKeys, int count)
     // walkSideBySide hands the records of each bucket in key order, interleaved across buckets.
     constexpr std::size_t linesAhead = 8;
     constexpr std::size_t sharedAhead = 4;
-    const auto askForLines = [](const Node* record) {
-#if defined(__GNUC__)
-        const char* bytes = reinterpret_cast<const char*>(record);
-        for (std::size_t offset = 0; offset < sizeof(Node); offset += 64)
-            __builtin_prefetch(bytes + offset);
-#else
-        Q_UNUSED(record);
-#endif
-    };
     const auto askForShared = [](const Node* record) {
-#if defined(__GNUC__)
         // The counts a copy raises are written; a list's count lies just before its items.
         if (!record->childrenUIDs.isEmpty())
             __builtin_prefetch(reinterpret_cast<const char*>(record->childrenUIDs.constData()) - 1, 1);
         if (const auto* title = record->title.data_ptr().d)
             __builtin_prefetch(title, 1);
-#else
-        Q_UNUSED(record);
-#endif
     };
     for (std::size_t i = 0; i < std::min(entries.size(), linesAhead); ++i)
-        askForLines(entries[i].record);
+        prefetchObject(entries[i].record);
     for (std::size_t i = 0; i < std::min(entries.size(), sharedAhead); ++i)
         askForShared(entries[i].record);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + linesAhead < entries.size())
-            askForLines(entries[i + linesAhead].record);
+            prefetchObject(entries[i + linesAhead].record);
         if (i + sharedAhead < entries.size())
             askForShared(entries[i + sharedAhead].record);
         const Node& record = *entries[i].record;
