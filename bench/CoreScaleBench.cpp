@@ -2,7 +2,8 @@
 // the relayout of its whole tree, and opening a saved map beside SQLite's own select of its rows.
 // After the runs it prints one table of the best time of each, the growth from 10,000 to 100,000
 // nodes and the goals, which hold when the time grows no faster than the map (a ratio of at most
-// 11 for ten times the nodes) and opening costs at most three times the select.
+// 11 for ten times the nodes) and opening costs at most three times the select. Adding a child is
+// timed once more with the caches emptied before each run, which sets both sizes on the same footing.
 #include "BenchMaps.h"
 #include "BenchSummary.h"
 #include "RawSqlite.h"
@@ -19,13 +20,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <numeric>
+#include <vector>
+
+#include <unistd.h>
 
 namespace kiteline {
 namespace {
 
-enum class Row { horizontalLayout, verticalLayout, addChild, open };
+enum class Row { horizontalLayout, verticalLayout, addChild, addChildFromMemory, open };
 
 // The best time (ms) of each row and size, and for opening the select it is set against.
 QMap<std::pair<Row, int>, double>& bestTimes()
@@ -111,25 +117,62 @@ void BM_VerticalTopDownLayoutDeepTree(benchmark::State& state)
 
 // In an editing session that is cancelled (untimed) afterwards, so every run starts from the same
 // map, whose nodes are not yet where the layout puts them: the relayout moves all of them.
-void BM_AddChildWithWholeTreeRelayout(benchmark::State& state)
+double addChildOnce(int count)
 {
-    // A new node takes the next id, above every map made so far. The larger map is made first, so
-    // that the smaller one's new nodes follow its ids as they would with that map alone: a map whose
-    // ids spread far wider than its nodes lays out without the layout's table of records.
+    DocumentMap& map = documentMapOf(count);
+    KLDocument& document = *map.document;
+    QElapsedTimer timer;
+    timer.start();
+    document.beginEditingSession(QStringLiteral("New Child"));
+    const Node parent = *document.project().graph.node(map.parent.uid);
+    benchmark::DoNotOptimize(document.createChildNode(parent, QStringLiteral("New"), std::nullopt, true, true));
+    const double milliseconds = millisecondsOf(timer);
+    document.cancelEditingSession();
+    RunLoop::drain();
+    return milliseconds;
+}
+
+// A new node takes the next id, above every map made so far. The larger map is made first, so
+// that the smaller one's new nodes follow its ids as they would with that map alone: a map whose
+// ids spread far wider than its nodes lays out without the layout's table of records.
+void makeDocumentMaps()
+{
     documentMapOf(100000);
     documentMapOf(10000);
-    timeByTurns(state, Row::addChild, [](int count) {
-        DocumentMap& map = documentMapOf(count);
-        KLDocument& document = *map.document;
-        QElapsedTimer timer;
-        timer.start();
-        document.beginEditingSession(QStringLiteral("New Child"));
-        const Node parent = *document.project().graph.node(map.parent.uid);
-        benchmark::DoNotOptimize(document.createChildNode(parent, QStringLiteral("New"), std::nullopt, true, true));
-        const double milliseconds = millisecondsOf(timer);
-        document.cancelEditingSession();
-        RunLoop::drain();
-        return milliseconds;
+}
+
+void BM_AddChildWithWholeTreeRelayout(benchmark::State& state)
+{
+    makeDocumentMaps();
+    timeByTurns(state, Row::addChild, addChildOnce);
+}
+
+// Reads a block at least as large as the last-level cache the system reports (a processor that
+// reports all its slices together gives each core a part of that), written once beforehand, so
+// that a run after it finds none of either map in the caches and no dirty lines to write back.
+void emptyCaches()
+{
+    static const std::vector<std::uint64_t> block = [] {
+        constexpr std::size_t least = std::size_t(64) << 20;
+        constexpr std::size_t most = std::size_t(512) << 20;
+        const long reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        const std::size_t bytes = std::clamp(reported > 0 ? std::size_t(reported) : least, least, most);
+        std::vector<std::uint64_t> filled(bytes / sizeof(std::uint64_t));
+        std::iota(filled.begin(), filled.end(), std::uint64_t(1));
+        return filled;
+    }();
+    benchmark::DoNotOptimize(std::accumulate(block.cbegin(), block.cend(), std::uint64_t(0)));
+}
+
+// The same runs with the caches emptied first. Run after run, the smaller map's whole edit (its
+// records, their copies and the layout's lists) stays in the last-level cache, which the larger
+// one's cannot; from memory, both sizes do the same work per node.
+void BM_AddChildFromMemory(benchmark::State& state)
+{
+    makeDocumentMaps();
+    timeByTurns(state, Row::addChildFromMemory, [](int count) {
+        emptyCaches();
+        return addChildOnce(count);
     });
 }
 
@@ -193,6 +236,7 @@ void BM_OpenSavedMap(benchmark::State& state)
 BENCHMARK(BM_HorizontalBalancedLayoutWideTree)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerticalTopDownLayoutDeepTree)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddChildWithWholeTreeRelayout)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildFromMemory)->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSavedMap)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -232,6 +276,9 @@ void printTable()
             .arg(time(Row::verticalLayout, 10000), time(Row::verticalLayout, 100000), growth(Row::verticalLayout)),
         QStringLiteral("| add child with whole-tree relayout | %1 | %2 | %3 | ratio at most 11 |")
             .arg(time(Row::addChild, 10000), time(Row::addChild, 100000), growth(Row::addChild)),
+        QStringLiteral("| add child, the caches emptied before each run | %1 | %2 | %3 | none: the row above without the cache's help |")
+            .arg(time(Row::addChildFromMemory, 10000), time(Row::addChildFromMemory, 100000),
+                growth(Row::addChildFromMemory)),
         QStringLiteral("| open a saved map, against raw SQLite select | %1 | %2 | | at most 3x at every size (1,000: %3) |")
             .arg(openRatio(10000), openRatio(100000), openRatio(1000)),
     };
