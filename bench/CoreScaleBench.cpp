@@ -148,7 +148,7 @@ void BM_AddChildWithWholeTreeRelayout(benchmark::State& state)
 }
 
 // Reads a block at least as large as the last-level cache the system reports (a processor that
-// reports all its slices together gives each core a part of that), written once beforehand, so
+// reports all its slices together gives each core a share of that), written once beforehand, so
 // that a run after it finds none of either map in the caches and no dirty lines to write back.
 void emptyCaches()
 {
