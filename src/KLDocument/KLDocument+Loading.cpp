@@ -301,6 +301,7 @@ bool KLDocument::writeToUrl(const QString& path, const QString& typeName, Docume
 void KLDocument::readDocument(const QString& path, const QString& typeName)
 {
     const DocumentReader reader = documentReader(path, typeName);
+    m_readWarning.clear();
     try {
         if (reader != DocumentReader::archive) {
             setFileUrl(std::nullopt);
@@ -372,10 +373,10 @@ void KLDocument::didSaveToUrl(const QString& path)
     notifyListeners([](KLDocumentEventListener& listener) { listener.documentDidSave(); });
 }
 
-void KLDocument::importPlainText(const QString& text)
+void KLDocument::importPlainText(const QString& text, PlainTextImporter::LineSeparators lineSeparators)
 {
     const ImportSession session(*this);
-    insertImportedNodeTrees(PlainTextImporter().nodes(text), QPointF(0, 0));
+    insertImportedNodeTrees(PlainTextImporter().nodes(text, lineSeparators), QPointF(0, 0));
 }
 
 void KLDocument::readPlainTextDocumentFormat(const QString& path)
@@ -393,18 +394,25 @@ void KLDocument::readRTFTextDocumentFormat(const QString& path)
     const std::optional<QString> text = rtfPlainText(readFileBytes(path));
     if (!text)
         KL_THROW("readRTFTextDocumentFormat(from:)", QStringLiteral("cant read attributed string"));
-    importPlainText(*text);
+    importPlainText(*text, PlainTextImporter::LineSeparators::breakTitles);
 }
 
 void KLDocument::readDOCXTextDocumentFormat(const QString& path)
 {
-    importPlainText(docxPlainText(readFileBytes(path)));
+    importPlainText(docxPlainText(readFileBytes(path)), PlainTextImporter::LineSeparators::breakTitles);
 }
 
 void KLDocument::readOPMLDocumentFormat(const QString& path)
 {
     OPMLImporter importer;
     importer.parseFile(path);
+    // A parse that stopped early is no success: the outline is incomplete, and the user is told.
+    m_lastLoadingProblems.clear();
+    if (!importer.incompleteReadWarning().isEmpty()) {
+        m_readWarning = importer.incompleteReadWarning();
+        m_lastLoadingProblems.append(ProjectLoadingProblem::majorProblem(m_readWarning));
+        KL_LOG("readOPMLDocumentFormat(from:)", QStringLiteral("%1: %2").arg(fileName(path), m_readWarning));
+    }
     const ImportSession session(*this);
     if (!importer.documentTitle().isEmpty())
         setProjectTitle(importer.documentTitle());

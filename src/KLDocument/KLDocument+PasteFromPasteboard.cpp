@@ -179,7 +179,8 @@ std::optional<QList<Node>> KLDocument::pasteFromPasteBoard(QPointF pasteLocation
             return std::nullopt;
         // Whatever the importer read before a parse error is pasted.
         OPMLImporter importer;
-        importer.parse(*data);
+        if (!importer.parse(*data))
+            KL_LOG("pasteFromPasteBoard(pasteLocation:keepOriginalStyle:)", importer.incompleteReadWarning());
         return finishInsertion(insertImportedNodeTrees(importer.importedNodes(), pasteLocation));
     }
 

@@ -6,6 +6,7 @@
 #include "KLDocument/MapRenderer.h"
 #include "KLDocument/PasteboardContentKind.h"
 #include "KLDocument/ProjectUpdateOperation.h"
+#include "Model/ExportImport/Importer/PlainTextImporter.h"
 #include "Model/ExportImport/MarkdownExporter.h"
 #include "Model/ExportImport/PlainTextExporter.h"
 #include "Model/ExportImport/RichTextExporter.h"
@@ -348,6 +349,8 @@ public:
     // The framework's entries: they run readDocument and writeDocumentArchive and hand a thrown
     // error back through `error` and a false result.
     bool readFromUrl(const QString& path, const QString& typeName, DocumentError* error) override;
+    // After an OPML read that stopped early: what was left out, as its loading problem says.
+    QString readWarning() const override { return m_readWarning; }
     bool writeToUrl(const QString& path, const QString& typeName, DocumentError* error) override;
     // Listeners hear of a save only when the file is complete and in place.
     void didSaveToUrl(const QString& path) override;
@@ -373,11 +376,14 @@ public:
     void readDOCXTextDocumentFormat(const QString& path);
     // The OPML outline; its title, were one collected, would become the project title.
     void readOPMLDocumentFormat(const QString& path);
-    // Imports the text's outline with the session flag raised.
-    void importPlainText(const QString& text);
+    // Imports the text's outline with the session flag raised. Text reduced from a rich-text
+    // document keeps its manual line breaks (U+2028) inside the titles.
+    void importPlainText(const QString& text,
+        PlainTextImporter::LineSeparators lineSeparators = PlainTextImporter::LineSeparators::endLines);
     // Writes the native archive of the project; throws on failure.
     void writeDocumentArchive(const QString& path);
-    // The problems of the last archive read (catastrophic ones excluded).
+    // The problems of the last archive read (catastrophic ones excluded), or the one of an OPML
+    // read that stopped early.
     const QList<ProjectLoadingProblem>& lastLoadingProblems() const { return m_lastLoadingProblems; }
     // True while the document came from a file whose read reported problems and no copy of that
     // file has been kept yet: the next save over that file first copies it beside itself. Saves to
@@ -409,6 +415,7 @@ private:
     QList<QPointer<QObject>> m_eventListeners;
     mutable QMutex m_eventListenerManagementQueue;
     QList<ProjectLoadingProblem> m_lastLoadingProblems;
+    QString m_readWarning;
     // The file whose first save-over keeps a copy of it; empty when none is due.
     QString m_backupSource;
 };

@@ -2,11 +2,13 @@
 #include "KLDocument/KLDocument+Loading.h"
 
 #include "KLDocument/DocumentTestSupport.h"
+#include "Model/ExportImport/ExportTestSupport.h"
 #include "Model/ExportImport/Importer/ImportTestSupport.h"
 #include "Model/ExportImport/MarkdownExporter.h"
 #include "Model/ExportImport/OPMLExporter.h"
 #include "Model/ExportImport/PlainTextExporter.h"
 #include "Model/ExportImport/RichTextExporter.h"
+#include "Platform/Document/DocumentController.h"
 #include "Platform/Document/UndoStack.h"
 
 #include <QFile>
@@ -46,6 +48,56 @@ Graph fixtureMap()
     const NodeID budget = add(QStringLiteral("Budget"), std::nullopt);
     add(QStringLiteral("Food 50 €"), budget);
     return graph;
+}
+
+// Titles as users type them, with every character the exchange formats must carry, six levels deep.
+Graph hardTitlesMap()
+{
+    Graph graph;
+    NodeID next = 1;
+    auto add = [&](const QString& title, std::optional<NodeID> parent) {
+        Node node(next++, parent, NodeStyle());
+        node.title = title;
+        graph.insertNode(node);
+        if (parent) {
+            Node record = *graph.node(*parent);
+            record.childrenUIDs.append(node.uid);
+            graph.insertNode(record);
+        }
+        return node.uid;
+    };
+    const NodeID plan = add(QStringLiteral("Plan & <budget>"), std::nullopt);
+    const NodeID lines = add(QStringLiteral("First line\nsecond line"), plan);
+    const NodeID tab = add(QStringLiteral("Tab\tinside"), lines);
+    add(QStringLiteral("Sibling of the tab"), lines);
+    const NodeID quotes = add(QStringLiteral("Quotes \"double\" and 'single' > all"), tab);
+    const NodeID letters = add(QStringLiteral("Café é 中文 😀"), quotes);
+    add(QStringLiteral("Deepest\nthree\nlines"), letters);
+    add(QStringLiteral("Last of the first"), plan);
+    const NodeID second = add(QStringLiteral("中文 root 🚀"), std::nullopt);
+    add(QStringLiteral("a\tb\tc & \"d\""), second);
+    return graph;
+}
+
+using exporttest::OutlineEntry;
+
+// Every node as its depth and title: roots in node-table order, children in their order.
+QList<OutlineEntry> entries(const Graph& graph)
+{
+    QList<OutlineEntry> result;
+    QList<std::pair<NodeID, int>> open;
+    const QList<Node> nodes = graph.allNodes();
+    for (auto it = nodes.crbegin(); it != nodes.crend(); ++it)
+        if (!it->parentUID)
+            open.append({ it->uid, 0 });
+    while (!open.isEmpty()) {
+        const auto [uid, depth] = open.takeLast();
+        const Node node = *graph.node(uid);
+        result.append({ depth, node.title });
+        for (auto child = node.childrenUIDs.crbegin(); child != node.childrenUIDs.crend(); ++child)
+            open.append({ *child, depth + 1 });
+    }
+    return result;
 }
 
 class OpeningOutlines : public ::testing::Test {
@@ -162,6 +214,144 @@ TEST_F(OpeningOutlines, OurOwnExportsOpenAsTheSameTree)
              QStringLiteral("Stove"), QStringLiteral("Budget") })
         withColons.replace(title + u'\n', title + QStringLiteral(":\n"));
     EXPECT_EQ(outline(document.project().graph), withColons);
+}
+
+TEST_F(OpeningOutlines, EveryTitleComesBackInItsPlaceThroughOPMLRtfAndWord)
+{
+    const Graph map = hardTitlesMap();
+    const QList<OutlineEntry> expected = entries(map);
+    ASSERT_EQ(expected.size(), 10);
+    ASSERT_EQ(expected.at(5), (OutlineEntry { 5, QStringLiteral("Deepest\nthree\nlines") }));
+    OPMLExporter(QStringLiteral("Plans"), map).exportTo(path("map.opml"));
+    RichTextExporter(map).exportTo(path("map.rtf"));
+    RichTextExporter(map).exportTo(path("map.docx"));
+    for (const char* file : { "map.opml", "map.rtf", "map.docx" }) {
+        KLDocument document;
+        DocumentError error;
+        ASSERT_TRUE(open(document, QString::fromLatin1(file), QString(), &error)) << file << error.description.toStdString();
+        EXPECT_EQ(entries(document.project().graph), expected) << file;
+        EXPECT_EQ(document.readWarning(), QString()) << file;
+    }
+}
+
+TEST_F(OpeningOutlines, AManualLineBreakStaysInItsListItem)
+{
+    // One rich-text paragraph, one node: the break goes into the title as the title editor stores it.
+    write("break.rtf", "{\\rtf1\\pard\\ls1\\ilvl0 One\\line two\\par\\pard\\ls1\\ilvl1 Child\\par"
+                       "\\pard\\ls1\\ilvl0 \\u8232?Led\\line\\par}");
+    KLDocument rtf;
+    ASSERT_TRUE(open(rtf, "break.rtf", QString()));
+    EXPECT_EQ(entries(rtf.project().graph),
+        (QList<OutlineEntry> { { 0, "One\ntwo" }, { 1, "Child" }, { 0, QStringLiteral("Led\n") } }));
+
+    for (const char* file : { "pandoc-line-break.docx", "libreoffice-line-break.rtf" }) {
+        QFile fixture(QStringLiteral(KITELINE_TEST_DATA "/outlines/") + QLatin1String(file));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        write(QString::fromLatin1(file), fixture.readAll());
+        KLDocument document;
+        ASSERT_TRUE(open(document, QString::fromLatin1(file), QString())) << file;
+        EXPECT_EQ(entries(document.project().graph),
+            (QList<OutlineEntry> { { 0, "Train tickets\nand seat reservations" }, { 1, "Outbound" }, { 1, "Return" },
+                { 0, "Hotel" } }))
+            << file;
+    }
+
+    // Plain text keeps reading every line separator as a line end.
+    write("separator.txt", "One\u2028\ttwo");
+    KLDocument text;
+    ASSERT_TRUE(open(text, "separator.txt", QString()));
+    EXPECT_EQ(entries(text.project().graph), (QList<OutlineEntry> { { 0, "One" }, { 1, "two" } }));
+}
+
+TEST_F(OpeningOutlines, AListMarkedByIndentsOnlyKeepsItsLevels)
+{
+    QFile fixture(QStringLiteral(KITELINE_TEST_DATA "/outlines/pandoc-three-levels.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    write("three.rtf", fixture.readAll());
+    KLDocument document;
+    ASSERT_TRUE(open(document, "three.rtf", QString()));
+    EXPECT_EQ(entries(document.project().graph),
+        (QList<OutlineEntry> { { 0, "Travel" }, { 1, "Train tickets" }, { 2, "Outbound" }, { 2, "Return" },
+            { 1, "Hotel" }, { 0, "Packing" }, { 1, "Clothes" } }));
+}
+
+TEST_F(OpeningOutlines, PandocReadsOurOPMLAndWordExportsWithEveryTitleAtItsLevel)
+{
+    KITELINE_REQUIRE_PANDOC();
+    const Graph map = hardTitlesMap();
+    OPMLExporter(QStringLiteral("Plans"), map).exportTo(path("map.opml"));
+    RichTextExporter(map).exportTo(path("map.docx"));
+    for (const char* format : { "opml", "docx" }) {
+        // pandoc reads line breaks and tabs inside a title as blanks, and the "text" attribute as
+        // HTML (as later versions of OPML have it), so a title's "<budget>" is a tag to it.
+        const bool html = QByteArray(format) == "opml";
+        QStringList expected;
+        for (const OutlineEntry& entry : entries(map)) {
+            QString title = entry.text;
+            if (html)
+                title.remove(QStringLiteral("<budget>"));
+            expected.append(QString(entry.level, u'\t') + title.simplified());
+        }
+        const std::optional<QStringList> read = exporttest::pandocOutline(path(QStringLiteral("map.") + format), format);
+        ASSERT_TRUE(read) << format;
+        QStringList lines;
+        for (const QString& line : *read) {
+            qsizetype tabs = 0;
+            while (tabs < line.size() && line.at(tabs) == u'\t')
+                ++tabs;
+            lines.append(line.left(tabs) + line.mid(tabs).simplified());
+        }
+        EXPECT_EQ(lines, expected) << format;
+    }
+}
+
+TEST_F(OpeningOutlines, LibreOfficeReadsOurRtfAndWordExportsWithEveryTitleAtItsLevel)
+{
+    KITELINE_REQUIRE_LIBREOFFICE();
+    const Graph map = hardTitlesMap();
+    RichTextExporter(map).exportTo(path("rtf-map.rtf"));
+    RichTextExporter(map).exportTo(path("word-map.docx"));
+    const auto read = exporttest::libreOfficeOutlines({ path("rtf-map.rtf"), path("word-map.docx") }, m_dir.path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->at(0), entries(map)) << "rtf";
+    EXPECT_EQ(read->at(1), entries(map)) << "docx";
+}
+
+TEST_F(OpeningOutlines, AnOPMLFileThatBreaksOffOpensWithAWarning)
+{
+    write("cut.opml", "<?xml version=\"1.0\"?>\n<opml version=\"1.0\"><body>\n<outline text=\"Kept\">"
+                      "<outline text=\"Child\"/></outline>\n<outline text=\"&undefined;\"/><outline text=\"Lost\"/>"
+                      "</body></opml>\n");
+    write("whole.opml", "<opml version=\"1.0\"><body><outline text=\"Whole\"/></body></opml>");
+    const QString warning = QStringLiteral("The outline could not be read completely (Entity 'undefined' not declared, "
+                                           "line 4). The nodes read before that point were imported.");
+
+    KLDocument document;
+    DocumentError error;
+    QString log = kiteline::testing::captured([&] { EXPECT_TRUE(open(document, "cut.opml", QString(), &error)); });
+    EXPECT_EQ(outline(document.project().graph), "Kept\n\tChild");
+    EXPECT_EQ(document.readWarning(), warning);
+    EXPECT_EQ(document.lastLoadingProblems(), QList<ProjectLoadingProblem> { ProjectLoadingProblem::majorProblem(warning) });
+    EXPECT_TRUE(log.contains(QStringLiteral("cut.opml: ") + warning)) << log.toStdString();
+    EXPECT_FALSE(document.needsBackupBeforeSave()) << "the import is untitled: no save goes over the file";
+
+    // The same document reading a whole outline has nothing to say.
+    ASSERT_TRUE(open(document, "whole.opml", QString(), &error));
+    EXPECT_EQ(document.readWarning(), QString());
+    EXPECT_TRUE(document.lastLoadingProblems().isEmpty());
+
+    // Opening the file shows the warning; a whole one shows nothing.
+    DocumentController controller;
+    controller.setDocumentFactories([] { return new KLDocument; }, [](const QString&) { return new KLDocument; });
+    controller.registerType(QStringLiteral("public.data.xml.opml"), { QStringLiteral("opml") });
+    QStringList presented;
+    controller.setErrorPresenter([&](const QString& message, const DocumentError& reason) {
+        presented.append(message + u'|' + reason.description);
+    });
+    ASSERT_TRUE(controller.openDocumentWithContentsOfUrl(path("cut.opml"), false, &error));
+    EXPECT_EQ(presented, QStringList { warning + u'|' });
+    ASSERT_TRUE(controller.openDocumentWithContentsOfUrl(path("whole.opml"), false, &error));
+    EXPECT_EQ(presented.size(), 1);
 }
 
 TEST_F(OpeningOutlines, UnreadableFilesFailWithTheirReasonAndStillTellTheListeners)

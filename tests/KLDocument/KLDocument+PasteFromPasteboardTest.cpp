@@ -206,6 +206,20 @@ TEST_F(PasteFromPasteboard, textAndOPMLFromAnotherApplicationBecomeNewTreesAroun
     ASSERT_TRUE(outlineTrees);
     EXPECT_EQ(titles(*outlineTrees), QStringList({ "O1", "O2" }));
     EXPECT_EQ(stored(outlineTrees->at(1)).parentUID, outlineTrees->at(0).uid);
+    document.commitEditingSession();
+
+    // OPML that breaks off pastes what was read before the break, and the log says so.
+    select({});
+    putOnClipboard({ { opmlPasteboardType, "<opml><body><outline text=\"P1\"><outline text=\"P2\"/>\n<outline" } });
+    std::optional<QList<Node>> partial;
+    const QString log = captured([&] { partial = paste(); });
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(titles(*partial), QStringList({ "P1", "P2" }));
+    EXPECT_TRUE(log.contains(QStringLiteral("pasteFromPasteBoard(pasteLocation:keepOriginalStyle:) - The outline could "
+                                            "not be read completely (")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(", line 2). The nodes read before that point were imported.")))
+        << log.toStdString();
 }
 
 TEST_F(PasteFromPasteboard, aPictureWithNothingSelectedIsANodeOfItsOwnFittedIntoTheLargestSide)

@@ -18,12 +18,28 @@ QString OPMLExporter::escaped(const QString& text)
     return escapingHtmlEntities(withoutXmlForbiddenCharacters(text));
 }
 
+QString OPMLExporter::escapedAttribute(const QString& text)
+{
+    const QString escapedText = escaped(text);
+    QString result;
+    result.reserve(escapedText.size());
+    for (const QChar c : escapedText) {
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            result.append(u"&#").append(QString::number(c.unicode())).append(u';');
+        else
+            result.append(c);
+    }
+    return result;
+}
+
 void OPMLExporter::write(const Node& node, int depth)
 {
     walkOutline(
         m_graph, node, depth, 1,
         [&](const Node& each, int, int) {
-            m_builder.append(QStringLiteral("<outline text=\"")).append(escaped(each.title)).append(QStringLiteral("\">"));
+            m_builder.append(QStringLiteral("<outline text=\""))
+                .append(escapedAttribute(each.title))
+                .append(QStringLiteral("\">"));
         },
         [&](const Node&, int) { m_builder.append(QStringLiteral("</outline>\n")); });
 }

@@ -10,7 +10,7 @@ namespace kiteline {
 
 // The map as an OPML 1.0 document: one "outline" element per node, nested as the tree is, the
 // node's title in its "text" attribute. Characters XML 1.0 forbids are dropped from the titles,
-// so the document always reads back whole.
+// so the document always reads back whole, and every title reads back exactly.
 class OPMLExporter {
 public:
     OPMLExporter(const QString& title, const Graph& graph);
@@ -28,8 +28,11 @@ public:
     void exportTo(const QString& path);
     std::optional<QByteArray> exportData();
 
-    // How titles are written into the document.
+    // How the document title is written into the head.
     static QString escaped(const QString& text);
+    // How node titles are written into the "text" attribute: escaped, with line feeds, carriage
+    // returns and tabs as character references too, since readers turn them into blanks there.
+    static QString escapedAttribute(const QString& text);
 
 private:
     QString m_title;

@@ -100,7 +100,7 @@ public:
             if (elementName == u"tab")
                 append(QStringLiteral("\t"));
             else if (elementName == u"br" || elementName == u"cr")
-                append(QStringLiteral("\n"));
+                append(isManualLineBreak(elementName, attributes) ? QString(QChar(0x2028)) : QStringLiteral("\n"));
             else if (elementName == u"noBreakHyphen")
                 append(QString(QChar(0x2011)));
             else if (elementName == u"sym")
@@ -152,6 +152,15 @@ private:
                 text.append(QString(paragraph.level, u'\t'));
         }
         text.append(characters);
+    }
+
+    // A line break stays inside its paragraph; a page or column break ends the line as before.
+    static bool isManualLineBreak(const QString& elementName, const Attributes& attributes)
+    {
+        if (elementName == u"cr")
+            return true;
+        const QString type = attribute(attributes, QStringLiteral("type"));
+        return type.isEmpty() || type == u"textWrapping";
     }
 
     void appendSymbol(const QString& hex)

@@ -6,8 +6,8 @@
 namespace kiteline {
 
 // The plain characters of a Word document (.docx), as a text-only reader sees them: each
-// paragraph of the main document part ends with "\n", tabs are "\t", line breaks "\n", a
-// non-breaking hyphen U+2011 and a symbol its character. Deleted text, field instructions and
+// paragraph of the main document part ends with "\n", tabs are "\t", manual line breaks U+2028
+// (page and column breaks "\n"), a non-breaking hyphen U+2011 and a symbol its character. Deleted text, field instructions and
 // alternative content kept for older readers are left out; inserted text, hyperlinks, content
 // controls and table cells are read through.
 //

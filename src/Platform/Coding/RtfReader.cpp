@@ -137,8 +137,49 @@ struct GroupState {
     int font = -1;
     int listLevel = 0;
     int listOverride = 0;
+    int leftIndent = 0;
     bool hidden = false;
 };
+
+bool isBulletMarker(char16_t c)
+{
+    switch (c) {
+    case 0x2022: // bullet
+    case 0x25e6: // white bullet
+    case 0x2023: // triangular bullet
+    case 0x2043: // hyphen bullet
+    case 0x2219: // bullet operator
+    case 0x00b7: // middle dot, the Symbol font's bullet
+    case 0xf0b7: // the Symbol font's bullet by its private code
+    case 0x25aa: // small black square
+    case 0x25a0: // black square
+    case 0x25cf: // black circle
+    case 0x25cb: // white circle
+    case u'-':
+    case 0x2010: // hyphen
+    case 0x2013: // en dash
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The length of a list marker and the tab after it at the start of the text ("•\t", "–\t",
+// "12.\t", "3)\t"), or 0 when the text starts with none.
+qsizetype listMarkerLength(QStringView text)
+{
+    if (text.size() >= 2 && isBulletMarker(text[0].unicode()) && text[1] == u'\t')
+        return 2;
+    constexpr qsizetype longestNumber = 9;
+    qsizetype digits = 0;
+    while (digits < text.size() && digits <= longestNumber && text[digits] >= u'0' && text[digits] <= u'9')
+        ++digits;
+    if (digits == 0 || digits > longestNumber || digits + 2 > text.size())
+        return 0;
+    if ((text[digits] == u'.' || text[digits] == u')') && text[digits + 1] == u'\t')
+        return digits + 2;
+    return 0;
+}
 
 // Words that open a destination whose content is no part of the text.
 const QSet<QByteArray>& skippedDestinations()
@@ -218,7 +259,8 @@ public:
             }
         }
         flushBytes();
-        return m_text;
+        closeParagraph();
+        return indentedListText();
     }
 
 private:
@@ -275,6 +317,7 @@ private:
             return;
         if (!m_paragraphStarted) {
             m_paragraphStarted = true;
+            m_paragraph = { m_text.size(), 0, current.leftIndent, current.listOverride > 0 };
             if (current.listOverride > 0)
                 m_text.append(QString(current.listLevel, u'\t'));
         }
@@ -286,8 +329,49 @@ private:
         const GroupState& current = m_stack.constLast();
         if (current.destination != Destination::text || current.hidden)
             return;
+        closeParagraph();
         m_text.append(u'\n');
+    }
+
+    void closeParagraph()
+    {
+        if (!m_paragraphStarted)
+            return;
         m_paragraphStarted = false;
+        m_paragraph.end = m_text.size();
+        if (!m_paragraph.hasListTable && listMarkerLength(QStringView(m_text).sliced(m_paragraph.start,
+                                             m_paragraph.end - m_paragraph.start)) > 0)
+            m_markedParagraphs.append(m_paragraph);
+    }
+
+    // Paragraphs without a list table entry that start with a marker and a tab are list items too
+    // (pandoc and many word processors write lists so): the marker and its tab give way to one tab
+    // per level, the level being the rank of the paragraph's left indent among those of all such
+    // paragraphs, smallest first.
+    QString indentedListText() const
+    {
+        if (m_markedParagraphs.isEmpty())
+            return m_text;
+        QList<int> indents;
+        indents.reserve(m_markedParagraphs.size());
+        for (const Paragraph& paragraph : m_markedParagraphs)
+            indents.append(paragraph.leftIndent);
+        std::sort(indents.begin(), indents.end());
+        indents.erase(std::unique(indents.begin(), indents.end()), indents.end());
+
+        QString text;
+        text.reserve(m_text.size());
+        qsizetype copied = 0;
+        for (const Paragraph& paragraph : m_markedParagraphs) {
+            const QStringView content = QStringView(m_text).sliced(paragraph.start, paragraph.end - paragraph.start);
+            const qsizetype rank
+                = std::lower_bound(indents.cbegin(), indents.cend(), paragraph.leftIndent) - indents.cbegin();
+            text.append(QStringView(m_text).sliced(copied, paragraph.start - copied));
+            text.append(QString(std::min<qsizetype>(rank, deepestListLevel), u'\t'));
+            copied = paragraph.start + listMarkerLength(content);
+        }
+        text.append(QStringView(m_text).sliced(copied));
+        return text;
     }
 
     void controlSequence()
@@ -428,6 +512,9 @@ private:
         } else if (word == "pard") {
             current.listLevel = 0;
             current.listOverride = 0;
+            current.leftIndent = 0;
+        } else if (word == "li") {
+            current.leftIndent = int(parameter.value_or(0));
         } else if (word == "ilvl") {
             current.listLevel = std::clamp(value, 0, deepestListLevel);
         } else if (word == "ls") {
@@ -481,7 +568,17 @@ private:
     QByteArray m_bytes;
     int m_bytesCodePage = 1252;
     CodePageDecoder m_decoder;
+    // A paragraph of the text, from its first character to its end.
+    struct Paragraph {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        int leftIndent = 0;
+        bool hasListTable = false;
+    };
+
     bool m_paragraphStarted = false;
+    Paragraph m_paragraph;
+    QList<Paragraph> m_markedParagraphs;
     QString m_text;
 };
 

@@ -14,7 +14,10 @@ namespace kiteline {
 // gives its shown result.
 //
 // A list paragraph (one with a list override) starts with one tab per list level instead of its
-// marker, so an outline written as nested lists keeps its hierarchy as indented lines.
+// marker, so an outline written as nested lists keeps its hierarchy as indented lines. So does a
+// paragraph without one whose text starts with a marker (a bullet, a hyphen, an en dash or a
+// number with "." or ")") and a tab: its level is the rank of its left indent among the distinct
+// left indents of all such paragraphs, smallest first.
 //
 // None when the bytes do not start, after white space, with "{\rtf", or nest groups deeper than
 // groupDepthLimit. The reader keeps its own stack: no input can exhaust the call stack.

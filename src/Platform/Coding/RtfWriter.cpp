@@ -297,6 +297,11 @@ QByteArray rtfData(const AttributedText& text, const TextFont& defaultFont)
             body.append("\\par");
         body.append('\n');
     }
+    // LibreOffice drops the list of a document's last paragraph when it is ended: an empty plain
+    // paragraph after it keeps the last item in its list (readers drop that paragraph).
+    if (!content.paragraphs.isEmpty() && content.paragraphs.constLast().list >= 0
+        && content.paragraphs.constLast().isEnded)
+        body.append("\\pard\\par\n");
 
     QByteArray out;
     out.reserve(body.size() + 4096);

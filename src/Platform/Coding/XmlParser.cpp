@@ -35,6 +35,8 @@ std::optional<XmlParser> XmlParser::fromFile(const QString& path)
 bool XmlParser::parse()
 {
     m_errorString.clear();
+    m_errorReason.clear();
+    m_errorLine = 0;
 
     QXmlStreamReader reader(m_data);
     reader.setNamespaceProcessing(m_processNamespaces);
@@ -42,24 +44,28 @@ bool XmlParser::parse()
     // No resolver is set: undeclared and external entities are never looked up anywhere.
     reader.setEntityResolver(nullptr);
 
+    auto fail = [&](const QString& reason) {
+        m_errorReason = reason;
+        m_errorLine = reader.lineNumber();
+        m_errorString = QStringLiteral("%1 (line %2, column %3)")
+                            .arg(reason, QString::number(m_errorLine), QString::number(reader.columnNumber()));
+        return false;
+    };
     const qint64 limit = deliveredCharacterLimit(m_data.size());
     qint64 delivered = 0;
     auto withinLimit = [&](qsizetype more) {
         delivered += more;
         if (delivered <= limit)
             return true;
-        m_errorString = QStringLiteral("Entity references expand to more text than the document can hold.");
-        return false;
+        return fail(QStringLiteral("Entity references expand to more text than the document can hold."));
     };
 
     XmlParserDelegate::Attributes attributes;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            if (m_refusesDtd) {
-                m_errorString = QStringLiteral("The document has a document type declaration.");
-                return false;
-            }
+            if (m_refusesDtd)
+                return fail(QStringLiteral("The document has a document type declaration."));
             break;
         case QXmlStreamReader::StartElement: {
             attributes.clear();
@@ -102,13 +108,8 @@ bool XmlParser::parse()
             break;
         }
     }
-    if (reader.hasError()) {
-        m_errorString = QStringLiteral("%1 (line %2, column %3)")
-                            .arg(reader.errorString())
-                            .arg(reader.lineNumber())
-                            .arg(reader.columnNumber());
-        return false;
-    }
+    if (reader.hasError())
+        return fail(reader.errorString());
     return true;
 }
 

@@ -67,8 +67,13 @@ public:
 
     // Runs the parse to the end, calling the delegate; true when the document was read whole.
     bool parse();
-    // Why the last parse failed; empty after a whole one.
+    // Why the last parse failed, with the line and column where the reader met it; empty after a
+    // whole one.
     const QString& errorString() const { return m_errorString; }
+    // The reader's own message of why the last parse failed, and the line it stopped on (counted
+    // from 1); empty and 0 after a whole one.
+    const QString& errorReason() const { return m_errorReason; }
+    qint64 errorLineNumber() const { return m_errorLine; }
 
 private:
     QByteArray m_data;
@@ -76,6 +81,8 @@ private:
     bool m_processNamespaces = false;
     bool m_refusesDtd = false;
     QString m_errorString;
+    QString m_errorReason;
+    qint64 m_errorLine = 0;
 };
 
 }

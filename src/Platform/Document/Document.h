@@ -105,6 +105,8 @@ public:
     // The read entry: fills the document from the file at `path` of type `typeName`; false with an
     // error on failure. A read may change the document's own file and type (an import makes it untitled).
     virtual bool readFromUrl(const QString& path, const QString& typeName, DocumentError* error) = 0;
+    // What the user should know about a read that succeeded but left something out; empty by default.
+    virtual QString readWarning() const { return {}; }
     // The write entry: writes the document's content to `path` (a fresh temporary file during saves).
     virtual bool writeToUrl(const QString& path, const QString& typeName, DocumentError* error) = 0;
     // The types the document can save as; the first is the native type.

@@ -121,6 +121,10 @@ Document* DocumentController::openDocumentWithContentsOfUrl(const QString& path,
         document->makeWindowControllers();
         document->showWindows();
     }
+    // Shown over the document's window, which holds what could be read.
+    const QString warning = document->readWarning();
+    if (!warning.isEmpty())
+        present(warning, DocumentError {});
     return document;
 }
 

@@ -47,7 +47,8 @@ public:
     // A new untitled document, with its windows when `display` is true; none when no factory is set.
     Document* openUntitledDocumentAndDisplay(bool display, DocumentError* error);
     // Opens the file into a new document, or brings forward the document that already has it open.
-    // A document whose read failed is discarded and the failure reported.
+    // A document whose read failed is discarded and the failure reported; the warning of a read
+    // that left something out is presented once the document is open.
     Document* openDocumentWithContentsOfUrl(const QString& path, bool display, DocumentError* error);
 
     // At launch: one document per named file; one untitled document when none of them opened, unless

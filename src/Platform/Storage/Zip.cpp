@@ -740,9 +740,12 @@ bool zipFolder(const QString& folder, const QString& archivePath, int compressio
     if (compressionLevel < 0 || compressionLevel > 9 || !QFileInfo(folder).isDir())
         return failed();
 
-    const QDir base(folder);
+    // Entries are named from absolute paths: below a relative folder the iterator yields relative
+    // paths, which QDir::relativeFilePath hands back whole, so the folder's own path would end up
+    // in every entry name.
+    const QDir base(QFileInfo(folder).absoluteFilePath());
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+    QDirIterator it(base.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());

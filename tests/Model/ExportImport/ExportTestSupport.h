@@ -3,13 +3,16 @@
 #include "Model/Graph/Graph.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <optional>
+#include <ostream>
 
 namespace kiteline::exporttest {
 
@@ -77,8 +80,11 @@ inline QString inlineText(const QJsonArray& inlines)
             text += QStringLiteral("<i>") + inlineText(content.toArray()) + QStringLiteral("</i>");
         else if (type == u"Underline" || type == u"Strikeout")
             text += inlineText(content.toArray());
-        else if (type == u"Quoted")
-            text += u'"' + inlineText(content.toArray().at(1).toArray()) + u'"';
+        else if (type == u"Quoted") {
+            const bool single = content.toArray().at(0).toObject().value(QStringLiteral("t")).toString() == u"SingleQuote";
+            const QChar quote = single ? u'\'' : u'"';
+            text += quote + inlineText(content.toArray().at(1).toArray()) + quote;
+        }
         else if (type == u"Span")
             text += inlineText(content.toArray().at(1).toArray());
     }
@@ -125,6 +131,115 @@ inline std::optional<QStringList> pandocOutline(const QString& path, const QStri
 }
 
 }
+
+namespace kiteline::exporttest {
+
+inline bool hasLibreOffice()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+}
+
+// One paragraph as a reader sees it: its list level (0 for the outermost list, -1 outside every
+// list) and its text, line breaks as "\n" and tabs as "\t".
+struct OutlineEntry {
+    int level = 0;
+    QString text;
+    friend bool operator==(const OutlineEntry&, const OutlineEntry&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const OutlineEntry& entry)
+{
+    return out << entry.level << ":" << entry.text.toStdString();
+}
+
+namespace detail {
+
+// The paragraphs of a flat OpenDocument text, each at the depth of the lists around it.
+inline QList<OutlineEntry> flatOpenDocumentOutline(const QByteArray& xml)
+{
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    QXmlStreamReader reader(xml);
+    QList<OutlineEntry> entries;
+    bool inBody = false;
+    int lists = 0;
+    int paragraphs = 0;
+    int skipped = 0;
+    QString paragraph;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.namespaceUri() == office && reader.name() == u"text")
+                inBody = true;
+            if (!inBody || reader.namespaceUri() != text)
+                continue;
+            if (skipped > 0 || reader.name() == u"number" || reader.name() == u"note")
+                ++skipped;
+            else if (reader.name() == u"list")
+                ++lists;
+            else if (reader.name() == u"p" || reader.name() == u"h")
+                ++paragraphs;
+            else if (paragraphs > 0 && reader.name() == u"line-break")
+                paragraph += u'\n';
+            else if (paragraphs > 0 && reader.name() == u"tab")
+                paragraph += u'\t';
+            else if (paragraphs > 0 && reader.name() == u"s")
+                paragraph += QString(std::max(1, reader.attributes().value(text, QStringLiteral("c")).toInt()), u' ');
+        } else if (reader.isEndElement()) {
+            if (reader.namespaceUri() == office && reader.name() == u"text")
+                inBody = false;
+            if (!inBody || reader.namespaceUri() != text)
+                continue;
+            if (skipped > 0)
+                --skipped;
+            else if (reader.name() == u"list")
+                --lists;
+            else if ((reader.name() == u"p" || reader.name() == u"h") && --paragraphs == 0) {
+                if (!paragraph.trimmed().isEmpty())
+                    entries.append({ lists - 1, paragraph });
+                paragraph.clear();
+            }
+        } else if (reader.isCharacters() && inBody && paragraphs > 0 && skipped == 0) {
+            paragraph += reader.text();
+        }
+    }
+    return entries;
+}
+
+}
+
+// What LibreOffice reads from each file (their base names differ), converted in one run with a
+// profile of its own inside `workFolder` (instances that share a profile wait for each other).
+// None when the conversion fails.
+inline std::optional<QList<QList<OutlineEntry>>> libreOfficeOutlines(const QStringList& paths, const QString& workFolder)
+{
+    const QString out = workFolder + QStringLiteral("/converted");
+    QProcess soffice;
+    soffice.start(QStringLiteral("soffice"),
+        QStringList { QStringLiteral("-env:UserInstallation=file://") + workFolder + QStringLiteral("/profile"),
+            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fodt"),
+            QStringLiteral("--outdir"), out }
+            + paths);
+    if (!soffice.waitForFinished(180000) || soffice.exitStatus() != QProcess::NormalExit || soffice.exitCode() != 0)
+        return std::nullopt;
+    QList<QList<OutlineEntry>> outlines;
+    for (const QString& path : paths) {
+        QFile file(out + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".fodt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        outlines.append(detail::flatOpenDocumentOutline(file.readAll()));
+    }
+    return outlines;
+}
+
+}
+
+#define KITELINE_REQUIRE_LIBREOFFICE()                                                                                 \
+    do {                                                                                                               \
+        if (!kiteline::exporttest::hasLibreOffice())                                                                   \
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed here; scripts/deps installs "                      \
+                            "libreoffice-writer-nogui as a test tool";                                                 \
+    } while (false)
 
 #define KITELINE_REQUIRE_PANDOC()                                                                                      \
     do {                                                                                                               \

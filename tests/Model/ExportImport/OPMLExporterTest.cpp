@@ -72,16 +72,26 @@ TEST(OPMLExporter, Escaping)
     };
     for (const Case& c : cases)
         EXPECT_EQ(OPMLExporter::escaped(c.text), c.escaped) << c.text.toStdString();
+
+    // Inside the attribute, line breaks and tabs are references too: readers turn them into blanks.
+    const Case attributes[] = {
+        { QStringLiteral("# ; / \t\n\r caf\u00e9"), QStringLiteral("# ; / &#9;&#10;&#13; caf\u00e9") },
+        { QStringLiteral("a\r\nb & c"), QStringLiteral("a&#13;&#10;b &#38; c") },
+        { QStringLiteral("x\u0001\ty"), QStringLiteral("x&#9;y") },
+    };
+    for (const Case& c : attributes)
+        EXPECT_EQ(OPMLExporter::escapedAttribute(c.text), c.escaped) << c.text.toStdString();
 }
 
 TEST(OPMLExporter, TitlesReadBackThroughAnXmlReader)
 {
     const Graph graph = smallTree(QStringLiteral("Tom & \"Jerry\" <3"), QStringLiteral("bell\u0007 here"),
-        QStringLiteral("two\nlines"), QStringLiteral("last"));
+        QStringLiteral("two\nlines\tand\r\na tab"), QStringLiteral("last\n"));
     OPMLExporter exporter(QStringLiteral("x\u0000y"), graph);
     const QByteArray document = *exporter.exportData();
-    // A line break inside an attribute is read back as a space by every XML reader.
-    EXPECT_EQ(readTitles(document), (QStringList { "Tom & \"Jerry\" <3", "bell here", "two lines", "last" }));
+    EXPECT_EQ(readTitles(document),
+        (QStringList { "Tom & \"Jerry\" <3", "bell here", "two\nlines\tand\r\na tab", "last\n" }));
+    EXPECT_TRUE(document.contains("<outline text=\"two&#10;lines&#9;and&#13;&#10;a tab\">"));
     EXPECT_TRUE(document.contains("<title>xy</title>"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "ExportTestSupport.h"
 #include "Platform/Coding/RichTextParagraphs.h"
+#include "Platform/Storage/TemporaryFolder.h"
 #include "Platform/Storage/Zip.h"
 #include "Platform/Values/FontCatalog.h"
 
@@ -174,7 +175,8 @@ TEST_F(RichTextExporterTest, RtfStructure)
     EXPECT_TRUE(rtf.contains("\\fs28\\i\\cf"));
     EXPECT_TRUE(rtf.contains("\\ul\\ulc"));
     EXPECT_TRUE(rtf.contains("\\strike\\strikec"));
-    EXPECT_EQ(rtf.count("\\par\n"), 4);
+    EXPECT_EQ(rtf.count("}\\par\n"), 4);
+    EXPECT_TRUE(rtf.endsWith("}\\par\n\\pard\\par\n}\n"));
 }
 
 TEST_F(RichTextExporterTest, KeepColorsOffDropsOnlyTheTextColour)
@@ -291,9 +293,35 @@ TEST_F(RichTextExporterTest, DeepChainsStayLinearAndClampTheListLevel)
     RichTextExporter exporter(chain(levels));
     const QByteArray rtf = *exporter.exportData();
     EXPECT_EQ(exporter.textLists().size(), levels);
-    EXPECT_EQ(rtf.count("\\par\n"), levels);
+    EXPECT_EQ(rtf.count("}\\par\n"), levels);
     EXPECT_EQ(rtf.count("\\ilvl8\\"), levels - 8);
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\ilvl8\\fi0\\li%1{").arg((levels - 1) * 400).toUtf8()));
+}
+
+TEST_F(RichTextExporterTest, WordPartsKeepTheirNamesWhateverTheCachesFolder)
+{
+    // A relative home, hence a relative caches folder, with the working folder inside our own.
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    qputenv("HOME", "relative home");
+    qunsetenv("XDG_CACHE_HOME");
+    const QString caches = TemporaryFolder::cachesFolder();
+    const QString path = dir.filePath("relative.docx");
+    RichTextExporter(styledTrip()).exportTo(path);
+    qputenv("HOME", home);
+    qputenv("XDG_CACHE_HOME", cache);
+    QDir::setCurrent(current);
+    ASSERT_TRUE(QDir::isRelativePath(caches)) << caches.toStdString();
+
+    QString reason;
+    const auto package = ZipArchiveReader::open(readFile(path), {}, &reason);
+    ASSERT_TRUE(package) << reason.toStdString();
+    QStringList names = package->entryNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList { "[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels",
+                         "word/document.xml", "word/numbering.xml", "word/settings.xml", "word/styles.xml" }));
 }
 
 TEST_F(RichTextExporterTest, PandocReadsTheNestingBoldAndItalicBack)

@@ -73,7 +73,11 @@ TEST(DocxReader, ParagraphsRunsAndWhatIsLeftOut)
         { "<w:p><w:r><w:t>One</w:t></w:r><w:r><w:t xml:space=\"preserve\"> two</w:t></w:r></w:p><w:p/>", "One two\n\n" },
         { "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:noBreakHyphen/>"
           "<w:sym w:font=\"Symbol\" w:char=\"2022\"/></w:r></w:p>",
-            "a\tb\nc\n\u2011•\n" },
+            "a\tb\u2028c\u2028\u2011•\n" },
+        // A manual line break stays inside its paragraph; page and column breaks end the line.
+        { "<w:p><w:r><w:t>a</w:t><w:br w:type=\"textWrapping\"/><w:t>b</w:t><w:br w:type=\"page\"/><w:t>c</w:t>"
+          "<w:br w:type=\"column\"/><w:t>d</w:t></w:r></w:p>",
+            "a\u2028b\nc\nd\n" },
         // Tab stops, deleted text, field instructions and fallback content are no text.
         { "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>kept</w:t></w:r>"
           "<w:del><w:r><w:delText>gone</w:delText></w:r></w:del><w:ins><w:r><w:t> new</w:t></w:r></w:ins></w:p>",
@@ -199,4 +203,12 @@ TEST(DocxReader, ReadsAWordProcessorsOutline)
     EXPECT_EQ(plain(file.readAll()).split(u'\n', Qt::SkipEmptyParts),
         (QStringList { QStringLiteral("Trip planning — “summer” café"), "Packing", "\tTent", "\tStove & fuel",
             "\t\tMatches", "Route", "Budget", "Food" }));
+}
+
+TEST(DocxReader, KeepsAManualLineBreakInsideItsListItem)
+{
+    QFile file(QStringLiteral(KITELINE_TEST_DATA "/outlines/pandoc-line-break.docx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain(file.readAll()),
+        QStringLiteral("Train tickets\u2028and seat reservations\n\tOutbound\n\tReturn\nHotel\n"));
 }

@@ -88,6 +88,42 @@ TEST(RtfReader, ListParagraphsStartWithOneTabPerLevel)
         EXPECT_EQ(plain(c.rtf), QString::fromUtf8(c.text)) << c.rtf;
 }
 
+TEST(RtfReader, ParagraphsMarkedByTheirIndentAreListParagraphs)
+{
+    struct Case {
+        const char* rtf;
+        const char* text;
+    };
+    const Case cases[] = {
+        // The level is the rank of the left indent among the marked paragraphs' indents.
+        { "{\\rtf1{\\pard\\li360 \\bullet\\tab A\\par}{\\pard\\li1080 \\endash\\tab B\\par}"
+          "{\\pard\\li720 -\\tab C\\par}{\\pard\\li360 12.\\tab D\\par}{\\pard\\li1080 3)\\tab E\\par}}",
+            "A\n\t\tB\n\tC\nD\n\t\tE\n" },
+        // Paragraphs without a marker and a tab keep their text, whatever their indent.
+        { "{\\rtf1{\\pard\\li720 Plain\\par}{\\pard\\li720 \\bullet No tab\\par}{\\pard 1.5\\tab x\\par}"
+          "{\\pard\\li1440 \\bullet\\tab Only\\par}}",
+            "Plain\n•No tab\n1.5\tx\nOnly\n" },
+        // Paragraphs with a list table entry keep their own reading and take no rank.
+        { "{\\rtf1\\pard\\ls1\\ilvl1\\li2000 {\\listtext \\bullet\\tab}Listed\\par"
+          "\\pard\\li900 \\bullet\\tab Marked\\par\\pard\\li300 \\bullet\\tab Outer\\par}",
+            "\tListed\n\tMarked\nOuter\n" },
+        // \\pard resets the indent; the last paragraph counts without its \\par.
+        { "{\\rtf1\\li720 \\bullet\\tab In\\par\\pard \\bullet\\tab Out\\par\\li720 \\bullet\\tab Last}",
+            "\tIn\nOut\n\tLast" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plain(c.rtf), QString::fromUtf8(c.text)) << c.rtf;
+
+    // However many indents there are, a paragraph is at most nine levels deep.
+    QByteArray many = "{\\rtf1";
+    for (int i = 0; i < 20000; ++i)
+        many += "{\\pard\\li" + QByteArray::number(i) + " \\bullet\\tab x\\par}";
+    many += "}";
+    const QString text = plain(many);
+    EXPECT_EQ(text.count(u'x'), 20000);
+    EXPECT_EQ(text.count(u'\t'), 0 + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 * (20000 - 8));
+}
+
 TEST(RtfReader, RefusesWhatIsNoRtfAndDeepNesting)
 {
     EXPECT_FALSE(rtfPlainText(""));
@@ -125,7 +161,8 @@ TEST(RtfReader, ReadsWhatTheWriterWrites)
     paragraph(level1, QStringLiteral("Packing\tlist"));
     paragraph(level2, QStringLiteral("Tent 🏕"));
     paragraph(level0, QStringLiteral("Budget"));
-    EXPECT_EQ(plain(rtfData(text)), QStringLiteral("Trip {to} \\ Köln\n\tPacking\tlist\n\t\tTent 🏕\nBudget\n"));
+    // The empty paragraph that closes the last item is a blank line, which the import drops.
+    EXPECT_EQ(plain(rtfData(text)), QStringLiteral("Trip {to} \\ Köln\n\tPacking\tlist\n\t\tTent 🏕\nBudget\n\n"));
 }
 
 TEST(RtfReader, ReadsAWordProcessorsOutline)
@@ -136,4 +173,24 @@ TEST(RtfReader, ReadsAWordProcessorsOutline)
     EXPECT_EQ(lines,
         (QStringList { QStringLiteral("Trip planning — “summer” café"), "Packing", "\tTent", "\tStove & fuel",
             "\t\tMatches", "Route", "Budget", "Food" }));
+}
+
+TEST(RtfReader, ReadsListsOfOtherWriters)
+{
+    struct Case {
+        const char* file;
+        QString text;
+    };
+    const Case cases[] = {
+        // A list table, and a manual line break inside the first item.
+        { "libreoffice-line-break.rtf", QStringLiteral("Train tickets\u2028and seat reservations\n\tOutbound\n\tReturn\nHotel") },
+        // Markers and indents only.
+        { "pandoc-three-levels.rtf",
+            QStringLiteral("Travel\n\tTrain tickets\n\t\tOutbound\n\t\tReturn\n\tHotel\nPacking\n\tClothes") },
+    };
+    for (const Case& c : cases) {
+        QFile file(QStringLiteral(KITELINE_TEST_DATA "/outlines/") + QLatin1String(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        EXPECT_EQ(plain(file.readAll()).split(u'\n', Qt::SkipEmptyParts).join(u'\n'), c.text) << c.file;
+    }
 }

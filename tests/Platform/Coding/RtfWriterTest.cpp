@@ -93,5 +93,14 @@ TEST(RtfWriter, OneListPerOutermostListWithItsOwnMarkers)
     EXPECT_EQ(body(rtf),
         "\\pard\\ls1\\ilvl0\\fi0\\li0{\\listtext\\tab -\\tab }{\\f0\\fs24 A}\\par\n"
         "\\pard\\ls1\\ilvl1\\fi0\\li720{\\listtext\\tab -\\tab }{\\f0\\fs24 B}\\par\n"
-        "\\pard\\ls2\\ilvl0\\fi0\\li0{\\listtext\\tab \\u8226?\\tab }{\\f0\\fs24 C}\\par\n}\n");
+        "\\pard\\ls2\\ilvl0\\fi0\\li0{\\listtext\\tab \\u8226?\\tab }{\\f0\\fs24 C}\\par\n"
+        // An empty plain paragraph closes the last list item, so LibreOffice keeps it in its list.
+        "\\pard\\par\n}\n");
+
+    // Text that does not end in a list item needs no closing paragraph.
+    AttributedText unended(QStringLiteral("\t-\tA"), listItem(TextListNesting({ first }), 0));
+    EXPECT_TRUE(rtfData(unended).endsWith("{\\f0\\fs24 A}\n}\n"));
+    AttributedText plainLast(QStringLiteral("\t-\tA\n"), listItem(TextListNesting({ first }), 0));
+    plainLast.append(QStringLiteral("B\n"), TextAttributes());
+    EXPECT_TRUE(rtfData(plainLast).endsWith("{\\f0\\fs24 B}\\par\n}\n"));
 }

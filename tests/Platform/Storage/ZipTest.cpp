@@ -139,6 +139,28 @@ TEST_F(ZipTest, deflatedNestedFilesRoundTrip)
     EXPECT_EQ(readAll(QDir(out()).filePath("sub/b.txt")), QByteArray("source/sub/b.txt").repeated(100));
 }
 
+TEST_F(ZipTest, entriesAreNamedInsideARelativeFolder)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("source/sub"));
+    for (const char* name : { "source/a.txt", "source/sub/b.txt" }) {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const bool stored = zipFolder(QStringLiteral("source"), archive(), 0);
+    const bool deflated = zipFolder(QStringLiteral("./source/"), m_dir.filePath("deflated.zip"), 6);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(stored && deflated);
+    for (const QString& zip : { archive(), m_dir.filePath("deflated.zip") }) {
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        ASSERT_TRUE(unzipFile(zip, out()).succeeded()) << zip.toStdString();
+        EXPECT_EQ(filesBelow(out()), (QStringList { "a.txt", "sub/b.txt" })) << zip.toStdString();
+    }
+}
+
 TEST_F(ZipTest, unwritableTargetFailsAndLeavesNothing)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("source"));

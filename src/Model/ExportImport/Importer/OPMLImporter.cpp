@@ -13,15 +13,28 @@ void OPMLImporter::parseFile(const QString& path)
     std::optional<XmlParser> parser = XmlParser::fromFile(path);
     if (!parser)
         KL_THROW("parseFile(_:)", QStringLiteral("can not open url: ") + path);
-    parser->setDelegate(this);
-    parser->parse();
+    run(*parser);
 }
 
 bool OPMLImporter::parse(const QByteArray& data)
 {
     XmlParser parser(data);
+    return run(parser);
+}
+
+bool OPMLImporter::run(XmlParser& parser)
+{
     parser.setDelegate(this);
-    return parser.parse();
+    m_incompleteReadWarning.clear();
+    if (parser.parse())
+        return true;
+    QString reason = parser.errorReason();
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    m_incompleteReadWarning = QStringLiteral("The outline could not be read completely (%1, line %2). The nodes read "
+                                             "before that point were imported.")
+                                  .arg(reason, QString::number(parser.errorLineNumber()));
+    return false;
 }
 
 QList<Node> OPMLImporter::importedNodes() const

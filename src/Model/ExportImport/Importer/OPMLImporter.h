@@ -16,7 +16,8 @@ namespace kiteline {
 // to the import, 0, 1, 2, ... in document order; the node-id counter is raised above them.
 //
 // The importer is the delegate of a safe XML parse (no external entities, bounded expansion): a
-// document that breaks off keeps the nodes read before the break. It touches no project or
+// document that breaks off keeps the nodes read before the break, and the importer keeps why it
+// broke off, so the callers can say that the outline is incomplete. It touches no project or
 // document and notifies nobody. The head's title is logged, not collected, so `documentTitle`
 // stays empty.
 class OPMLImporter : public XmlParserDelegate {
@@ -29,10 +30,16 @@ public:
     const QString& documentTitle() const { return m_documentTitle; }
 
     // Reads the file. Throws MessageError "... can not open url: <path>" when it cannot be read.
+    // A parse that stops early keeps the nodes read until then and sets `incompleteReadWarning()`.
     void parseFile(const QString& path);
     // Reads OPML held in memory, as pasted data arrives; false when the parse stopped early
     // (the nodes read until then stay).
     bool parse(const QByteArray& data);
+
+    // After a parse that stopped on an error: "The outline could not be read completely (REASON,
+    // line N). The nodes read before that point were imported.", REASON being the parser's message
+    // (without its closing full stop) and N the line it stopped on. Empty after a whole parse.
+    const QString& incompleteReadWarning() const { return m_incompleteReadWarning; }
 
     // The imported forest: every node of the graph, at every depth, in node-table order
     // (ascending ids, so siblings keep their document order).
@@ -48,6 +55,9 @@ private:
     Int64Stack m_parentStack;
     Graph m_graph;
     QString m_documentTitle;
+    QString m_incompleteReadWarning;
+
+    bool run(XmlParser& parser);
 };
 
 }

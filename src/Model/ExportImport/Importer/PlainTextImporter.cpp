@@ -8,9 +8,11 @@ namespace kiteline {
 
 namespace {
 
+constexpr char16_t lineSeparator = 0x2028;
+
 bool isNewline(char16_t c)
 {
-    return (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == lineSeparator || c == 0x2029;
 }
 
 bool isBullet(char16_t c)
@@ -89,12 +91,13 @@ Node importedNode(std::optional<NodeID> parentUID, const NodeStyle& style)
     return node;
 }
 
-QList<QString> splitLines(const QString& text)
+QList<QString> splitLines(const QString& text, bool lineSeparatorEndsLine)
 {
     QList<QString> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isNewline(text.at(i).unicode())) {
+        const char16_t c = text.at(i).unicode();
+        if (isNewline(c) && (lineSeparatorEndsLine || c != lineSeparator)) {
             lines.append(text.mid(start, i - start));
             start = i + 1;
         }
@@ -166,9 +169,10 @@ int PlainTextImporter::indentLevel(const QString& line)
     return 0;
 }
 
-QList<Node> PlainTextImporter::nodes(const QString& text) const
+QList<Node> PlainTextImporter::nodes(const QString& text, LineSeparators lineSeparators) const
 {
-    QList<QString> lines = splitLines(text);
+    const bool breaksTitles = lineSeparators == LineSeparators::breakTitles;
+    QList<QString> lines = splitLines(text, !breaksTitles);
     for (QString& line : lines)
         line = cleanedTitle(line);
     if (lines.size() == 1 && lines.constFirst().isEmpty())
@@ -213,6 +217,8 @@ QList<Node> PlainTextImporter::nodes(const QString& text) const
             = parents.at(i) >= 0 ? std::optional<NodeID>(forest.at(parents.at(i)).uid) : std::nullopt;
         Node node = importedNode(parent, style);
         node.title = leadingTrimmed(kept.at(i));
+        if (breaksTitles)
+            node.title.replace(QChar(lineSeparator), u'\n');
         if (parent)
             forest[parents.at(i)].childrenUIDs.append(node.uid);
         forest.append(std::move(node));

@@ -20,9 +20,14 @@ namespace kiteline {
 // The importer touches no project or document and notifies nobody.
 class PlainTextImporter {
 public:
+    // What a line separator (U+2028) is: a line end like any other newline, or, for text reduced
+    // from a rich-text document, a manual line break inside its paragraph, which stays in the
+    // title as "\n" (the character the title editor stores).
+    enum class LineSeparators { endLines, breakTitles };
+
     // The forest; empty when the text is empty after bullet removal. Advances the node-id counter
     // once per node. Never fails.
-    QList<Node> nodes(const QString& text) const;
+    QList<Node> nodes(const QString& text, LineSeparators lineSeparators = LineSeparators::endLines) const;
 
     // The level a line's indentation gives: the number of leading tabs, else of leading blanks,
     // else 1 for a leading hyphen-minus, else 0.

@@ -6,6 +6,7 @@
 #include "Platform/Runtime/MessageError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -183,6 +184,60 @@ TEST(OPMLImporter, HostileDocumentsReadNothingFromOutsideAndStayBounded)
     repeated += "\"/></body></opml>";
     const OPMLImporter blownUp = imported(repeated);
     EXPECT_EQ(outline(blownUp.graph()), "A");
+}
+
+TEST(OPMLImporter, AParseThatStopsEarlySaysWhyAndWhere)
+{
+    struct Case {
+        const char* name;
+        QByteArray document;
+        const char* kept;
+        int line;
+    };
+    const QByteArray external = "<!DOCTYPE opml [<!ENTITY xxe SYSTEM \"file:///etc/hostname\">]>\n";
+    const Case cases[] = {
+        { "cut short", "<opml>\n<body>\n<outline text=\"A\"><outline text=\"B\"/>\n<outl", "A\n\tB", 4 },
+        { "unbalanced", "<opml><body>\n<outline text=\"A\">\n</body></opml>", "A", 3 },
+        { "undefined entity", "<opml><body><outline text=\"A\"/>\n\n<outline text=\"&nope;\"/></body></opml>", "A", 3 },
+        { "external entity", "<?xml version=\"1.0\"?>" + external
+                + "<opml><body><outline text=\"A\"/>\n<outline text=\"&xxe;\"/><outline text=\"C\"/></body></opml>",
+            "A", 3 },
+        { "billion laughs", "<?xml version=\"1.0\"?>" + billionLaughs()
+                + "\n<opml><body><outline text=\"A\"/><outline text=\"&lol9;\"/></body></opml>",
+            "A", 2 },
+    };
+    const QRegularExpression form(QStringLiteral("^The outline could not be read completely \\(([^.].*[^.]), line (\\d+)\\)\\. "
+                                                 "The nodes read before that point were imported\\.$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OPMLImporter importer;
+        EXPECT_FALSE(importer.parse(c.document));
+        EXPECT_EQ(outline(importer.graph()), c.kept);
+        const QRegularExpressionMatch match = form.match(importer.incompleteReadWarning());
+        ASSERT_TRUE(match.hasMatch()) << importer.incompleteReadWarning().toStdString();
+        EXPECT_EQ(match.captured(2).toInt(), c.line);
+    }
+
+    // The reason is the parser's own message; a whole parse leaves no warning behind.
+    OPMLImporter importer;
+    importer.parse(opml("<outline text=\"A\">"));
+    EXPECT_EQ(importer.incompleteReadWarning(),
+        QStringLiteral("The outline could not be read completely (Opening and ending tag mismatch, line 2). The "
+                       "nodes read before that point were imported."));
+    EXPECT_TRUE(importer.parse(opml("<outline text=\"B\"/>")));
+    EXPECT_EQ(importer.incompleteReadWarning(), QString());
+
+    // Reading a file says the same.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.opml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cases[0].document);
+    file.close();
+    OPMLImporter fromFile;
+    fromFile.parseFile(path);
+    EXPECT_EQ(outline(fromFile.graph()), "A\n\tB");
+    EXPECT_TRUE(form.match(fromFile.incompleteReadWarning()).hasMatch()) << fromFile.incompleteReadWarning().toStdString();
 }
 
 TEST(OPMLImporter, DeepAndWideOutlinesReadWithoutRecursion)
