@@ -3,6 +3,8 @@
 #include "EditorWindow/ValidateableToolbarItem.h"
 #include "Model/Foundation/Settings.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QSplitter>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -132,6 +134,60 @@ TEST_F(ToolbarTest, CustomisationIsKeptUnderTheToolbarIdentifier)
 
     reopened.toolBar()->restoreDefaultItems();
     EXPECT_EQ(reopened.toolBar()->itemIdentifiers(), ToolbarController::defaultItemIdentifiers());
+}
+
+TEST_F(ToolbarTest, TheFocusAndCentreItemsSitInTheMiddleOfTheToolbar)
+{
+    ToolbarController controller(&splitter);
+    QMainWindow window;
+    Toolbar* toolbar = controller.toolBar();
+    window.addToolBar(toolbar);
+    window.setCentralWidget(new QWidget);
+    const auto view = [toolbar](const char* identifier) {
+        return toolbar->itemWithIdentifier(QString::fromLatin1(identifier))->view();
+    };
+    const auto left = [toolbar](QWidget* widget) { return widget->mapTo(toolbar, QPoint(0, 0)).x(); };
+    const auto runMiddle = [&] {
+        return (left(view("ToggleNodeFocusItem")) + left(view("centerNodeItem")) + view("centerNodeItem")->width()) / 2.0;
+    };
+    const auto inOrder = [&] {
+        int end = 0;
+        for (ToolbarItem* item : toolbar->items()) {
+            QWidget* widget = item->view();
+            if (left(widget) < end)
+                return false;
+            end = left(widget) + widget->width();
+        }
+        return end <= toolbar->width();
+    };
+    window.show();
+    for (const int width : { 1400, 900 }) {
+        SCOPED_TRACE(width);
+        window.resize(width, 500);
+        QApplication::processEvents();
+        EXPECT_NEAR(runMiddle(), toolbar->width() / 2.0, 1.0);
+        EXPECT_TRUE(inOrder());
+    }
+
+    // Too narrow to centre them: they sit as near the middle as the items before them allow.
+    window.resize(view("ToggleNodeFocusItem")->parentWidget()->minimumSizeHint().width() + 60, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(inOrder());
+    EXPECT_LT(runMiddle(), toolbar->width() / 2.0);
+
+    // Without centred items the flexible spaces share the room alike.
+    window.resize(1400, 500);
+    toolbar->setCenteredItemIdentifiers({});
+    QApplication::processEvents();
+    QList<int> spaces;
+    for (ToolbarItem* item : toolbar->items())
+        if (item->itemIdentifier() == flexible)
+            spaces.append(item->view()->width());
+    ASSERT_EQ(spaces.size(), 3);
+    EXPECT_GT(spaces[0], 0);
+    EXPECT_NEAR(spaces[0], spaces[1], 1);
+    EXPECT_NEAR(spaces[1], spaces[2], 1);
+    EXPECT_TRUE(inOrder());
 }
 
 }

@@ -6,7 +6,7 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -27,6 +27,150 @@ Toolbar::ConfigurationStore& configurationStore()
 constexpr int spaceWidth = 8;
 // A spacer that only sizes itself: the row lays it out like any other item.
 const char* const trackingTargetProperty = "kitelineTrackingTarget";
+const char* const centeredProperty = "kitelineCentered";
+
+bool isFlexible(const QLayoutItem* item)
+{
+    const QWidget* widget = item->widget();
+    return widget && (widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+}
+
+bool isCentered(const QLayoutItem* item) { return item->widget() && item->widget()->property(centeredProperty).toBool(); }
+
+// The toolbar's row: items at their preferred widths from left to right, the room left over shared
+// by the flexible spaces. When some items are to be centred, the flexible spaces before them take
+// what puts the run of centred items in the middle of the row, as far as the room allows, and
+// those after them take the rest.
+class ToolbarRowLayout : public QLayout
+{
+public:
+    explicit ToolbarRowLayout(QWidget* parent)
+        : QLayout(parent)
+    {
+    }
+    ~ToolbarRowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= m_items.size())
+            return nullptr;
+        QLayoutItem* item = m_items.takeAt(index);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    QSize sizeHint() const override { return total([](const QLayoutItem* item) { return item->sizeHint(); }); }
+    QSize minimumSize() const override
+    {
+        return total([](const QLayoutItem* item) { return isFlexible(item) ? QSize(0, 0) : item->minimumSize(); });
+    }
+
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QRect area = contentsRect();
+        QList<QLayoutItem*> shown;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                shown.append(item);
+        QList<int> widths;
+        int used = std::max(0, int(shown.size()) - 1) * spacing();
+        for (const QLayoutItem* item : shown) {
+            widths.append(isFlexible(item) ? 0 : item->sizeHint().width());
+            used += widths.last();
+        }
+        // The middle of the toolbar that holds the row, which may sit off its centre.
+        int middle = area.width() / 2;
+        if (const QWidget* row = parentWidget(); row && row->parentWidget()) {
+            const QWidget* bar = row->parentWidget();
+            middle = row->mapFrom(bar, QPoint(bar->width() / 2, 0)).x() - area.left();
+        }
+        shareRoom(shown, widths, area.width() - used, middle);
+        int x = area.left();
+        for (int i = 0; i < shown.size(); ++i) {
+            QLayoutItem* item = shown[i];
+            const bool tall = item->widget() && (item->widget()->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag);
+            const int height = tall ? area.height() : std::min(area.height(), item->sizeHint().height());
+            item->setGeometry(QRect(x, area.top() + (area.height() - height) / 2, widths[i], height));
+            x += widths[i] + spacing();
+        }
+    }
+
+private:
+    template<typename Size> QSize total(Size size) const
+    {
+        int width = 0;
+        int height = 0;
+        int shown = 0;
+        for (const QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize itemSize = size(item);
+            width += std::max(0, itemSize.width());
+            height = std::max(height, itemSize.height());
+            ++shown;
+        }
+        const QMargins margins = contentsMargins();
+        return QSize(width + std::max(0, shown - 1) * spacing() + margins.left() + margins.right(),
+            height + margins.top() + margins.bottom());
+    }
+
+    // Gives `room` pixels to the flexible spaces among `items`, whose other widths are set.
+    // `middle` is where the centred run is to be centred, from the left of the row's contents.
+    void shareRoom(const QList<QLayoutItem*>& items, QList<int>& widths, int room, int middle) const
+    {
+        if (room <= 0)
+            return;
+        QList<int> before;
+        QList<int> after;
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < items.size(); ++i) {
+            if (isCentered(items[i])) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            if (!isFlexible(items[i]))
+                continue;
+            if (first < 0 || i < first)
+                before.append(i);
+            else if (i > last)
+                after.append(i);
+        }
+        int roomBefore = room;
+        if (first >= 0 && !after.isEmpty()) {
+            roomBefore = 0;
+            if (!before.isEmpty()) {
+                int run = (last - first) * spacing();
+                for (int i = first; i <= last; ++i)
+                    run += widths[i];
+                int start = 0;
+                for (int i = 0; i < first; ++i)
+                    start += widths[i] + spacing();
+                roomBefore = std::clamp(middle - run / 2 - start, 0, room);
+            }
+        }
+        share(before, roomBefore, widths);
+        share(after, room - roomBefore, widths);
+    }
+
+    static void share(const QList<int>& spaces, int room, QList<int>& widths)
+    {
+        for (int k = 0; k < spaces.size(); ++k)
+            widths[spaces[k]] = room / int(spaces.size()) + (k < room % int(spaces.size()) ? 1 : 0);
+    }
+
+    QList<QLayoutItem*> m_items;
+};
 
 }
 
@@ -136,7 +280,7 @@ Toolbar::Toolbar(const QString& identifier, QWidget* parent)
     toggleViewAction()->setVisible(false);
     m_row = new QWidget(this);
     m_row->setObjectName(QStringLiteral("ToolbarRow"));
-    auto* layout = new QHBoxLayout(m_row);
+    auto* layout = new ToolbarRowLayout(m_row);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(4);
     m_row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -179,6 +323,14 @@ void Toolbar::setDisplayMode(DisplayMode mode)
     for (ToolbarItem* item : m_items)
         if (QToolButton* button = item->button())
             button->setToolButtonStyle(toolButtonStyle());
+}
+
+void Toolbar::setCenteredItemIdentifiers(const QSet<QString>& identifiers)
+{
+    if (m_centeredItemIdentifiers == identifiers)
+        return;
+    m_centeredItemIdentifiers = identifiers;
+    rebuildRow();
 }
 
 void Toolbar::setSidebarSplitView(QSplitter* splitView)
@@ -278,7 +430,7 @@ void Toolbar::setItems(const QStringList& identifiers)
 
 void Toolbar::rebuildRow()
 {
-    auto* layout = static_cast<QHBoxLayout*>(m_row->layout());
+    QLayout* layout = m_row->layout();
     while (layout->count() > 0)
         delete layout->takeAt(0);
     for (ToolbarItem* item : m_items) {
@@ -286,6 +438,7 @@ void Toolbar::rebuildRow()
             track(tracking->splitView());
         if (QWidget* view = item->view()) {
             view->setParent(m_row);
+            view->setProperty(centeredProperty, m_centeredItemIdentifiers.contains(item->itemIdentifier()));
             layout->addWidget(view);
             view->show();
         }

@@ -141,9 +141,10 @@ public:
     // Where autosaved arrangements go; none keeps them for the window's life only.
     using ConfigurationStore = std::function<SettingsStore*()>;
     static void setConfigurationStore(ConfigurationStore store);
-    // The items meant to sit in the middle; the flexible spaces around them put them there.
+    // The items that sit in the middle of the toolbar: the flexible spaces before and after them
+    // put them there while the room allows.
     const QSet<QString>& centeredItemIdentifiers() const { return m_centeredItemIdentifiers; }
-    void setCenteredItemIdentifiers(const QSet<QString>& identifiers) { m_centeredItemIdentifiers = identifiers; }
+    void setCenteredItemIdentifiers(const QSet<QString>& identifiers);
     // The window's split view, whose first divider the sidebar divider follows.
     void setSidebarSplitView(QSplitter* splitView);
 
