@@ -11,6 +11,11 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+#include <functional>
 
 namespace kiteline {
 
@@ -18,50 +23,99 @@ namespace {
 
 constexpr QSize largestNodePicture(1024, 1024);
 
-// The pictures a drop carries, in the order of preference image, colour, file, text. Pictures
-// are decoded within bounds and scaled while decoding; addresses that are not local files are
-// never fetched.
+bool offersFormat(const QMimeData& data, const std::function<bool(const QString&)>& matches)
+{
+    const QStringList formats = data.formats();
+    return std::any_of(formats.begin(), formats.end(), matches);
+}
+
+bool offersImageFormat(const QMimeData& data)
+{
+    return offersFormat(data, [](const QString& format) { return format.startsWith(QLatin1String("image/")); });
+}
+
+// Text of its own, not the address list that QMimeData also hands out as text.
+bool offersText(const QMimeData& data)
+{
+    return offersFormat(data, [](const QString& format) {
+        return format == QLatin1String("text/plain") || format.startsWith(QLatin1String("text/plain;"));
+    });
+}
+
+// File managers put the dropped files' paths or addresses as text beside the address list: such
+// a text stands for the files, not for words to draw.
+bool namesOnlyDroppedFiles(const QString& text, const QList<QUrl>& urls)
+{
+    QSet<QString> names;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        names << url.toLocalFile() << url.toString() << QString::fromUtf8(url.toEncoded());
+    }
+    if (names.isEmpty())
+        return false;
+    bool namedOne = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString name = line.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (!names.contains(name))
+            return false;
+        namedOne = true;
+    }
+    return namedOne;
+}
+
+// The pictures a drop carries, read as the first kind it holds in the order of preference image,
+// colour, text, address. Pictures are decoded within bounds and scaled while decoding; addresses
+// that are not local files are never fetched.
 QList<QImage> droppedPictures(const QMimeData& data, bool& readSomething)
 {
     readSomething = false;
+    // A sender may offer first a format that does not decode here, or not within bounds.
     for (const QString& format : data.formats()) {
         if (!format.startsWith(QLatin1String("image/")))
             continue;
-        readSomething = true;
-        if (std::optional<QImage> image = decodeImage(data.data(format), largestNodePicture))
+        if (std::optional<QImage> image = decodeImage(data.data(format), largestNodePicture)) {
+            readSomething = true;
             return { *image };
-        return {};
+        }
     }
-    if (data.hasImage()) {
-        readSomething = true;
+    // A picture handed over whole by this application. Drops from elsewhere claim one too when
+    // they offer an image format, and would decode it without bounds: those were read above.
+    if (data.hasImage() && !offersImageFormat(data)) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
-        return image.isNull() ? QList<QImage>() : QList<QImage> { image };
+        if (!image.isNull()) {
+            readSomething = true;
+            return { image };
+        }
     }
     if (data.hasColor()) {
         readSomething = true;
         return {};
     }
-    // File managers put the path as plain text beside the address: the file comes first.
-    if (data.hasUrls()) {
-        QList<QImage> pictures;
-        for (const QUrl& url : data.urls()) {
-            readSomething = true;
-            if (!url.isLocalFile())
-                continue;
-            if (std::optional<QImage> image = decodeImageFile(url.toLocalFile(), largestNodePicture))
-                pictures.append(*image);
-        }
-        return pictures;
-    }
-    if (data.hasText()) {
+    const QList<QUrl> urls = data.hasUrls() ? data.urls() : QList<QUrl>();
+    if (offersText(data) && !namesOnlyDroppedFiles(data.text(), urls)) {
         readSomething = true;
         if (std::optional<QImage> image = imageFromString(data.text(), 64))
             return { *image };
+        return {};
     }
-    return {};
+    QList<QImage> pictures;
+    for (const QUrl& url : urls) {
+        readSomething = true;
+        if (!url.isLocalFile())
+            continue;
+        if (std::optional<QImage> image = decodeImageFile(url.toLocalFile(), largestNodePicture))
+            pictures.append(*image);
+    }
+    return pictures;
 }
 
-bool canRead(const QMimeData& data) { return data.hasImage() || data.hasText() || data.hasUrls(); }
+bool canRead(const QMimeData& data)
+{
+    return data.hasImage() || offersImageFormat(data) || data.hasText() || data.hasUrls();
+}
 
 }
 

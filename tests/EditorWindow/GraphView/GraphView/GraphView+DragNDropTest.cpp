@@ -2,6 +2,7 @@
 // test-widgets
 #include "CanvasWindowFixture.h"
 
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -108,6 +109,95 @@ TEST_F(CanvasDrops, TheNodeUnderTheDragIsHighlightedAndTheSelectionReturnsWhenIt
     EXPECT_FALSE(layerOf(2)->isFocused());
     EXPECT_TRUE(layerOf(2)->focusRingLayer()->isHidden());
     EXPECT_FALSE(layerOf(3)->focusRingLayer()->isHidden());
+}
+
+TEST_F(CanvasDrops, ALinkFromABrowserBecomesAPictureOfItsText)
+{
+    // Browsers offer the address as text beside the address list; the page is never fetched.
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        { "the address as text", QStringLiteral("https://example.invalid/page.html") },
+        { "the link's words as text", QStringLiteral("An example page") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.requests.clear();
+        QMimeData link;
+        link.setUrls({ QUrl(QStringLiteral("https://example.invalid/page.html")) });
+        link.setText(c.text);
+        EXPECT_TRUE(drop(link, QPointF(100, 200)));
+        ASSERT_EQ(delegate.names(), QStringList { "dropImage" });
+        EXPECT_GT(delegate.requests[0].image.width(), delegate.requests[0].image.height()) << "a line of text";
+    }
+}
+
+TEST_F(CanvasDrops, TheFileManagersTextOfTheDroppedFilesStandsForTheFiles)
+{
+    const QString first = pictureFile(QSize(30, 20));
+    const QString second = pictureFile(QSize(40, 50));
+    const QList<QUrl> urls { QUrl::fromLocalFile(first), QUrl::fromLocalFile(second) };
+    struct Case {
+        const char* name;
+        QString text;
+        QList<QSize> pictures;
+    };
+    const Case cases[] = {
+        { "paths", first + QLatin1Char('\n') + second, { QSize(30, 20), QSize(40, 50) } },
+        { "addresses, one a line", urls[0].toString() + QStringLiteral("\r\n") + urls[1].toString() + QLatin1Char('\n'),
+            { QSize(30, 20), QSize(40, 50) } },
+        { "one of the paths", second, { QSize(30, 20), QSize(40, 50) } },
+        // Anything else in the text is words to draw.
+        { "a path among words", QStringLiteral("see ") + first, { QSize() } },
+        { "another file's path", m_folder.filePath(QStringLiteral("other.png")), { QSize() } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.requests.clear();
+        QMimeData data;
+        data.setUrls(urls);
+        data.setText(c.text);
+        EXPECT_TRUE(drop(data, QPointF(100, 200)));
+        QList<QSize> sizes;
+        for (const auto& request : delegate.requests)
+            sizes.append(request.image.size());
+        if (c.pictures == QList<QSize> { QSize() }) {
+            ASSERT_EQ(sizes.size(), 1);
+            EXPECT_GT(sizes[0].width(), 100) << "the text drawn at 64 points";
+        } else {
+            EXPECT_EQ(sizes, c.pictures);
+        }
+    }
+}
+
+TEST_F(CanvasDrops, EachOfferedPictureFormatIsTriedUntilOneDecodes)
+{
+    QImage image(QSize(64, 32), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    QMimeData data;
+    data.setData(QStringLiteral("image/tiff"), QByteArray("not a picture at all"));
+    data.setData(QStringLiteral("image/png"), png);
+    data.setText(QStringLiteral("a caption"));
+    EXPECT_TRUE(drop(data, centerOf(2)));
+    ASSERT_EQ(delegate.names(), QStringList { "dropOnNode" });
+    ASSERT_TRUE(delegate.requests[0].node->image());
+    EXPECT_EQ(delegate.requests[0].node->image()->size(), QSize(64, 32));
+    EXPECT_EQ(delegate.requests[0].node->image()->pixelColor(10, 10), QColor(Qt::green));
+
+    // None decodes: the text is what the drop holds.
+    delegate.requests.clear();
+    QMimeData broken;
+    broken.setData(QStringLiteral("image/png"), QByteArray("truncated"));
+    broken.setText(QStringLiteral("a caption"));
+    EXPECT_TRUE(drop(broken, QPointF(100, 200)));
+    ASSERT_EQ(delegate.names(), QStringList { "dropImage" });
+    EXPECT_GT(delegate.requests[0].image.width(), 100);
 }
 
 }
