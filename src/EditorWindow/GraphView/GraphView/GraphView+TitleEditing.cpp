@@ -112,7 +112,7 @@ void GraphView::editTitle(const std::shared_ptr<NodeLayer>& layer, bool commitEv
     const NodeStyle& style = shown.style;
     NodeTitleEditor& editor = *m_nodeEditor;
     editor.textDidChange = nullptr;
-    editor.setPlainText(shown.title);
+    editor.setAttributedTitle(shown.attributedTitle());
     editor.selectAll();
     editor.setAlignment(qtAlignment(style.textAlignment));
     editor.moveCursor(QTextCursor::End);

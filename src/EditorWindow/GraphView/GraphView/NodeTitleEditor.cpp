@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 namespace kiteline {
 
@@ -22,6 +24,24 @@ NodeTitleEditor::NodeTitleEditor(QWidget* parent)
         if (textDidChange)
             textDidChange();
     });
+}
+
+void NodeTitleEditor::setAttributedTitle(const NodeAttributedText& title)
+{
+    setPlainText(title.string);
+    QTextCharFormat format;
+    if (title.foregroundColor)
+        format.setForeground(title.foregroundColor->toQColor());
+    format.setFontUnderline(title.isUnderlined);
+    if (title.underlineColor)
+        format.setUnderlineColor(title.underlineColor->toQColor());
+    format.setFontStrikeOut(title.isStrikeThrough);
+    QTextCursor whole(document());
+    whole.select(QTextCursor::Document);
+    whole.mergeCharFormat(format);
+    // The block's format is what a text typed over the whole selection takes.
+    whole.mergeBlockCharFormat(format);
+    mergeCurrentCharFormat(format);
 }
 
 void NodeTitleEditor::setBorder(double width, const QColor& color, double cornerRadius)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Model/Graph/NodeAttributedText.h"
+
 #include <QTextEdit>
 
 #include <functional>
 
 namespace kiteline {
 
-// The in-place editor of a node's title: plain text over the node's hidden label. Return, Enter,
+// The in-place editor of a node's title: the title's text with its marks, over the node's hidden
+// label. Return, Enter,
 // Tab and Shift+Tab are commands for its delegate instead of text, Escape cancels, and losing the
 // focus ends the edit, except to a window switch or a popup, which would otherwise commit a
 // half-typed title.
@@ -21,6 +24,10 @@ public:
     std::function<void()> cancelOperation;
     std::function<void()> textDidEndEditing;
     std::function<void()> textDidChange;
+
+    // Shows the text as it is, markup and all, with the title's colour, underline and strike-through
+    // over the whole of it and on what is typed next.
+    void setAttributedTitle(const NodeAttributedText& title);
 
     // The border drawn round the text, in widget pixels.
     void setBorder(double width, const QColor& color, double cornerRadius);

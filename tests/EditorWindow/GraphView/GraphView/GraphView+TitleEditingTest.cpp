@@ -8,6 +8,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 namespace kiteline {
 namespace {
@@ -159,6 +161,46 @@ TEST_F(CanvasTitleEditing, TheEditorFollowsZoomAndScroll)
         layerOf(3)->frame().topLeft() + layerOf(3)->labelLayer()->frame().topLeft());
     EXPECT_NEAR(zoomed.left(), labelCorner.x(), 2);
     EXPECT_NEAR(zoomed.top(), labelCorner.y(), 2);
+}
+
+TEST_F(CanvasTitleEditing, TheEditorShowsTheTitlesMarksAndNoMarkup)
+{
+    Graph graph = canvas->graph();
+    Node node = *graph.node(3);
+    node.title = QStringLiteral("<b>bold</b> &amp; plain");
+    node.style.isUnderlined = true;
+    node.style.isStrikeThrough = true;
+    node.style.textColor = Color::sRGB(0.2, 0.4, 0.6, 1);
+    graph.updateNodes({ node });
+    canvas->setGraph(graph);
+    open(3);
+    EXPECT_EQ(editor().toPlainText(), node.title) << "shown as it is written";
+    const QColor textColor = node.style.textColor.toQColor();
+    const auto marked = [this, textColor](int position, const char* what) {
+        SCOPED_TRACE(what);
+        QTextCursor cursor(editor().document());
+        cursor.setPosition(position);
+        const QTextCharFormat format = cursor.charFormat();
+        EXPECT_TRUE(format.fontUnderline());
+        EXPECT_EQ(format.underlineColor(), textColor);
+        EXPECT_TRUE(format.fontStrikeOut());
+        EXPECT_NE(format.fontWeight(), QFont::Bold);
+    };
+    marked(2, "inside the would-be bold");
+    marked(int(node.title.size()), "at the end");
+
+    // Typed over the whole title, the new text keeps the marks.
+    QTest::keyClick(&editor(), Qt::Key_Z);
+    EXPECT_EQ(editor().toPlainText(), QStringLiteral("z"));
+    marked(1, "typed");
+
+    // Without marks nothing is added.
+    QTest::keyClick(&editor(), Qt::Key_Escape);
+    open(2);
+    QTextCursor cursor(editor().document());
+    cursor.setPosition(1);
+    EXPECT_FALSE(cursor.charFormat().fontUnderline());
+    EXPECT_FALSE(cursor.charFormat().fontStrikeOut());
 }
 
 }
