@@ -3,6 +3,7 @@
 #include "Views/OVView.h"
 #include "Platform/Widgets/Appearance.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace kiteline;
@@ -42,4 +43,18 @@ TEST(OVView, FollowsItsWindowsAppearance)
     EXPECT_TRUE(view->isDarkMode());
     setWindowAppearance(&window, Appearance::light);
     EXPECT_FALSE(view->isDarkMode());
+}
+
+TEST(OVView, AViewInNoWindowIsNeverDark)
+{
+    const QPalette system = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    OVView loose;
+    EXPECT_FALSE(loose.isDarkMode()) << "whatever the desktop's palette";
+    setWindowAppearance(&loose, Appearance::dark);
+    EXPECT_FALSE(loose.isDarkMode()) << "a view is not a window of its own";
+    QWidget window;
+    auto* inside = new OVView(&window);
+    EXPECT_TRUE(inside->isDarkMode());
+    QApplication::setPalette(system);
 }

@@ -90,7 +90,8 @@ std::optional<Appearance> windowAppearance(const QWidget* window)
 bool isDarkMode(const QWidget* widget)
 {
     const QWidget* window = widget ? widget->window() : nullptr;
-    if (!window)
+    // A view in no window is its own window, and shows no appearance of its own.
+    if (!window || window == widget)
         return false;
     return window->palette().color(QPalette::Window).lightnessF() < 0.5;
 }

@@ -19,7 +19,7 @@ QPalette lightPalette();
 QPalette darkPalette();
 
 // Whether the widget's window shows a dark palette (its window colour is more dark than light);
-// false for no widget.
+// false for no widget and for a view that is in no window.
 bool isDarkMode(const QWidget* widget);
 
 }
