@@ -16,6 +16,10 @@ inline void isolateTestEnvironment(const QTemporaryDir& home)
             qputenv(name, folder.toUtf8());
         }
     }
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    // A pass on another platform (scripts/test runs the window-side tests on X as well) overrides
+    // the offscreen platform that every test's environment names.
+    if (qEnvironmentVariableIsSet("KITELINE_TEST_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qgetenv("KITELINE_TEST_PLATFORM"));
+    else if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

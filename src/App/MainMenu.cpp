@@ -80,7 +80,8 @@ QList<MenuLayout> makeLayout()
                 item("Paste and Match Style", "pasteAsPlainText:", "Ctrl+Alt+Shift+V"),
                 item("Duplicate", "duplicateNodeTree:", "Ctrl+D"),
                 item("Duplicate Single Node", "duplicateSingleNode:"),
-                item("Delete", "delete:", "Del", SK::Delete),
+                // Del only: the desktop's standard Delete keys include Ctrl+D on X11, Duplicate's key.
+                item("Delete", "delete:", "Del"),
                 item("Delete Single Node", "deleteSingle:", "Alt+Del"),
                 separator(),
                 item("Select All", "selectAll:", "Ctrl+A", SK::SelectAll),

@@ -169,6 +169,18 @@ TEST_F(MainMenuRoutingTest, MenuBarShowsTheLayoutWithItemsEnabledOnlyWhenSomeone
     EXPECT_EQ(items.value("New Child Node")->shortcut(), QKeySequence(Qt::Key_Tab));
     EXPECT_EQ(items.value("New Child Node")->shortcutContext(), Qt::WidgetShortcut) << "Tab stays the canvas's";
     EXPECT_EQ(items.value("Content Inspector")->tag(), 1);
+
+    // A key that two items answer fires neither, so every key of the bar has one owner.
+    QHash<QKeySequence, QString> owners;
+    for (ValidatedAction* item : window.menuBar()->findChildren<ValidatedAction*>()) {
+        for (const QKeySequence& keys : item->shortcuts()) {
+            EXPECT_FALSE(owners.contains(keys)) << keys.toString().toStdString() << " serves "
+                                                << owners.value(keys).toStdString() << " and " << item->title().toStdString();
+            owners.insert(keys, item->title());
+        }
+    }
+    EXPECT_EQ(owners.value(QKeySequence(QStringLiteral("Ctrl+D"))), QStringLiteral("Duplicate"));
+    EXPECT_EQ(items.value("Delete")->shortcuts(), QList<QKeySequence> { QKeySequence(Qt::Key_Delete) });
 }
 
 }

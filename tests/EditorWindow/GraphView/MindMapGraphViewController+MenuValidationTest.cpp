@@ -1,5 +1,6 @@
 // test-label: controller
 // test-widgets
+// test-clipboard
 #include "CommandTestSupport.h"
 #include "KLDocument/ClipboardTestSupport.h"
 #include "KLDocument/PasteboardTypes.h"
