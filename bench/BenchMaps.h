@@ -134,4 +134,44 @@ inline DocumentMap& documentMapOf(int size)
     return *map;
 }
 
+inline constexpr int crowdedMapCount = 10'000;
+inline constexpr int crowdedMapMainTopics = 5;
+// The window the crowded map's nodes are stored inside, in canvas coordinates.
+inline const QRectF crowdedMapView(0, 0, 1200, 720);
+
+// A map as written by another program: a root, five main topics sharing the other 9,994 nodes as
+// their children (about 2,000 each), every node stored at a position inside one window's view and
+// none of them laid out. The main topics sit near the view's corners and edges, so the branches
+// out of each fan across the whole view. The base layout stays automatic, as such maps come.
+inline KLProject crowdedProject()
+{
+    KLProject project;
+    Sequence sequence(39);
+    const QPointF middle = crowdedMapView.center();
+    QList<Node> nodes;
+    nodes.reserve(crowdedMapCount);
+    nodes.append(Node(QStringLiteral("Root"), project.levelStyle(NodeType::root), middle, QSizeF(128, 48)));
+    const QPointF mainPlaces[crowdedMapMainTopics] = { { 80, 60 }, { 1120, 60 }, { 80, 660 }, { 1120, 660 },
+        { 600, 40 } };
+    for (const QPointF place : mainPlaces) {
+        Node main(QStringLiteral("Main topic %1").arg(nodes.size()), project.levelStyle(NodeType::main), place,
+            QSizeF(110, 40));
+        main.parentUID = nodes[0].uid;
+        nodes[0].childrenUIDs.append(main.uid);
+        nodes.append(main);
+    }
+    const NodeStyle sub = project.levelStyle(NodeType::sub);
+    for (int i = 0; nodes.size() < crowdedMapCount; ++i) {
+        Node& main = nodes[1 + i % crowdedMapMainTopics];
+        const QPointF place(crowdedMapView.left() + 50.0 + double(sequence.next(1100)),
+            crowdedMapView.top() + 20.0 + double(sequence.next(680)));
+        Node child(QStringLiteral("Subtopic %1").arg(nodes.size()), sub, place, QSizeF(98, 38));
+        child.parentUID = main.uid;
+        main.childrenUIDs.append(child.uid);
+        nodes.append(child);
+    }
+    project.graph.insertNodes(nodes);
+    return project;
+}
+
 }
