@@ -395,6 +395,9 @@ struct LayerDrawContext {
     double deviceScale = 1.0;
     // Colours are drawn as their grey (a desaturating filter on the layer or above it).
     bool desaturate = false;
+    // The area being painted in the layer's coordinates, for drawing that can skip what lies
+    // outside it; null when not known (paint everything).
+    QRectF exposed;
 };
 
 // The grey of a colour by its luma (0.299 R + 0.587 G + 0.114 B), alpha kept.

@@ -357,13 +357,15 @@ void LayerRenderer::drawBody(Pass& pass, const Layer& layer, const QTransform& w
         drawContents(painter, layer, bounds, context);
     }
     if (layer.drawsOwnContent()) {
+        LayerDrawContext own = context;
+        own.exposed = exposed;
         if (layer.clipsOwnDrawing()) {
             const Pass::Saved saved = pass.save();
             painter.setClipRect(geometry::intersection(bounds, exposed), Qt::IntersectClip);
-            layer.drawContent(painter, context);
+            layer.drawContent(painter, own);
             pass.restore(saved);
         } else {
-            layer.drawContent(painter, context);
+            layer.drawContent(painter, own);
         }
     }
     layer.m_needsDisplay = false;

@@ -1,6 +1,8 @@
 #include "Platform/Layers/ShapeLayer.h"
 
+#include "Platform/Layers/LayerRenderer.h"
 #include "Platform/Layers/Transaction.h"
+#include "Platform/Values/Geometry.h"
 
 #include <QPainter>
 #include <QPen>
@@ -8,8 +10,120 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace kiteline {
+
+namespace {
+
+// A path whose control points span more than this, in layer units, crosses more than a view
+// holds: it is cut into pieces of about a quarter of that along their control polygon. Shorter
+// paths are stroked whole.
+constexpr double shortestCutPath = 2048.0;
+constexpr double pieceLength = 512.0;
+// Halvings of one line or curve at most: 2^-16 of a path is far below a pixel.
+constexpr int deepestCut = 16;
+
+QPointF between(QPointF a, QPointF b, double t) { return a + (b - a) * t; }
+
+double distance(QPointF a, QPointF b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+
+// The visible part of a long stroke, gathered piece by piece in path order: consecutive pieces
+// continue one subpath, a gap starts the next. Each line and curve is halved the same number of
+// times whatever the area, so every paint strokes the same pieces: a dirty rectangle repainted
+// alone shows exactly the pixels of a paint of the whole.
+class StrokeCutter
+{
+public:
+    StrokeCutter(const QRectF& area, QPainterPath& out)
+        : m_area(area)
+        , m_out(out)
+    {
+    }
+
+    // A line or, with `curve`, a cubic curve of points[0..3].
+    void add(const QPointF (&points)[4], bool curve)
+    {
+        double polygon = distance(points[0], points[1]);
+        if (curve)
+            polygon += distance(points[1], points[2]) + distance(points[2], points[3]);
+        int depth = 0;
+        for (double length = polygon; length > pieceLength && depth < deepestCut; length /= 2.0)
+            ++depth;
+        cut(points, curve, depth);
+    }
+
+private:
+    // Halves the piece `depth` more times, keeping the pieces that meet the area; a piece that
+    // misses it is dropped whole.
+    void cut(const QPointF (&points)[4], bool curve, int depth)
+    {
+        const int last = curve ? 3 : 1;
+        double left = points[0].x();
+        double right = left;
+        double top = points[0].y();
+        double bottom = top;
+        for (int i = 1; i <= last; ++i) {
+            left = std::min(left, points[i].x());
+            right = std::max(right, points[i].x());
+            top = std::min(top, points[i].y());
+            bottom = std::max(bottom, points[i].y());
+        }
+        // A curve lies inside its control points' hull; straight pieces may have no width or height.
+        if (!(left <= m_area.right() && right >= m_area.left() && top <= m_area.bottom() && bottom >= m_area.top())) {
+            m_inRun = false;
+            return;
+        }
+        if (depth == 0) {
+            take(points, curve);
+            return;
+        }
+        // De Casteljau at one half: both halves are exactly the two parts of the original.
+        QPointF first[4];
+        QPointF second[4];
+        if (curve) {
+            const QPointF q0 = between(points[0], points[1], 0.5);
+            const QPointF q1 = between(points[1], points[2], 0.5);
+            const QPointF q2 = between(points[2], points[3], 0.5);
+            const QPointF r0 = between(q0, q1, 0.5);
+            const QPointF r1 = between(q1, q2, 0.5);
+            const QPointF middle = between(r0, r1, 0.5);
+            first[0] = points[0];
+            first[1] = q0;
+            first[2] = r0;
+            first[3] = middle;
+            second[0] = middle;
+            second[1] = r1;
+            second[2] = q2;
+            second[3] = points[3];
+        } else {
+            const QPointF middle = between(points[0], points[1], 0.5);
+            first[0] = points[0];
+            first[1] = middle;
+            second[0] = middle;
+            second[1] = points[1];
+        }
+        cut(first, curve, depth - 1);
+        cut(second, curve, depth - 1);
+    }
+
+    void take(const QPointF (&points)[4], bool curve)
+    {
+        if (!m_inRun)
+            m_out.moveTo(points[0]);
+        m_inRun = true;
+        if (curve)
+            m_out.cubicTo(points[1], points[2], points[3]);
+        else
+            m_out.lineTo(points[1]);
+    }
+
+    QRectF m_area;
+    QPainterPath& m_out;
+    bool m_inRun = false;
+};
+
+}
 
 void ShapeLayer::setPath(QPainterPath path)
 {
@@ -18,7 +132,62 @@ void ShapeLayer::setPath(QPainterPath path)
     path.setFillRule(m_fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
     willChange(LayerKey::path);
     m_path = std::move(path);
+    noteCuttable();
     didChange(LayerKey::path);
+}
+
+void ShapeLayer::noteCuttable()
+{
+    m_cuttableBounds = QRectF();
+    const int count = m_path.elementCount();
+    if (count < 2 || !m_path.elementAt(0).isMoveTo())
+        return;
+    const QRectF bounds = m_path.controlPointRect();
+    if (!(std::max(bounds.width(), bounds.height()) > shortestCutPath))
+        return;
+    const QPointF start = m_path.elementAt(0);
+    QPointF end = start;
+    for (int i = 1; i < count; ++i) {
+        const QPainterPath::Element element = m_path.elementAt(i);
+        // A second subpath caps and joins where cuts would change them.
+        if (element.isMoveTo())
+            return;
+        end = element;
+    }
+    // A path back at its start is closed: its ends join, and cutting would cap them.
+    if (end == start)
+        return;
+    m_cuttableBounds = bounds;
+}
+
+const QPainterPath& ShapeLayer::strokedPart(const QPainterPath& path, double reach, const LayerDrawContext& context,
+    QPainterPath& storage) const
+{
+    if (geometry::isNull(m_cuttableBounds) || isAnimating(LayerKey::path) || !m_lineDashPattern.isEmpty())
+        return path;
+    // Cut even when all of it shows, so that whole and partial paints stroke the same pieces.
+    const QRectF area = geometry::isNull(context.exposed) ? LayerRenderer::everything()
+                                                          : context.exposed.adjusted(-reach, -reach, reach, reach);
+    // A run of pieces ends and the next begins outside the grown area, where neither the cap
+    // nor the missing join can reach into what is painted; inside a run the pieces meet
+    // tangentially, as the parts of the curve they were cut from do.
+    StrokeCutter cutter(area, storage);
+    QPointF current = path.elementAt(0);
+    const int count = path.elementCount();
+    for (int i = 1; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isCurveTo() && i + 2 < count) {
+            const QPointF points[4] = { current, element, path.elementAt(i + 1), path.elementAt(i + 2) };
+            cutter.add(points, true);
+            current = points[3];
+            i += 2;
+        } else {
+            const QPointF points[4] = { current, element, {}, {} };
+            cutter.add(points, false);
+            current = points[1];
+        }
+    }
+    return storage;
 }
 
 void ShapeLayer::setFillColor(const std::optional<Color>& color) { assign(m_fillColor, color, LayerKey::fillColor); }
@@ -225,6 +394,7 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
     // A zero-width QPen would draw a hairline: no width strokes nothing.
     if (!stroke || stroke->alpha() == 0 || !(width > 0.0))
         return;
+    // Hairlines are stroked whole: their pen flattens curves cheaply and skips what is outside.
     if (const std::optional<QColor> hairline = hairlineOf(*stroke, width, context)) {
         painter.strokePath(path, hairlinePen(*hairline));
         return;
@@ -260,7 +430,14 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
             pen.setDashOffset(m_lineDashPhase / width);
         }
     }
-    painter.strokePath(path, pen);
+    // What the stroke may cover beyond its path, in layer units: its reach and a device pixel or
+    // two of antialiasing.
+    double reach = 0.0;
+    if (!geometry::isNull(m_cuttableBounds))
+        reach = width / 2.0 * strokeReach(path, m_lineJoin, m_lineCap, m_miterLimit)
+            + 2.0 / std::max(context.deviceScale, 1e-6);
+    QPainterPath part;
+    painter.strokePath(strokedPart(path, reach, context, part), pen);
 }
 
 }

@@ -42,6 +42,7 @@ public:
         m_path.clear();
         build(m_path);
         m_path.setFillRule(m_fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+        noteCuttable();
         didChange(LayerKey::path);
     }
     const std::optional<Color>& fillColor() const { return m_fillColor; }
@@ -80,6 +81,17 @@ protected:
 private:
     friend class LayerRenderer;
 
+    // A long path of one open subpath, stroked wider than a hairline, is stroked only where it
+    // meets the painted area: cut into exact parts of its lines and curves, the same parts at every
+    // paint, and those outside left out. Whether the path can be cut so is noted whenever it is
+    // set (its control points' bounds, null when it cannot); painting reads only that, so painters
+    // on several threads may stroke the layer at once.
+    void noteCuttable();
+    // The path to stroke for the painted area: the path itself when it cannot be cut, else its
+    // parts that meet the area grown by `reach`, built into `storage`.
+    const QPainterPath& strokedPart(const QPainterPath& path, double reach, const LayerDrawContext& context,
+        QPainterPath& storage) const;
+
     // The colour of the stroke when it is drawn as a hairline at this device scale (a solid line
     // narrower than a device pixel, without fill); none otherwise.
     std::optional<QColor> hairlineColor(const LayerDrawContext& context) const;
@@ -97,6 +109,7 @@ private:
     LineJoin m_lineJoin = LineJoin::miter;
     double m_miterLimit = 10.0;
     FillRule m_fillRule = FillRule::nonZero;
+    QRectF m_cuttableBounds;
 };
 
 }

@@ -2,8 +2,13 @@
 
 #include "Platform/Layers/Transaction.h"
 
+#include <QCoreApplication>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 
@@ -87,11 +92,7 @@ void TextLayer::setTextOption(const QTextOption& option)
     didChange(LayerKey::string);
 }
 
-void TextLayer::invalidateLayout()
-{
-    m_layout.reset();
-    m_layoutWidth = -1.0;
-}
+void TextLayer::invalidateLayout() { m_laidOut.store(nullptr, std::memory_order_release); }
 
 std::optional<Animation> TextLayer::actionForKey(LayerKey key) const
 {
@@ -116,25 +117,68 @@ const std::optional<Color>* TextLayer::colorProperty(LayerKey key) const
     return key == LayerKey::foregroundColor ? &m_foregroundColor : Layer::colorProperty(key);
 }
 
-const QTextLayout& TextLayer::layout() const
+struct TextLayer::LaidOutText {
+    // The bounds' width the text was laid out at.
+    double width = -1.0;
+    // The widest line and the height of all lines.
+    QSizeF size;
+    // In layout coordinates, in the fonts of the thread that laid them out.
+    QList<QGlyphRun> runs;
+    // Every run is in the layer's own font, so another thread may draw the same glyphs with its
+    // own copy of that font.
+    bool allInOwnFont = true;
+    // Underlined, overlined or struck out: no runs are kept.
+    bool decorated = false;
+};
+
+namespace {
+
+bool onMainThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+
+// A font shares its engines with its copies, and engines are not for two threads at once: this
+// thread's own font and raw font for a font of the layers, made from its description.
+struct ThreadFont {
+    QFont font;
+    QRawFont raw;
+};
+
+const ThreadFont& threadFont(const QFont& font)
+{
+    thread_local QHash<QString, ThreadFont> fonts;
+    const QString key = font.toString();
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        ThreadFont made;
+        made.font.fromString(key);
+        made.font.setStyleStrategy(font.styleStrategy());
+        made.font.setHintingPreference(font.hintingPreference());
+        made.raw = QRawFont::fromFont(made.font);
+        it = fonts.insert(key, made);
+    }
+    return *it;
+}
+
+}
+
+void TextLayer::layOutInto(QTextLayout& layout, LaidOutText& laid) const
 {
     const double width = bounds().width();
-    if (m_layout && m_layoutWidth == width)
-        return *m_layout;
-    m_layout = std::make_unique<QTextLayout>(m_string, m_font);
     QTextOption option = m_textOption;
     option.setAlignment(alignment(m_alignmentMode));
     if (!m_wrapped)
         option.setWrapMode(QTextOption::NoWrap);
-    m_layout->setTextOption(option);
-    m_layout->setCacheEnabled(true);
+    layout.setTextOption(option);
     const double lineWidth = width > 0.0 ? std::min(width, widestLine) : 0.0;
     double y = 0.0;
     double widest = 0.0;
-    m_layout->beginLayout();
+    layout.beginLayout();
     // Every line takes at least one character; the bound only guards against a stalled layout.
     for (qsizetype guard = m_string.size() + 1; guard >= 0; --guard) {
-        QTextLine line = m_layout->createLine();
+        QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(lineWidth);
@@ -142,18 +186,45 @@ const QTextLayout& TextLayer::layout() const
         y += line.height();
         widest = std::max(widest, line.naturalTextWidth());
     }
-    m_layout->endLayout();
-    m_layoutWidth = width;
-    m_layoutSize = QSizeF(widest, y);
-    return *m_layout;
+    layout.endLayout();
+    laid.width = width;
+    laid.size = QSizeF(widest, y);
+}
+
+std::shared_ptr<const TextLayer::LaidOutText> TextLayer::layOut(const QFont& font) const
+{
+    auto laid = std::make_shared<LaidOutText>();
+    QTextLayout layout(m_string, font);
+    layOutInto(layout, *laid);
+    // QPainter draws the lines of a run elsewhere than a layout does: such text is laid out
+    // at each paint, as it always was.
+    laid->decorated = font.underline() || font.overline() || font.strikeOut();
+    if (laid->decorated)
+        return laid;
+    laid->runs = layout.glyphRuns();
+    // This thread's raw font of the same description has the same engine as the layout's.
+    const QRawFont& own = threadFont(font).raw;
+    for (const QGlyphRun& run : std::as_const(laid->runs))
+        laid->allInOwnFont = laid->allInOwnFont && run.rawFont() == own;
+    return laid;
+}
+
+const TextLayer::LaidOutText& TextLayer::laidOut() const
+{
+    std::shared_ptr<const LaidOutText> laid = m_laidOut.load(std::memory_order_acquire);
+    if (!laid || laid->width != bounds().width()) {
+        laid = layOut(m_font);
+        m_laidOut.store(laid, std::memory_order_release);
+    }
+    // The layer holds it until the next change, made on this thread.
+    return *laid;
 }
 
 double TextLayer::laidOutHeight() const
 {
     if (m_string.isEmpty())
         return 0.0;
-    layout();
-    return m_layoutSize.height();
+    return laidOut().size.height();
 }
 
 void TextLayer::drawContent(QPainter& painter, const LayerDrawContext& context) const
@@ -163,15 +234,41 @@ void TextLayer::drawContent(QPainter& painter, const LayerDrawContext& context) 
         return;
     if (context.desaturate)
         color = desaturated(*color);
-    const QTextLayout& text = layout();
+    // The main thread keeps what it lays out; another thread draws the kept runs in its own copy
+    // of the font, or lays the text out for itself when none are kept for this width.
+    std::shared_ptr<const LaidOutText> laid;
+    const bool main = onMainThread();
+    if (main) {
+        laidOut();
+        laid = m_laidOut.load(std::memory_order_acquire);
+    } else {
+        laid = m_laidOut.load(std::memory_order_acquire);
+        if (!laid || laid->width != bounds().width() || !laid->allInOwnFont)
+            laid = layOut(threadFont(m_font).font);
+    }
     const QRectF box = bounds();
-    const bool overflows = m_layoutSize.height() > box.height() || m_layoutSize.width() > box.width();
+    const bool overflows = laid->size.height() > box.height() || laid->size.width() > box.width();
     if (overflows) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
     }
     painter.setPen(*color);
-    text.draw(&painter, box.topLeft());
+    if (laid->decorated) {
+        QTextLayout layout(m_string, main ? m_font : threadFont(m_font).font);
+        LaidOutText again;
+        layOutInto(layout, again);
+        layout.draw(&painter, box.topLeft());
+    }
+    const QRawFont* own = main || !laid->allInOwnFont ? nullptr : &threadFont(m_font).raw;
+    for (const QGlyphRun& run : laid->runs) {
+        if (own) {
+            QGlyphRun mine = run;
+            mine.setRawFont(*own);
+            painter.drawGlyphRun(box.topLeft(), mine);
+        } else {
+            painter.drawGlyphRun(box.topLeft(), run);
+        }
+    }
     if (overflows)
         painter.restore();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextOption>
 
+#include <atomic>
 #include <memory>
 
 class QTextLayout;
@@ -14,8 +15,9 @@ namespace kiteline {
 
 // A layer that draws a text from the top of its bounds, clipped to them. Lines break at line
 // separators (U+2028) and paragraph separators, and, while `isWrapped`, at the width of the bounds
-// as the text option's wrap mode says. The layout is made when the text is first drawn or asked
-// for and kept until the text, the font, the options or the width change.
+// as the text option's wrap mode says. The text is laid out into glyph runs when it is first drawn
+// or asked for on the main thread, and they are kept until the text, the font, the options or the
+// width change. Other threads draw the kept runs with fonts of their own and never change them.
 // Defaults: no text, a 36-pixel system font, opaque white, natural alignment, not wrapped.
 class TextLayer : public Layer
 {
@@ -54,7 +56,12 @@ protected:
     std::optional<Animation> actionForKey(LayerKey key) const override;
 
 private:
-    const QTextLayout& layout() const;
+    struct LaidOutText;
+    // The kept runs, laid out now when there are none for the current width (main thread only).
+    const LaidOutText& laidOut() const;
+    // The text laid out at the bounds' width in `font`.
+    std::shared_ptr<const LaidOutText> layOut(const QFont& font) const;
+    void layOutInto(QTextLayout& layout, LaidOutText& laid) const;
     void invalidateLayout();
 
     QString m_string;
@@ -65,9 +72,8 @@ private:
     QTextOption m_textOption;
     bool m_allowsFontSubpixelQuantization = false;
 
-    mutable std::unique_ptr<QTextLayout> m_layout;
-    mutable double m_layoutWidth = -1.0;
-    mutable QSizeF m_layoutSize;
+    // Replaced whole, never changed in place: a painter on another thread keeps what it loaded.
+    mutable std::atomic<std::shared_ptr<const LaidOutText>> m_laidOut;
 };
 
 }
