@@ -3,7 +3,7 @@
 // figure runs from its press to the last screen change it causes, that is the last change before
 // the screen stays still for a while; the title editor's blinking cursor (a sliver a few pixels
 // wide) does not count as a change. With KEY_LATENCY_SHOTS=FOLDER it keeps a picture of the screen
-// after each key there.
+// after each key there; with KEY_LATENCY_VERBOSE set it lists every change it sees.
 //
 //   KeyLatency --write-map FILE           writes the crowded benchmark map to FILE
 //   KeyLatency EDITOR FILE [RUNS]          starts EDITOR on a copy of FILE RUNS times (3), pressing
@@ -41,8 +41,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double goalMilliseconds = 50.0;
-// The screen counts as still after this long without a change.
-constexpr auto stillAfter = std::chrono::milliseconds(400);
+// The screen counts as still after this long without a change: long enough that a key whose work
+// pauses between two paints (a layout, then a scroll to the new node) is timed to its last one.
+constexpr auto stillAfter = std::chrono::milliseconds(1500);
 // A key that changes nothing within this long has no figure.
 constexpr auto keyTimeout = std::chrono::seconds(15);
 // Changes this narrow are the text cursor blinking.
@@ -55,6 +56,8 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 
 struct ScreenWatch {
     Display* display = nullptr;
+    bool verbose = qEnvironmentVariableIsSet("KEY_LATENCY_VERBOSE");
+    Clock::time_point verboseSince = Clock::now();
     int damageEvent = 0;
     Damage damage = 0;
 
@@ -92,6 +95,9 @@ struct ScreenWatch {
             if (event.type != damageEvent + XDamageNotify)
                 continue;
             const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (verbose)
+                std::fprintf(stderr, "  %6.0f ms: damage %d,%d %dx%d\n", millisecondsBetween(verboseSince, Clock::now()),
+                    notify.area.x, notify.area.y, notify.area.width, notify.area.height);
             if (notify.area.width <= cursorWidth)
                 continue;
             lastChange = Clock::now();
@@ -201,6 +207,12 @@ pid_t startEditor(const char* editor, const QString& file)
 
 void stopEditor(pid_t pid)
 {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(100'000);
+    }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
@@ -247,6 +259,9 @@ std::vector<double> run(ScreenWatch& screen, const char* editor, const QString& 
         const KeyCode code = XKeysymToKeycode(screen.display, key.symbol);
         screen.discardPending();
         const Clock::time_point pressed = Clock::now();
+        screen.verboseSince = pressed;
+        if (screen.verbose)
+            std::fprintf(stderr, "%s\n", key.name);
         XTestFakeKeyEvent(screen.display, code, True, 0);
         XFlush(screen.display);
         XTestFakeKeyEvent(screen.display, code, False, 0);
