@@ -128,10 +128,21 @@ QString SqlConnection::quotedIdentifier(const QString& name)
 SqlStatement SqlConnection::prepareSelectAll(const QString& table, bool limitOne)
 {
     // Only a stored table: a view of the same name in a crafted file could compute without end.
-    SqlStatement kind = prepare(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE"));
-    kind.bind(1, table);
-    if (!kind.next() || kind.row().optionalText(QStringLiteral("type")) != QStringLiteral("table"))
-        throw SqlError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
+    // SQLite finds a table of the main database in the schema it holds, without compiling a query
+    // (a reader asks for a dozen tables); any other name (none, a view, SQLite's own tables, a schema
+    // that does not read) is looked up in the schema table, which gives the error.
+    const QByteArray name = table.toUtf8();
+    const bool found = !table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && !name.contains('\0')
+        && sqlite3_table_column_metadata(m_db, "main", name.constData(), nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr)
+            == SQLITE_OK;
+    if (!found) {
+        SqlStatement kind
+            = prepare(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE"));
+        kind.bind(1, table);
+        if (!kind.next() || kind.row().optionalText(QStringLiteral("type")) != QStringLiteral("table"))
+            throw SqlError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
+    }
     QString sql = QStringLiteral("SELECT * FROM ") + quotedIdentifier(table);
     if (limitOne)
         sql += QStringLiteral(" LIMIT 1");

@@ -110,6 +110,21 @@ TEST_F(SqlTest, selectAllWithAndWithoutLimit)
     EXPECT_FALSE(one.next());
 }
 
+TEST_F(SqlTest, selectAllTakesStoredTablesOnlyInAnyCase)
+{
+    m_connection->execute(QStringLiteral("CREATE VIEW v AS SELECT * FROM t; CREATE TEMP TABLE scratch (x);"));
+    SqlStatement upper = m_connection->prepareSelectAll(QStringLiteral("T"), true);
+    EXPECT_TRUE(upper.next());
+    for (const char* name : { "v", "V", "scratch", "sqlite_schema", "sqlite_master" }) {
+        try {
+            m_connection->prepareSelectAll(QString::fromLatin1(name));
+            ADD_FAILURE() << name;
+        } catch (const SqlError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("no such table: %1").arg(QString::fromLatin1(name)));
+        }
+    }
+}
+
 TEST_F(SqlTest, errorsCarryMessageAndCode)
 {
     try {
