@@ -1,91 +1,343 @@
-// Opening outlines: a 20,000-line indented text and a 20,000-outline OPML document, each parsed and
-// inserted into a new document, its trees laid out and set in the grid, as opening the file does.
-// Goal: under 200 ms each ("goal_ms" beside each figure). Two more shapes show where the creation
-// operations stop scaling: 5,000 items under one line (each new child is placed among all its
-// siblings) and 5,000 small trees (each new root looks for a free place among all nodes).
+// Opening outlines of every shape users make, from the file's bytes to a document whose trees are
+// inserted, laid out and set in the grid, as opening the file does; and pasting an outline onto a
+// map. Each row is timed at its size and at a tenth of it (a quarter for the long title) in the same
+// run, turn about, and the summary prints the best time of each with their ratio and the goals:
+// 200 ms unless the row says otherwise, and the ratio where the row gives one.
 #include "BenchMaps.h"
+#include "BenchSummary.h"
 #include "KLDocument/KLDocument.h"
-#include "Model/ExportImport/Importer/OPMLImporter.h"
-#include "Model/ExportImport/Importer/PlainTextImporter.h"
 #include "Model/ExportImport/OPMLExporter.h"
 #include "Model/ExportImport/PlainTextExporter.h"
+#include "Model/ExportImport/RichTextExporter.h"
+#include "Model/Foundation/Settings.h"
 #include "Platform/Document/RunLoop.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <deque>
+#include <functional>
 #include <memory>
 
 namespace kiteline {
 namespace {
 
-constexpr int lineCount = 20000;
+// An outline as lines of (depth, title), depth first.
+struct Line {
+    int depth;
+    QString title;
+};
+using Outline = QList<Line>;
 
-template <typename Import>
-void run(benchmark::State& state, qsizetype inputSize, double goalMilliseconds, Import import)
+Outline wide(int children)
 {
-    qsizetype nodes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto document = std::make_unique<KLDocument>();
-        document->setIsInEditingSession(true);
-        state.ResumeTiming();
-        import(*document);
-        state.PauseTiming();
-        nodes = document->project().graph.nodeBin().size();
-        document.reset();
-        RunLoop::drain();
-        state.ResumeTiming();
+    Outline outline { { 0, QStringLiteral("Root") } };
+    for (int i = 1; i <= children; ++i)
+        outline.append({ 1, QStringLiteral("Item %1").arg(i) });
+    return outline;
+}
+
+Outline chain(int depth)
+{
+    Outline outline;
+    for (int i = 0; i < depth; ++i)
+        outline.append({ i, QStringLiteral("Step %1").arg(i) });
+    return outline;
+}
+
+Outline roots(int count)
+{
+    Outline outline;
+    for (int i = 0; i < count; ++i)
+        outline.append({ 0, QStringLiteral("Word%1").arg(i) });
+    return outline;
+}
+
+QByteArray textOf(const Outline& outline)
+{
+    QByteArray text;
+    for (const Line& line : outline)
+        text += QByteArray(line.depth, '\t') + line.title.toUtf8() + '\n';
+    return text;
+}
+
+// Nested without indentation, as a deep outline is best written.
+QByteArray opmlOf(const Outline& outline)
+{
+    QByteArray opml = "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><head><title>Map</title></head><body>\n";
+    int open = 0;
+    for (const Line& line : outline) {
+        for (; open > line.depth; --open)
+            opml += "</outline>";
+        opml += "<outline text=\"" + line.title.toHtmlEscaped().toUtf8() + "\">";
+        ++open;
     }
-    state.counters["nodes"] = double(nodes);
-    state.counters["bytes"] = double(inputSize);
-    if (goalMilliseconds > 0)
-        state.counters["goal_ms"] = goalMilliseconds;
+    for (; open > 0; --open)
+        opml += "</outline>";
+    return opml + "\n</body></opml>\n";
 }
 
-void runText(benchmark::State& state, const QString& text, double goalMilliseconds = 0)
+QByteArray balancedText(int count)
 {
-    run(state, text.size(), goalMilliseconds, [&](KLDocument& document) {
-        document.insertImportedNodeTrees(PlainTextImporter().nodes(text), QPointF(0, 0));
+    return *PlainTextExporter(balancedTreeGraph(count), {}).exportData();
+}
+
+QByteArray balancedOPML(int count)
+{
+    return *OPMLExporter(QStringLiteral("Map"), balancedTreeGraph(count)).exportData();
+}
+
+QByteArray balancedRTF(int count)
+{
+    return *RichTextExporter(balancedTreeGraph(count)).exportData();
+}
+
+QByteArray balancedDocx(int count)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("map.docx"));
+    RichTextExporter(balancedTreeGraph(count)).exportTo(path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// One line of letters and digits, no blank anywhere.
+QByteArray longTitle(int bytes)
+{
+    QByteArray title;
+    title.reserve(bytes + 1);
+    for (int i = 0; i < bytes; ++i)
+        title += char('a' + i % 26);
+    return title + '\n';
+}
+
+struct Figures {
+    double best = 0;
+    qsizetype nodes = 0;
+    qsizetype bytes = 0;
+};
+
+struct Row {
+    QString name;
+    int size;
+    int smallSize;
+    double goalMilliseconds; // 0: none
+    double mostRatio;        // 0: none
+    Figures large;
+    Figures small;
+};
+
+// A deque, so the row a benchmark holds stays put while later ones are added.
+std::deque<Row>& rows()
+{
+    static std::deque<Row> rows;
+    return rows;
+}
+
+Row& rowNamed(const QString& name, int size, int smallSize, double goal, double mostRatio)
+{
+    for (Row& row : rows()) {
+        if (row.name == name)
+            return row;
+    }
+    rows().push_back({ name, size, smallSize, goal, mostRatio, {}, {} });
+    return rows().back();
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+void note(Figures& figures, double milliseconds, qsizetype nodes, qsizetype bytes)
+{
+    if (figures.best == 0 || milliseconds < figures.best)
+        figures.best = milliseconds;
+    figures.nodes = nodes;
+    figures.bytes = bytes;
+}
+
+// One opening of the file into a new document, timed from the read of its bytes to the placed trees.
+double open(const QString& path, qsizetype& nodes)
+{
+    auto document = std::make_unique<KLDocument>();
+    QElapsedTimer timer;
+    timer.start();
+    document->readDocument(path, QString());
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    nodes = document->project().graph.nodeBin().size();
+    document.reset();
+    RunLoop::drain();
+    return elapsed;
+}
+
+// Each iteration opens the smaller file, then the larger one.
+void runOpening(benchmark::State& state, const QString& name, const QString& extension, int size, int smallSize,
+    const std::function<QByteArray(int)>& bytesOf, double goal = 200, double mostRatio = 0)
+{
+    Row& row = rowNamed(name, size, smallSize, goal, mostRatio);
+    QString paths[2];
+    qsizetype sizes[2];
+    const int counts[2] = { smallSize, size };
+    for (int k = 0; k < 2; ++k) {
+        const QByteArray bytes = bytesOf(counts[k]);
+        sizes[k] = bytes.size();
+        paths[k] = folder().path() + QStringLiteral("/%1-%2.%3").arg(qHash(row.name)).arg(counts[k]).arg(extension);
+        QFile file(paths[k]);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    for (auto _ : state) {
+        qsizetype nodes = 0;
+        const double smallTime = open(paths[0], nodes);
+        note(row.small, smallTime, nodes, sizes[0]);
+        const double largeTime = open(paths[1], nodes);
+        note(row.large, largeTime, nodes, sizes[1]);
+        state.SetIterationTime((smallTime + largeTime) / 1e3);
+    }
+    state.counters["nodes"] = double(row.large.nodes);
+    state.counters["ms"] = row.large.best;
+    state.counters["ratio"] = row.small.best > 0 ? row.large.best / row.small.best : 0;
+}
+
+void BM_WideText(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("one root, 20,000 children, text"), QStringLiteral("txt"), 20000, 2000,
+        [](int n) { return textOf(wide(n)); });
+}
+
+void BM_WideOPML(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("one root, 20,000 children, OPML"), QStringLiteral("opml"), 20000, 2000,
+        [](int n) { return opmlOf(wide(n)); });
+}
+
+void BM_ChainText(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("a chain 20,000 deep, text"), QStringLiteral("txt"), 20000, 2000,
+        [](int n) { return textOf(chain(n)); });
+}
+
+void BM_ChainOPML(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("a chain 20,000 deep, OPML"), QStringLiteral("opml"), 20000, 2000,
+        [](int n) { return opmlOf(chain(n)); });
+}
+
+void BM_ManyRoots(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("20,000 roots (one-word lines)"), QStringLiteral("txt"), 20000, 2000,
+        [](int n) { return textOf(roots(n)); });
+}
+
+void BM_BalancedText(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("balanced, 20,000 nodes, text"), QStringLiteral("txt"), 20000, 2000, balancedText);
+}
+
+void BM_BalancedOPML(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("balanced, 20,000 nodes, OPML"), QStringLiteral("opml"), 20000, 2000, balancedOPML);
+}
+
+void BM_BalancedRTF(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("balanced, 20,000 nodes, RTF"), QStringLiteral("rtf"), 20000, 2000, balancedRTF);
+}
+
+void BM_BalancedDocx(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("balanced, 20,000 nodes, .docx"), QStringLiteral("docx"), 20000, 2000, balancedDocx);
+}
+
+void BM_BalancedMillion(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("balanced, 1,000,000 nodes, text"), QStringLiteral("txt"), 1000000, 100000,
+        balancedText, 0, 11);
+}
+
+void BM_LongTitle(benchmark::State& state)
+{
+    runOpening(state, QStringLiteral("one title of 1 MB without blanks"), QStringLiteral("txt"), 1 << 20, 1 << 18,
+        longTitle, 1000, 4.5);
+}
+
+// The paste of an outline onto a balanced map, with collision detection off, as the paste command
+// runs it: in its own editing session, committed.
+void BM_PasteOntoMap(benchmark::State& state)
+{
+    Row& row = rowNamed(QStringLiteral("paste 20,000 lines onto a 10,000-node map"), 20000, 2000, 300, 0);
+    Settings::standard().setBool(settingsKey::isCollisionDetectionEnabled, false);
+    const QString texts[2] = { QString::fromUtf8(balancedText(2000)), QString::fromUtf8(balancedText(20000)) };
+    const int mapSizes[2] = { 1000, 10000 };
+    Figures* figures[2] = { &row.small, &row.large };
+    for (auto _ : state) {
+        double total = 0;
+        for (int k = 0; k < 2; ++k) {
+            auto document = std::make_unique<KLDocument>();
+            KLProject project;
+            fillWithBalancedTree(project, mapSizes[k]);
+            document->setProject(project);
+            Pasteboard::general().clearContents();
+            Pasteboard::general().setString(texts[k], pasteboardType::string);
+            QElapsedTimer timer;
+            timer.start();
+            document->beginEditingSession(QStringLiteral("Paste"));
+            document->pasteFromPasteBoard(QPointF(0, 400), false);
+            document->commitEditingSession();
+            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            note(*figures[k], elapsed, document->project().graph.nodeBin().size(), texts[k].size());
+            total += elapsed;
+            document.reset();
+            RunLoop::drain();
+        }
+        state.SetIterationTime(total / 1e3);
+    }
+    state.counters["nodes"] = double(row.large.nodes);
+    state.counters["ms"] = row.large.best;
+    state.counters["ratio"] = row.small.best > 0 ? row.large.best / row.small.best : 0;
+}
+
+const bool summary = [] {
+    benchSummaries().push_back([] {
+        std::printf("\nOpening outlines and pasting one, best run of each size (goal: under 200 ms unless "
+                    "given; ratio: against the same shape at the smaller size):\n");
+        std::printf("  %-44s %9s %10s %10s %7s %9s %7s\n", "shape", "nodes", "ms", "small ms", "ratio", "goal ms",
+            "ratio<=");
+        for (const Row& row : std::as_const(rows())) {
+            const double ratio = row.small.best > 0 ? row.large.best / row.small.best : 0;
+            const bool met = (row.goalMilliseconds <= 0 || row.large.best < row.goalMilliseconds)
+                && (row.mostRatio <= 0 || ratio <= row.mostRatio);
+            std::printf("  %-44s %9lld %10.1f %10.1f %7.2f %9s %7s  %s\n", qPrintable(row.name),
+                (long long)row.large.nodes, row.large.best, row.small.best, ratio,
+                row.goalMilliseconds > 0 ? qPrintable(QString::number(row.goalMilliseconds)) : "-",
+                row.mostRatio > 0 ? qPrintable(QString::number(row.mostRatio)) : "-", met ? "met" : "MISSED");
+        }
     });
-}
-
-void BM_ImportIndentedText(benchmark::State& state)
-{
-    static const QString text = QString::fromUtf8(*PlainTextExporter(balancedTreeGraph(lineCount), {}).exportData());
-    runText(state, text, 200);
-}
-
-void BM_ImportOPML(benchmark::State& state)
-{
-    static const QByteArray data = *OPMLExporter(QStringLiteral("Map"), balancedTreeGraph(lineCount)).exportData();
-    run(state, data.size(), 200, [&](KLDocument& document) {
-        OPMLImporter importer;
-        importer.parse(data);
-        document.insertImportedNodeTrees(importer.importedNodes(), QPointF(0, 0));
-    });
-}
-
-void BM_ImportWideList(benchmark::State& state)
-{
-    QString text = QStringLiteral("List\n");
-    for (int i = 1; i < 5000; ++i)
-        text += QStringLiteral("\tItem %1\n").arg(i);
-    runText(state, text);
-}
-
-void BM_ImportManyTrees(benchmark::State& state)
-{
-    QString text;
-    for (int i = 0; i < 5000; ++i)
-        text += QStringLiteral("Tree %1\n\tA\n\tB\n\t\tC\n").arg(i);
-    runText(state, text);
-}
+    return true;
+}();
 
 }
 
-BENCHMARK(BM_ImportIndentedText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportOPML)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportWideList)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportManyTrees)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WideText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WideOPML)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChainText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChainOPML)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ManyRoots)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BalancedText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BalancedOPML)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BalancedRTF)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BalancedDocx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BalancedMillion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LongTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PasteOntoMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
