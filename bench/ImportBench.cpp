@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -120,9 +121,36 @@ QByteArray longTitle(int bytes)
 
 struct Figures {
     double best = 0;
+    // The processor time of the best run: on a busy machine it shows what the wall time hides.
+    double bestProcessor = 0;
     qsizetype nodes = 0;
     qsizetype bytes = 0;
 };
+
+// Milliseconds of wall and processor time.
+struct Duration {
+    double wall;
+    double processor;
+};
+
+double processorMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times `work` from its start to its end.
+template <typename Work>
+Duration timed(Work work)
+{
+    QElapsedTimer timer;
+    const double processorStart = processorMilliseconds();
+    timer.start();
+    work();
+    const double wall = double(timer.nsecsElapsed()) / 1e6;
+    return { wall, processorMilliseconds() - processorStart };
+}
 
 struct Row {
     QString name;
@@ -157,22 +185,21 @@ QTemporaryDir& folder()
     return folder;
 }
 
-void note(Figures& figures, double milliseconds, qsizetype nodes, qsizetype bytes)
+void note(Figures& figures, Duration duration, qsizetype nodes, qsizetype bytes)
 {
-    if (figures.best == 0 || milliseconds < figures.best)
-        figures.best = milliseconds;
+    if (figures.best == 0 || duration.wall < figures.best) {
+        figures.best = duration.wall;
+        figures.bestProcessor = duration.processor;
+    }
     figures.nodes = nodes;
     figures.bytes = bytes;
 }
 
 // One opening of the file into a new document, timed from the read of its bytes to the placed trees.
-double open(const QString& path, qsizetype& nodes)
+Duration open(const QString& path, qsizetype& nodes)
 {
     auto document = std::make_unique<KLDocument>();
-    QElapsedTimer timer;
-    timer.start();
-    document->readDocument(path, QString());
-    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    const Duration elapsed = timed([&] { document->readDocument(path, QString()); });
     nodes = document->project().graph.nodeBin().size();
     document.reset();
     RunLoop::drain();
@@ -197,11 +224,11 @@ void runOpening(benchmark::State& state, const QString& name, const QString& ext
     }
     for (auto _ : state) {
         qsizetype nodes = 0;
-        const double smallTime = open(paths[0], nodes);
+        const Duration smallTime = open(paths[0], nodes);
         note(row.small, smallTime, nodes, sizes[0]);
-        const double largeTime = open(paths[1], nodes);
+        const Duration largeTime = open(paths[1], nodes);
         note(row.large, largeTime, nodes, sizes[1]);
-        state.SetIterationTime((smallTime + largeTime) / 1e3);
+        state.SetIterationTime((smallTime.wall + largeTime.wall) / 1e3);
     }
     state.counters["nodes"] = double(row.large.nodes);
     state.counters["ms"] = row.large.best;
@@ -288,14 +315,13 @@ void BM_PasteOntoMap(benchmark::State& state)
             document->setProject(project);
             Pasteboard::general().clearContents();
             Pasteboard::general().setString(texts[k], pasteboardType::string);
-            QElapsedTimer timer;
-            timer.start();
-            document->beginEditingSession(QStringLiteral("Paste"));
-            document->pasteFromPasteBoard(QPointF(0, 400), false);
-            document->commitEditingSession();
-            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            const Duration elapsed = timed([&] {
+                document->beginEditingSession(QStringLiteral("Paste"));
+                document->pasteFromPasteBoard(QPointF(0, 400), false);
+                document->commitEditingSession();
+            });
             note(*figures[k], elapsed, document->project().graph.nodeBin().size(), texts[k].size());
-            total += elapsed;
+            total += elapsed.wall;
             document.reset();
             RunLoop::drain();
         }
@@ -310,16 +336,17 @@ const bool summary = [] {
     benchSummaries().push_back([] {
         std::printf("\nOpening outlines and pasting one, best run of each size (goal: under 200 ms unless "
                     "given; ratio: against the same shape at the smaller size):\n");
-        std::printf("  %-44s %9s %10s %10s %7s %9s %7s\n", "shape", "nodes", "ms", "small ms", "ratio", "goal ms",
-            "ratio<=");
+        std::printf("  %-44s %9s %10s %10s %7s %9s %7s %10s %10s\n", "shape", "nodes", "ms", "small ms", "ratio",
+            "goal ms", "ratio<=", "cpu ms", "small cpu");
         for (const Row& row : std::as_const(rows())) {
             const double ratio = row.small.best > 0 ? row.large.best / row.small.best : 0;
             const bool met = (row.goalMilliseconds <= 0 || row.large.best < row.goalMilliseconds)
                 && (row.mostRatio <= 0 || ratio <= row.mostRatio);
-            std::printf("  %-44s %9lld %10.1f %10.1f %7.2f %9s %7s  %s\n", qPrintable(row.name),
-                (long long)row.large.nodes, row.large.best, row.small.best, ratio,
-                row.goalMilliseconds > 0 ? qPrintable(QString::number(row.goalMilliseconds)) : "-",
-                row.mostRatio > 0 ? qPrintable(QString::number(row.mostRatio)) : "-", met ? "met" : "MISSED");
+            const QString goal = row.goalMilliseconds > 0 ? QString::number(row.goalMilliseconds) : QStringLiteral("-");
+            const QString mostRatio = row.mostRatio > 0 ? QString::number(row.mostRatio) : QStringLiteral("-");
+            std::printf("  %-44s %9lld %10.1f %10.1f %7.2f %9s %7s %10.1f %10.1f  %s\n", qPrintable(row.name),
+                (long long)row.large.nodes, row.large.best, row.small.best, ratio, qPrintable(goal),
+                qPrintable(mostRatio), row.large.bestProcessor, row.small.bestProcessor, met ? "met" : "MISSED");
         }
     });
     return true;

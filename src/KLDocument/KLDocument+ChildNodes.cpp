@@ -1,20 +1,20 @@
 #include "KLDocument/KLDocument.h"
+#include "KLDocument/KLDocument+ChildPlacement.h"
 
 #include <algorithm>
 
 namespace kiteline {
 
-namespace {
+using childplacement::setAffinities;
+using childplacement::sortByPosition;
 
-void setAffinities(Node& node, QPointF parentCenter)
+void childplacement::setAffinities(Node& node, QPointF parentCenter)
 {
     node.horizontalAffinity = node.center.x() >= parentCenter.x() ? HorizontalAffinity::right : HorizontalAffinity::left;
     node.verticalAffinity = node.center.y() >= parentCenter.y() ? VerticalAffinity::below : VerticalAffinity::above;
 }
 
-// Siblings ordered along the tree's cross axis; ties keep their order, so a newcomer goes after
-// every sibling level with it.
-void sortByPosition(QList<Node>& children, const LayoutOptions& options)
+void childplacement::sortByPosition(QList<Node>& children, const LayoutOptions& options)
 {
     const bool vertical = options.layoutType == LayoutOptions::LayoutType::vertical;
     const bool largestFirst = options.layoutDirection == LayoutOptions::LayoutDirection::descending;
@@ -23,8 +23,6 @@ void sortByPosition(QList<Node>& children, const LayoutOptions& options)
         const double keyB = vertical ? b.center.x() : b.center.y();
         return largestFirst ? keyA > keyB : keyA < keyB;
     });
-}
-
 }
 
 std::optional<Node> KLDocument::createChildNode(

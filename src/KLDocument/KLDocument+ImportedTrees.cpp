@@ -1,19 +1,28 @@
 #include "KLDocument/KLDocument.h"
+#include "KLDocument/KLDocument+ChildPlacement.h"
+#include "Model/Graph/NodeFrameBox.h"
 #include "Model/Layout/GraphLayouterFactory.h"
+#include "Model/Project/FreeRootPlaces.h"
+#include "Model/Project/KLProject+Styling.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
 namespace kiteline {
 
 // The children of every record of an imported forest, found once: for each record, the records
-// its childrenUIDs name, in forest order, each record at most once.
+// its childrenUIDs name, in forest order, each record at most once. And what the insertion keeps
+// while it creates node after node, so that each node costs the same whatever the outline's shape:
+// where the next root goes, each tree's rules, and for each parent what placing a new child reads
+// of the children it has so far.
 class KLDocument::ImportedForest {
 public:
-    explicit ImportedForest(const QList<Node>& records)
+    ImportedForest(const QList<Node>& records, const Graph& graph)
         : records(records)
         , inserted(records.size(), false)
+        , places(QPointF(0, 0), KLProject::rootNodeSize)
     {
         QHash<NodeID, QList<qsizetype>> indicesOfUid;
         indicesOfUid.reserve(records.size());
@@ -30,6 +39,9 @@ public:
             std::sort(children.begin(), children.end());
             children.erase(std::unique(children.begin(), children.end()), children.end());
         }
+        // No node stored before the insertion moves while it runs.
+        for (const Node& node : graph.nodeBin())
+            places.take(node.center);
     }
 
     const QList<qsizetype>& children(qsizetype record) const { return m_children.at(record); }
@@ -38,23 +50,69 @@ public:
     // A record listed by two parents, or in a cycle, is inserted the first time it is reached.
     QList<bool> inserted;
 
+    FreeRootPlaces places;
+    SiblingRanks ranks;
+
+    // The options of a tree's root, and the rules its layouter places new children by.
+    struct Tree {
+        LayoutOptions options;
+        treelayout::NewChildRules rules;
+    };
+    QList<Tree> trees;
+
+    // What placing a new child reads of the children a parent has so far, while they are created.
+    // The creation gives every node a centre that is a number (sizes are measured, distances
+    // fixed), so the extremes always order.
+    QHash<NodeID, treelayout::NewChildSiblings> parents;
+
 private:
     QList<QList<qsizetype>> m_children;
 };
 
-std::optional<NodeID> KLDocument::insertImportedNode(const Node& record, std::optional<NodeID> parentUID)
+namespace {
+
+// The parent's children in their order along the tree's cross axis; ties keep their order.
+void sortChildrenInPlace(Graph& graph, NodeID parentUID, const LayoutOptions& options)
 {
+    const Node* parent = graph.nodePointer(parentUID);
+    if (!parent)
+        return;
+    QList<Node> children = graph.nodes(parent->childrenUIDs);
+    childplacement::sortByPosition(children, options);
+    QList<NodeID> sorted;
+    sorted.reserve(children.size());
+    for (const Node& child : std::as_const(children))
+        sorted.append(child.uid);
+    graph.nodeBin().find(parentUID)->childrenUIDs = sorted;
+}
+
+}
+
+std::optional<NodeID> KLDocument::insertImportedNode(
+    const Node& record, std::optional<NodeID> parentUID, qsizetype& tree, ImportedForest& forest)
+{
+    Graph& graph = m_project.graph;
     std::optional<Node> created;
-    if (parentUID) {
-        const std::optional<Node> parent = m_project.graph.node(*parentUID);
-        if (!parent)
-            return std::nullopt;
-        created = createChildNode(*parent, record.title, std::nullopt, false, false);
+    if (!parentUID) {
+        warnIfOutsideEditingSession(__FILE__, __LINE__, QStringLiteral("createRootNode(title:center:notify:)"));
+        created = m_project.createRootNode(record.title, forest.places);
+        const LayoutOptions options = effectiveLayoutOptions(*created);
+        tree = forest.trees.size();
+        forest.trees.append({ options, layouter(options, false)->newChildRules() });
     } else {
-        created = createRootNode(record.title, QPointF(0, 0), false);
+        warnIfOutsideEditingSession(
+            __FILE__, __LINE__, QStringLiteral("createChildNode(parent:title:center:autolayoutTree:notify:)"));
+        created = m_project.appendChildNode(*parentUID, record.title, QPointF(0, 0), forest.ranks);
+        if (!created)
+            return std::nullopt;
+        const Node& parent = *graph.nodePointer(*parentUID);
+        const Node* grandparent = parent.parentUID ? graph.nodePointer(*parent.parentUID) : nullptr;
+        const treelayout::NewChildSiblings& siblings = forest.parents[*parentUID];
+        Q_ASSERT(siblings.ordered());
+        created->center = treelayout::positionForNewChild(
+            parent, grandparent, created->size, siblings, forest.trees.at(tree).rules);
+        childplacement::setAffinities(*created, parent.center);
     }
-    if (!created)
-        return std::nullopt;
     // The creation operations have fitted the node to its title already, and a note changes no
     // size: measuring again would only double the cost of a large import.
     Node node = *created;
@@ -62,7 +120,23 @@ std::optional<NodeID> KLDocument::insertImportedNode(const Node& record, std::op
     const QList<Node> stored = updateNodes({ node }, ProjectUpdateOperation::nodeResize, false);
     if (stored.isEmpty())
         return std::nullopt;
-    return stored.constFirst().uid;
+    const Node& result = stored.constFirst();
+    forest.places.take(result.center);
+
+    if (parentUID)
+        forest.parents[*parentUID].add(result, forest.trees.at(tree).rules.axes);
+    return result.uid;
+}
+
+void KLDocument::finishImportedParent(NodeID parentUID, qsizetype tree, ImportedForest& forest)
+{
+    // A manual tree keeps each parent's children in their order on the cross axis. Sorting once
+    // when the last child is in gives the order that sorting after each one does: a stable sort of
+    // the children in the order they came, as no child moves meanwhile.
+    const LayoutOptions& options = forest.trees.at(tree).options;
+    if (options.isManual)
+        sortChildrenInPlace(m_project.graph, parentUID, options);
+    forest.parents.remove(parentUID);
 }
 
 std::optional<Node> KLDocument::insertImportedSubtree(
@@ -70,34 +144,45 @@ std::optional<Node> KLDocument::insertImportedSubtree(
 {
     // Depth first with a stack of its own, children in forest order, so no depth of outline can
     // exhaust the call stack. A record whose node is not created hands its children on as roots.
+    // Each tree's root is handed down with its rules, and a parent is finished once its last
+    // child's subtree is in.
     struct Pending {
-        qsizetype record;
+        qsizetype record; // -1: the parent's children are all in
         std::optional<NodeID> parentUID;
+        qsizetype tree;
     };
-    QList<Pending> pending { { record, parentUID } };
+    QList<Pending> pending { { record, parentUID, -1 } };
     std::optional<NodeID> top;
     bool isTop = true;
     while (!pending.isEmpty()) {
         const Pending next = pending.takeLast();
+        if (next.record < 0) {
+            finishImportedParent(*next.parentUID, next.tree, forest);
+            continue;
+        }
         if (forest.inserted.at(next.record)) {
             isTop = false;
             continue;
         }
         forest.inserted[next.record] = true;
-        const std::optional<NodeID> created = insertImportedNode(forest.records.at(next.record), next.parentUID);
+        qsizetype tree = next.tree;
+        const std::optional<NodeID> created
+            = insertImportedNode(forest.records.at(next.record), next.parentUID, tree, forest);
         if (isTop)
             top = created;
         isTop = false;
         const QList<qsizetype>& children = forest.children(next.record);
+        if (created && !children.isEmpty())
+            pending.append({ -1, created, tree });
         for (auto child = children.crbegin(); child != children.crend(); ++child)
-            pending.append({ *child, created });
+            pending.append({ *child, created, created ? tree : -1 });
     }
     return top ? m_project.graph.node(*top) : std::nullopt;
 }
 
 QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPointF location)
 {
-    ImportedForest forest(nodes);
+    ImportedForest forest(nodes, m_project.graph);
 
     QList<Node> roots;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -108,16 +193,19 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     }
 
     // Every tree is laid out with the base options, forced; a manual base lays out horizontally.
-    QList<Node> result;
+    // Only the centres change, so they alone are written. The result lists each tree's root, then
+    // the tree in the layout's order.
+    Graph& graph = m_project.graph;
+    QList<NodeID> order;
     for (const Node& root : std::as_const(roots)) {
         LayoutOptions options = m_project.baseLayoutOptions;
         if (options.isManual)
             options.layoutType = LayoutOptions::LayoutType::horizontal;
-        const auto treeLayouter = makeLayouter(options, m_project.graph, true);
-        const QList<Node> moved
-            = updateNodes(treeLayouter->layoutTree(root), ProjectUpdateOperation::nodeMove, false);
-        result.append(root);
-        result.append(moved);
+        const LaidOutTree laidOut = makeLayouter(options, graph, true)->layoutTreePlacements(root);
+        order.append(root.uid);
+        for (qsizetype i = 0; i < laidOut.size(); ++i)
+            order.append(laidOut.at(i).uid());
+        laidOut.writeTo(graph);
     }
 
     // A grid of 2 columns below 6 trees, else 3; each cell as large as its tree's bounding box,
@@ -126,14 +214,16 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     const qsizetype count = roots.size();
     const qsizetype columns = count < 6 ? 2 : 3;
     const qsizetype rows = (count + columns - 1) / columns;
-    QList<QList<Node>> trees;
+    QList<QList<NodeID>> trees;
     QList<QRectF> boxes;
     trees.reserve(count);
     boxes.reserve(count);
     for (const Node& root : std::as_const(roots)) {
-        const Node current = m_project.graph.node(root.uid).value_or(root);
-        trees.append(m_project.graph.subtree(current));
-        boxes.append(m_project.graph.boundingBox(trees.constLast()));
+        trees.append(graph.subtreeUIDs(graph.node(root.uid).value_or(root)));
+        NodeFrameBox box;
+        for (const NodeID uid : std::as_const(trees.constLast()))
+            box.add(*graph.nodePointer(uid));
+        boxes.append(box.box());
     }
     QList<double> columnWidths(columns, 0.0);
     QList<double> rowHeights(rows, 0.0);
@@ -154,24 +244,32 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     // Each tree moves its root to the centre of its cell, then the grid moves to centre on the
     // location; the trees are disjoint, so each is walked once and written once.
     const QPointF centring = location - QPointF(totalWidth / 2, totalHeight / 2);
+    QList<Graph::NodeMove> moves;
     for (qsizetype k = 0; k < count; ++k) {
-        QList<Node>& tree = trees[k];
+        const QList<NodeID>& tree = trees.at(k);
         if (tree.isEmpty())
             continue;
         const QPointF cellCenter(columnLefts.at(k % columns) + boxes.at(k).width() / 2,
             rowTops.at(k / columns) + boxes.at(k).height() / 2);
-        const QPointF toCell = cellCenter - tree.constFirst().center;
-        for (Node& node : tree) {
-            node.center += toCell;
-            node.center += centring;
+        const QPointF toCell = cellCenter - graph.nodePointer(tree.constFirst())->center;
+        for (const NodeID uid : tree) {
+            QPointF center = graph.nodePointer(uid)->center;
+            center += toCell;
+            center += centring;
+            moves.append({ uid, center });
         }
-        updateNodes(tree, ProjectUpdateOperation::nodeMove, false);
     }
+    graph.moveNodes(moves);
 
     QList<NodeID> inserted;
-    for (const Node& node : uniqued(result))
-        inserted.append(node.uid);
-    return m_project.graph.nodes(inserted);
+    QSet<NodeID> seen;
+    for (const NodeID uid : std::as_const(order)) {
+        if (!seen.contains(uid)) {
+            seen.insert(uid);
+            inserted.append(uid);
+        }
+    }
+    return graph.nodes(inserted);
 }
 
 }

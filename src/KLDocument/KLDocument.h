@@ -398,9 +398,13 @@ private:
 
     // The insertion of imported forests (KLDocument+ImportedTrees.cpp).
     class ImportedForest;
-    // One node for the record, below the project's node `parentUID` or as a root, with the
-    // record's note, fitted to its title; its id, or none when nothing was created.
-    std::optional<NodeID> insertImportedNode(const Node& record, std::optional<NodeID> parentUID);
+    // One node for the record, below the project's node `parentUID` (of the forest's tree `tree`)
+    // or as the root of a new tree, whose index `tree` becomes, with the record's note, fitted to
+    // its title; its id, or none when nothing was created.
+    std::optional<NodeID> insertImportedNode(
+        const Node& record, std::optional<NodeID> parentUID, qsizetype& tree, ImportedForest& forest);
+    // After the last child of the parent and its subtree are in.
+    void finishImportedParent(NodeID parentUID, qsizetype tree, ImportedForest& forest);
     // The record's node and its descendants; the current record of the node, or none.
     std::optional<Node> insertImportedSubtree(
         qsizetype record, std::optional<NodeID> parentUID, ImportedForest& forest);

@@ -88,6 +88,18 @@ Node Graph::createNode(const Node& parent, const QString& title, const NodeStyle
     return child;
 }
 
+std::optional<Node> Graph::appendNewChild(
+    NodeID parentUID, const QString& title, const NodeStyle& style, QPointF center, QSizeF size)
+{
+    if (!nodePointer(parentUID))
+        return std::nullopt;
+    Node child(title, style, center, size);
+    child.parentUID = parentUID;
+    insertNode(child);
+    m_nodeBin.find(parentUID)->childrenUIDs.append(child.uid);
+    return child;
+}
+
 Node Graph::insertParentNode(const Node& above, const Node& under, const QString& title, const NodeStyle& style,
     QPointF center, QSizeF size)
 {

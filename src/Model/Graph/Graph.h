@@ -104,6 +104,11 @@ public:
     void insertNode(const Node& node);
     // A new node appended as the last child of `parent`, which is stored whole as passed.
     Node createNode(const Node& parent, const QString& title, const NodeStyle& style, QPointF center, QSizeF size);
+    // The same under the stored node `parentUID`, whose record is written in place: only its list of
+    // children grows, so appending many children to one parent costs the same for each. None, and no
+    // change, when the parent is not stored.
+    std::optional<Node> appendNewChild(
+        NodeID parentUID, const QString& title, const NodeStyle& style, QPointF center, QSizeF size);
     // A new node between `above` and its parent `under`; it takes above's shape and becomes
     // under's last child. Both records are stored as passed, with the new links.
     Node insertParentNode(const Node& above, const Node& under, const QString& title, const NodeStyle& style,

@@ -2,6 +2,7 @@
 
 #include "Model/Graph/Node.h"
 #include "Model/Layout/LaidOutTree.h"
+#include "Model/Layout/TreeLayoutEngine.h"
 
 #include <QList>
 #include <QPointF>
@@ -24,6 +25,9 @@ public:
     virtual QList<Node> balanceChildren(const Node& node) const = 0;
     // Where a new child of `parent` goes before any layout runs.
     virtual QPointF positionForNewChild(const Node& parent, const Node& child) const = 0;
+    // The rules of that placement, for callers that place many children one after the other
+    // through treelayout::positionForNewChild without holding the layouter.
+    virtual treelayout::NewChildRules newChildRules() const = 0;
 };
 
 }

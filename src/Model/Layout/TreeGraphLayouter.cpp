@@ -68,10 +68,17 @@ QList<Node> TreeGraphLayouter<Subtype, depthAlongX>::balanceChildren(const Node&
 template <typename Subtype, bool depthAlongX>
 QPointF TreeGraphLayouter<Subtype, depthAlongX>::positionForNewChild(const Node& parent, const Node& child) const
 {
+    const treelayout::NewChildRules rules = newChildRules();
+    return treelayout::positionForNewChild(parent, child, graph, rules.axes, rules.direction);
+}
+
+template <typename Subtype, bool depthAlongX>
+treelayout::NewChildRules TreeGraphLayouter<Subtype, depthAlongX>::newChildRules() const
+{
     std::optional<treelayout::Direction> direction;
     if (!isBalanced(subtype))
         direction = directionOf(subtype);
-    return treelayout::positionForNewChild(parent, child, graph, axesOf(*this, depthAlongX), direction);
+    return { axesOf(*this, depthAlongX), direction };
 }
 
 template <typename Subtype, bool depthAlongX>

@@ -28,6 +28,7 @@ public:
     LaidOutTree layoutTreePlacements(const Node& start) const override;
     QList<Node> balanceChildren(const Node& node) const override;
     QPointF positionForNewChild(const Node& parent, const Node& child) const override;
+    treelayout::NewChildRules newChildRules() const override;
 
     // The start node as passed, then its children on the descending side (left, above) laid out in
     // that direction and those on the ascending side (right, below) in the other, all looked up in

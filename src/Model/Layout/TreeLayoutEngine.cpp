@@ -499,9 +499,90 @@ QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& ax
     return layoutBalanced(node, RecordSource(graph, &rewritten), axes).records();
 }
 
+namespace {
+
+// A grandchild continues in the direction that leads from the grandparent to the parent; a child
+// of a root goes to the side with fewer children under the balanced rules, else the direction's.
+bool newChildDescends(const Node& parent, const Node* grandparent, qsizetype existing, qsizetype onDescendingSide,
+    qsizetype onAscendingSide, const NewChildRules& rules)
+{
+    const Axes& axes = rules.axes;
+    if (grandparent)
+        return axes.depth(grandparent->center) > axes.depth(parent.center);
+    if (!rules.direction)
+        return onDescendingSide < onAscendingSide;
+    if (axes.depthAlongX)
+        return *rules.direction == Direction::descending;
+    return existing % 2 == 1;
+}
+
+// `considered`: the siblings taken into account, all of them or with no direction those on the
+// child's side.
+bool newChildGoesAfterLast(qsizetype existing, qsizetype considered, const NewChildRules& rules)
+{
+    if (!rules.direction)
+        return considered % 2 == 1;
+    if (rules.axes.depthAlongX)
+        return existing % 2 == 1;
+    return existing % 3 != 0;
+}
+
+QPointF newChildPosition(const Node& parent, QSizeF childSize, bool descending, bool afterLast,
+    const SiblingExtremes& siblings, const Axes& axes)
+{
+    const double depthDistance = axes.depthDistance();
+    const double siblingDistance = axes.siblingDistance();
+    const double parentDepth = axes.depth(parent.center);
+    const double parentHalf = axes.depthSize(parent.size) * 0.5;
+    const double childDepthHalf = axes.depthSize(childSize) * 0.5;
+    const double depth = descending ? ((parentDepth - parentHalf) - depthDistance) - childDepthHalf
+                                    : ((parentDepth + parentHalf) + depthDistance) + childDepthHalf;
+
+    const double childSiblingHalf = axes.siblingSize(childSize) * 0.5;
+    double sibling = axes.sibling(parent.center);
+    if (siblings.count > 0 && afterLast) {
+        const double highEdge = siblings.highest + siblings.highestHalf;
+        sibling = (highEdge + 2.0 * siblingDistance) + childSiblingHalf;
+    } else if (siblings.count > 0) {
+        const double lowEdge = siblings.lowest - siblings.lowestHalf;
+        sibling = (lowEdge - 2.0 * siblingDistance) - childSiblingHalf;
+    }
+    return axes.point(depth, sibling);
+}
+
+}
+
+void SiblingExtremes::add(const Node& sibling, const Axes& axes)
+{
+    ++count;
+    if (!ordered)
+        return;
+    const double key = axes.sibling(sibling.center);
+    if (std::isnan(key)) {
+        ordered = false;
+        return;
+    }
+    const double half = axes.siblingSize(sibling.size) * 0.5;
+    if (count == 1 || key < lowest) {
+        lowest = key;
+        lowestHalf = half;
+    }
+    if (count == 1 || !(key < highest)) {
+        highest = key;
+        highestHalf = half;
+    }
+}
+
+void NewChildSiblings::add(const Node& child, const Axes& axes)
+{
+    all.add(child, axes);
+    (axes.onDescendingSide(child) ? descendingSide : ascendingSide).add(child, axes);
+}
+
 QPointF positionForNewChild(
     const Node& parent, const Node& child, const Graph& graph, const Axes& axes, std::optional<Direction> direction)
 {
+    const NewChildRules rules { axes, direction };
     const qsizetype existing = parent.childrenUIDs.size();
     const Node* grandparent = parent.parentUID ? graph.nodePointer(*parent.parentUID) : nullptr;
 
@@ -519,78 +600,47 @@ QPointF positionForNewChild(
         }
     }
 
-    bool descending = false;
-    if (grandparent) {
-        // A grandchild continues in the direction that leads from the grandparent to the parent.
-        descending = axes.depth(grandparent->center) > axes.depth(parent.center);
-    } else if (!direction) {
-        int onDescendingSide = 0;
-        int onAscendingSide = 0;
+    qsizetype onDescendingSide = 0;
+    qsizetype onAscendingSide = 0;
+    if (!grandparent && !direction) {
         for (const NodeID uid : parent.childrenUIDs) {
             if (const Node* existingChild = graph.nodePointer(uid))
                 ++(axes.onDescendingSide(*existingChild) ? onDescendingSide : onAscendingSide);
         }
-        descending = onDescendingSide < onAscendingSide;
-    } else if (axes.depthAlongX) {
-        descending = *direction == Direction::descending;
-    } else {
-        descending = existing % 2 == 1;
     }
-
+    const bool descending = newChildDescends(parent, grandparent, existing, onDescendingSide, onAscendingSide, rules);
     if (!direction)
         siblings.removeIf([&](const Node* sibling) { return axes.onDescendingSide(*sibling) != descending; });
-    bool afterLast = false;
-    if (!direction)
-        afterLast = siblings.size() % 2 == 1;
-    else if (axes.depthAlongX)
-        afterLast = existing % 2 == 1;
-    else
-        afterLast = existing % 3 != 0;
+    const bool afterLast = newChildGoesAfterLast(existing, siblings.size(), rules);
 
-    // Only the lowest and the highest sibling count: the first of the lowest and the last of the
-    // highest in list order, where a stable sort would put them, found in one pass. A coordinate
-    // that is no number orders nothing, so then the sort itself decides.
-    const Node* lowest = nullptr;
-    const Node* highest = nullptr;
-    bool ordered = true;
-    for (const Node* sibling : std::as_const(siblings)) {
-        const double key = axes.sibling(sibling->center);
-        if (std::isnan(key)) {
-            ordered = false;
-            break;
-        }
-        if (!lowest || key < axes.sibling(lowest->center))
-            lowest = sibling;
-        if (!highest || !(key < axes.sibling(highest->center)))
-            highest = sibling;
-    }
-    if (!ordered) {
+    // Only the lowest and the highest sibling count, found in one pass; when a coordinate is no
+    // number, the sort itself decides.
+    SiblingExtremes extremes;
+    for (const Node* sibling : std::as_const(siblings))
+        extremes.add(*sibling, axes);
+    if (!extremes.ordered) {
         std::stable_sort(siblings.begin(), siblings.end(),
             [&](const Node* a, const Node* b) { return axes.sibling(a->center) < axes.sibling(b->center); });
-        lowest = siblings.constFirst();
-        highest = siblings.constLast();
+        const Node& first = *siblings.constFirst();
+        const Node& last = *siblings.constLast();
+        extremes.lowest = axes.sibling(first.center);
+        extremes.lowestHalf = axes.siblingSize(first.size) * 0.5;
+        extremes.highest = axes.sibling(last.center);
+        extremes.highestHalf = axes.siblingSize(last.size) * 0.5;
     }
+    return newChildPosition(parent, child.size, descending, afterLast, extremes, axes);
+}
 
-    const double depthDistance = axes.depthDistance();
-    const double siblingDistance = axes.siblingDistance();
-    const double parentDepth = axes.depth(parent.center);
-    const double parentHalf = axes.depthSize(parent.size) * 0.5;
-    const double childDepthHalf = axes.depthSize(child.size) * 0.5;
-    const double depth = descending ? ((parentDepth - parentHalf) - depthDistance) - childDepthHalf
-                                    : ((parentDepth + parentHalf) + depthDistance) + childDepthHalf;
-
-    const double childSiblingHalf = axes.siblingSize(child.size) * 0.5;
-    double sibling = axes.sibling(parent.center);
-    if (!siblings.isEmpty() && afterLast) {
-        const Node& last = *highest;
-        const double highEdge = axes.sibling(last.center) + axes.siblingSize(last.size) * 0.5;
-        sibling = (highEdge + 2.0 * siblingDistance) + childSiblingHalf;
-    } else if (!siblings.isEmpty()) {
-        const Node& first = *lowest;
-        const double lowEdge = axes.sibling(first.center) - axes.siblingSize(first.size) * 0.5;
-        sibling = (lowEdge - 2.0 * siblingDistance) - childSiblingHalf;
-    }
-    return axes.point(depth, sibling);
+QPointF positionForNewChild(const Node& parent, const Node* grandparent, QSizeF childSize,
+    const NewChildSiblings& siblings, const NewChildRules& rules)
+{
+    const qsizetype existing = siblings.all.count;
+    const bool descending = newChildDescends(parent, grandparent, existing, siblings.descendingSide.count,
+        siblings.ascendingSide.count, rules);
+    const SiblingExtremes& considered
+        = rules.direction ? siblings.all : (descending ? siblings.descendingSide : siblings.ascendingSide);
+    const bool afterLast = newChildGoesAfterLast(existing, considered.count, rules);
+    return newChildPosition(parent, childSize, descending, afterLast, considered, rules.axes);
 }
 
 void offsetUnderlineNodes(Graph& graph, double distance)

@@ -73,6 +73,47 @@ QList<Node> balanceChildren(const Node& node, const Graph& graph, const Axes& ax
 QPointF positionForNewChild(
     const Node& parent, const Node& child, const Graph& graph, const Axes& axes, std::optional<Direction> direction);
 
+// How a layouter places new children: its axes, and its direction (none for the balanced rules).
+struct NewChildRules
+{
+    Axes axes;
+    std::optional<Direction> direction;
+};
+
+// The two siblings a new child is placed against, kept as siblings are appended to a list: the
+// first of the lowest and the last of the highest along the siblings' axis in list order, where a
+// stable sort would put them, by their coordinate and half their size along it. A coordinate that
+// is no number orders nothing: then only a sort of the whole list can tell, and `ordered` is false.
+struct SiblingExtremes
+{
+    qsizetype count = 0;
+    bool ordered = true;
+    double lowest = 0.0;
+    double lowestHalf = 0.0;
+    double highest = 0.0;
+    double highestHalf = 0.0;
+
+    void add(const Node& sibling, const Axes& axes);
+};
+
+// What placing a new child reads of its parent's children, kept while children are appended one
+// after the other: all of them, and those on each side.
+struct NewChildSiblings
+{
+    SiblingExtremes all;
+    SiblingExtremes descendingSide;
+    SiblingExtremes ascendingSide;
+
+    void add(const Node& child, const Axes& axes);
+    bool ordered() const { return all.ordered; }
+};
+
+// positionForNewChild for a child of `parent` (its stored record, whose grandparent is passed) when
+// `siblings` holds the parent's other children in list order, without walking them. Only when
+// `siblings` is ordered; the child need not be stored.
+QPointF positionForNewChild(const Node& parent, const Node* grandparent, QSizeF childSize,
+    const NewChildSiblings& siblings, const NewChildRules& rules);
+
 // The two passes that finish the horizontal layouter's directional layout, on a whole graph.
 void offsetUnderlineNodes(Graph& graph, double distance);
 void separateSiblingSubtrees(const Node& node, Graph& graph, double verticalDistance);

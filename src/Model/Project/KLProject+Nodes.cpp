@@ -1,8 +1,9 @@
 #include "Model/Project/KLProject.h"
 
 #include "Model/Foundation/TextMeasuring.h"
+#include "Model/Project/FreeRootPlaces.h"
+#include "Model/Project/KLProject+Styling.h"
 
-#include <QSet>
 #include <cmath>
 
 namespace kiteline {
@@ -12,19 +13,49 @@ namespace {
 template <typename Range, typename CenterOf>
 QPointF freeCenterAmong(const Range& nodes, CenterOf centerOf, QPointF center, QSizeF size)
 {
-    // One pass collects the heights already taken on this vertical; -0.0 counts as 0.0, as it compares.
-    QSet<double> taken;
-    for (const auto& node : nodes) {
-        const QPointF other = centerOf(node);
-        if (other.x() == center.x())
-            taken.insert(other.y() + 0.0);
+    FreeRootPlaces places(center, size);
+    for (const auto& node : nodes)
+        places.take(centerOf(node));
+    return places.next();
+}
+
+NodeStyle childLevelStyle(const KLProject& project, NodeType parentLevel)
+{
+    return project.levelStyle(parentLevel == NodeType::root ? NodeType::main : NodeType::sub);
+}
+
+// The new child `created` of `parent` (the parent's record, whichever list of children it holds)
+// styled for its level and its parent, fitted to its title and stored.
+Node finishedChild(KLProject& project, const Node& parent, NodeType parentLevel, const Node& created, SiblingRanks* ranks)
+{
+    Graph& graph = project.graph;
+    const bool isMain = parentLevel == NodeType::root;
+    Node child = project.levelStyledNode(graph.node(created.uid).value_or(created), ranks);
+
+    const NodeStyle parentLevelStyle = project.levelStyle(parentLevel);
+    NodeStyle& style = child.style;
+    if (parent.style.borderStyle != parentLevelStyle.borderStyle)
+        style.borderStyle = parent.style.borderStyle;
+    if (parent.style.branchStyle != parentLevelStyle.branchStyle)
+        style.branchStyle = parent.style.branchStyle;
+    if (!isMain) {
+        style.borderColor = parent.style.borderColor;
+        style.branchColor = parent.style.branchColor;
     }
-    const double step = 1.5 * size.height();
-    QPointF result = center;
-    // Bounded by the number of taken places, so a zero or vanishing step cannot loop for ever.
-    for (qsizetype tries = 0; tries <= taken.size() && taken.contains(result.y() + 0.0); ++tries)
-        result.setY(result.y() + step);
-    return result;
+    // Widths are measured against the root style under a root; the main style is the reference
+    // also below sub nodes.
+    const NodeStyle widthReference = project.levelStyle(isMain ? NodeType::root : NodeType::main);
+    if (parent.style.borderWidth != widthReference.borderWidth)
+        style.borderWidth = parent.style.borderWidth;
+    if (parent.style.branchWidth != widthReference.branchWidth)
+        style.branchWidth = parent.style.branchWidth;
+    if (parent.childrenShouldInheritShape)
+        child.shape = parent.shape;
+    child.childrenShouldInheritShape = parent.childrenShouldInheritShape;
+
+    child = autosize(child);
+    graph.updateNodes({ child });
+    return graph.node(child.uid).value_or(child);
 }
 
 }
@@ -37,10 +68,16 @@ QPointF KLProject::freeCenter(const QList<Node>& among, QPointF center, QSizeF s
 
 Node KLProject::createRootNode(const QString& title, QPointF center)
 {
+    FreeRootPlaces places(center, rootNodeSize);
+    for (const Node& node : graph.nodeBin())
+        places.take(node.center);
+    return createRootNode(title, places);
+}
+
+Node KLProject::createRootNode(const QString& title, FreeRootPlaces& places)
+{
     const NodeStyle style = levelStyle(NodeType::root);
-    const QPointF free = freeCenterAmong(
-        graph.nodeBin(), [](const Node& node) { return node.center; }, center, rootNodeSize);
-    Node node(title, style, free, rootNodeSize);
+    Node node(title, style, places.next(), rootNodeSize);
     graph.updateNodes({ node });
     node.shape = levelShape(NodeType::root);
     node.style.branchColor = node.style.borderColor;
@@ -52,35 +89,24 @@ Node KLProject::createRootNode(const QString& title, QPointF center)
 Node KLProject::createChildNode(const Node& parent, const QString& title, QPointF center)
 {
     const NodeType parentLevel = graph.nodeType(parent);
-    const bool isMain = parentLevel == NodeType::root;
-    const NodeStyle childLevelStyle = levelStyle(isMain ? NodeType::main : NodeType::sub);
-    const Node created = graph.createNode(parent, title, childLevelStyle, center, childNodeSize);
-    Node child = levelStyledNode(graph.node(created.uid).value_or(created));
+    const Node created = graph.createNode(parent, title, childLevelStyle(*this, parentLevel), center, childNodeSize);
+    return finishedChild(*this, parent, parentLevel, created, nullptr);
+}
 
-    const NodeStyle parentLevelStyle = levelStyle(parentLevel);
-    NodeStyle& style = child.style;
-    if (parent.style.borderStyle != parentLevelStyle.borderStyle)
-        style.borderStyle = parent.style.borderStyle;
-    if (parent.style.branchStyle != parentLevelStyle.branchStyle)
-        style.branchStyle = parent.style.branchStyle;
-    if (!isMain) {
-        style.borderColor = parent.style.borderColor;
-        style.branchColor = parent.style.branchColor;
-    }
-    // Widths are measured against the root style under a root; the main style is the reference
-    // also below sub nodes.
-    const NodeStyle widthReference = levelStyle(isMain ? NodeType::root : NodeType::main);
-    if (parent.style.borderWidth != widthReference.borderWidth)
-        style.borderWidth = parent.style.borderWidth;
-    if (parent.style.branchWidth != widthReference.branchWidth)
-        style.branchWidth = parent.style.branchWidth;
-    if (parent.childrenShouldInheritShape)
-        child.shape = parent.shape;
-    child.childrenShouldInheritShape = parent.childrenShouldInheritShape;
-
-    child = autosize(child);
-    graph.updateNodes({ child });
-    return graph.node(child.uid).value_or(child);
+std::optional<Node> KLProject::appendChildNode(
+    NodeID parentUID, const QString& title, QPointF center, SiblingRanks& ranks)
+{
+    const Node* parent = graph.nodePointer(parentUID);
+    if (!parent)
+        return std::nullopt;
+    const NodeType parentLevel = graph.nodeType(*parent);
+    const std::optional<Node> created
+        = graph.appendNewChild(parentUID, title, childLevelStyle(*this, parentLevel), center, childNodeSize);
+    if (!created)
+        return std::nullopt;
+    ranks.append(parentUID, created->uid);
+    // The parent's record as stored now: only its list of children has changed, which the style does not read.
+    return finishedChild(*this, *graph.nodePointer(parentUID), parentLevel, *created, &ranks);
 }
 
 std::optional<Node> KLProject::createParentNodeForRoot(

@@ -81,6 +81,15 @@ std::optional<qsizetype> SiblingRanks::rank(const Node& parent, NodeID uid)
     return position - sorted.begin();
 }
 
+void SiblingRanks::append(NodeID parent, NodeID uid)
+{
+    const auto it = m_sorted.find(parent);
+    if (it == m_sorted.end())
+        return;
+    QList<NodeID>& sorted = it.value();
+    sorted.insert(std::upper_bound(sorted.cbegin(), sorted.cend(), uid) - sorted.cbegin(), uid);
+}
+
 NodeStyle KLProject::levelStyle(NodeType level) const
 {
     switch (level) {
@@ -112,7 +121,8 @@ std::optional<qsizetype> KLProject::paletteIndex(const Node& node) const
     return paletteIndexIn(graph, projectStyle.current, node, nullptr);
 }
 
-Node KLProject::styledNode(const Node& node, const NodeStyle& style, std::optional<NodeShape> shape) const
+Node KLProject::styledNode(
+    const Node& node, const NodeStyle& style, std::optional<NodeShape> shape, SiblingRanks* ranks) const
 {
     Node result = node;
     result.shape = shape.value_or(node.shape);
@@ -124,7 +134,7 @@ Node KLProject::styledNode(const Node& node, const NodeStyle& style, std::option
     const ProjectStyle::Values& values = projectStyle.current;
     const Node* parent = node.parentUID ? graph.nodePointer(*node.parentUID) : nullptr;
     if (type == NodeType::main) {
-        if (const auto index = paletteIndex(node)) {
+        if (const auto index = paletteIndexIn(graph, values, node, ranks)) {
             const PaletteEntry& entry = values.palette[*index];
             result.style.borderColor = entry.strokeColor;
             result.style.branchColor = entry.strokeColor;
@@ -149,20 +159,22 @@ Node KLProject::themedNode(const Node& node, const NodeStyle& style, std::option
     return themedNodeIn(graph, projectStyle.current, node, style, shape, nullptr);
 }
 
-Node KLProject::levelStyledNode(const Node& node) const
+Node KLProject::levelStyledNode(const Node& node, SiblingRanks* ranks) const
 {
     const NodeType level = graph.nodeType(node);
     const Node* parent = node.parentUID ? graph.nodePointer(*node.parentUID) : nullptr;
     const NodeShape shape = parent && parent->childrenShouldInheritShape ? parent->shape : levelShape(level);
-    return styledNode(node, levelStyle(level), shape);
+    return styledNode(node, levelStyle(level), shape, ranks);
 }
 
 QList<Node> KLProject::resetNodeStyle(const QList<Node>& nodes) const
 {
+    // Many children of one parent are ranked by one sort, not by counting once per child.
+    SiblingRanks ranks;
     QList<Node> result;
     result.reserve(nodes.size());
     for (const Node& node : nodes)
-        result.append(levelStyledNode(node));
+        result.append(levelStyledNode(node, &ranks));
     return result;
 }
 

@@ -18,6 +18,9 @@
 
 namespace kiteline {
 
+class FreeRootPlaces;
+class SiblingRanks;
+
 // The whole content of one document, as a value: a copy is a complete, independent snapshot (the
 // graph shares its storage with the copy until one side changes). It has no identity and tells no
 // one about changes; whoever changes it tells the listeners.
@@ -64,10 +67,12 @@ struct KLProject
     QList<Node> resetNodeStyle(const QList<Node>& nodes) const;
     // The node restyled for its level: level style, palette or parent colours, level shape or the
     // parent's passed-on shape. The project is not changed.
-    Node levelStyledNode(const Node& node) const;
+    // With `ranks`, the palette place of a main node is read from them.
+    Node levelStyledNode(const Node& node, SiblingRanks* ranks = nullptr) const;
     // The rule for new and reset nodes: `style` with the colours of the node's place; `shape`
     // replaces the node's shape when given.
-    Node styledNode(const Node& node, const NodeStyle& style, std::optional<NodeShape> shape) const;
+    Node styledNode(const Node& node, const NodeStyle& style, std::optional<NodeShape> shape,
+        SiblingRanks* ranks = nullptr) const;
     // The rule for applying a theme: `style` with palette colours for main and sub nodes alike.
     Node themedNode(const Node& node, const NodeStyle& style, std::optional<NodeShape> shape) const;
 
@@ -79,8 +84,15 @@ struct KLProject
 
     // A new root at `center`, or below it while another node has exactly that centre.
     Node createRootNode(const QString& title, QPointF center);
+    // The same at the next of `places`, for many roots created one after the other; the caller
+    // tells `places` of every node it stores meanwhile, this one included.
+    Node createRootNode(const QString& title, FreeRootPlaces& places);
     // A new last child of `parent` (its current record) at `center`.
     Node createChildNode(const Node& parent, const QString& title, QPointF center);
+    // The same for the stored node `parentUID`, whose list of children grows in place and whose
+    // children's ranks `ranks` keeps: appending many children to one parent costs the same for
+    // each. None, and no change, when the parent is not stored.
+    std::optional<Node> appendChildNode(NodeID parentUID, const QString& title, QPointF center, SiblingRanks& ranks);
     // A new root with the root `node` as its only child; none, and no change, when `node` has a parent.
     std::optional<Node> createParentNodeForRoot(const Node& node, const QString& title, QPointF center, QSizeF size);
     // A new node between `node` and its parent `parent`; it becomes the parent's last child.
