@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -179,10 +180,13 @@ Row& rowNamed(const QString& name, int size, int smallSize, double goal, double 
     return rows().back();
 }
 
-QTemporaryDir& folder()
+// The inputs are written to a temporary folder, or kept in the folder IMPORT_BENCH_FILES names, so
+// that the application can open the very files.
+QString folder()
 {
-    static QTemporaryDir folder;
-    return folder;
+    static const QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("IMPORT_BENCH_FILES");
+    return kept.isEmpty() ? temporary.path() : kept;
 }
 
 void note(Figures& figures, Duration duration, qsizetype nodes, qsizetype bytes)
@@ -217,7 +221,9 @@ void runOpening(benchmark::State& state, const QString& name, const QString& ext
     for (int k = 0; k < 2; ++k) {
         const QByteArray bytes = bytesOf(counts[k]);
         sizes[k] = bytes.size();
-        paths[k] = folder().path() + QStringLiteral("/%1-%2.%3").arg(qHash(row.name)).arg(counts[k]).arg(extension);
+        QString name = row.name;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        paths[k] = folder() + QStringLiteral("/%1-%2.%3").arg(name).arg(counts[k]).arg(extension);
         QFile file(paths[k]);
         file.open(QIODevice::WriteOnly);
         file.write(bytes);

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace kiteline {
 
@@ -24,20 +25,39 @@ public:
         , inserted(records.size(), false)
         , places(QPointF(0, 0), KLProject::rootNodeSize)
     {
-        QHash<NodeID, QList<qsizetype>> indicesOfUid;
-        indicesOfUid.reserve(records.size());
-        for (qsizetype i = 0; i < records.size(); ++i)
-            indicesOfUid[records.at(i).uid].append(i);
+        // Ids are nearly always unique: the records of an id given more than once are listed apart.
+        QHash<NodeID, qsizetype> indexOfUid;
+        QHash<NodeID, QList<qsizetype>> indicesOfRepeatedUid;
+        indexOfUid.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const NodeID uid = records.at(i).uid;
+            const auto first = indexOfUid.constFind(uid);
+            if (first == indexOfUid.cend()) {
+                indexOfUid.insert(uid, i);
+                continue;
+            }
+            QList<qsizetype>& repeated = indicesOfRepeatedUid[uid];
+            if (repeated.isEmpty())
+                repeated.append(first.value());
+            repeated.append(i);
+        }
         m_children.resize(records.size());
         for (qsizetype i = 0; i < records.size(); ++i) {
             QList<qsizetype>& children = m_children[i];
             for (const NodeID uid : records.at(i).childrenUIDs) {
-                const auto found = indicesOfUid.constFind(uid);
-                if (found != indicesOfUid.cend())
+                const auto repeated = indicesOfRepeatedUid.constFind(uid);
+                if (repeated != indicesOfRepeatedUid.cend()) {
+                    children.append(repeated.value());
+                    continue;
+                }
+                const auto found = indexOfUid.constFind(uid);
+                if (found != indexOfUid.cend())
                     children.append(found.value());
             }
-            std::sort(children.begin(), children.end());
-            children.erase(std::unique(children.begin(), children.end()), children.end());
+            if (children.size() > 1 && !std::is_sorted(children.cbegin(), children.cend(), std::less_equal<>())) {
+                std::sort(children.begin(), children.end());
+                children.erase(std::unique(children.begin(), children.end()), children.end());
+            }
         }
         // No node stored before the insertion moves while it runs.
         for (const Node& node : graph.nodeBin())
@@ -193,19 +213,36 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     }
 
     // Every tree is laid out with the base options, forced; a manual base lays out horizontally.
-    // Only the centres change, so they alone are written. The result lists each tree's root, then
-    // the tree in the layout's order.
+    // The layout's centres are kept and each tree's box is taken from them, so that every node is
+    // written once, with its place in the grid. The result lists each tree's root, then the tree
+    // in the layout's order.
     Graph& graph = m_project.graph;
+    struct Placed {
+        NodeID uid;
+        QPointF center;
+    };
+    QList<QList<Placed>> trees;
+    QList<QRectF> boxes;
+    trees.reserve(roots.size());
+    boxes.reserve(roots.size());
     QList<NodeID> order;
     for (const Node& root : std::as_const(roots)) {
         LayoutOptions options = m_project.baseLayoutOptions;
         if (options.isManual)
             options.layoutType = LayoutOptions::LayoutType::horizontal;
         const LaidOutTree laidOut = makeLayouter(options, graph, true)->layoutTreePlacements(root);
+        QList<Placed> tree;
+        tree.reserve(laidOut.size());
+        NodeFrameBox box;
         order.append(root.uid);
-        for (qsizetype i = 0; i < laidOut.size(); ++i)
-            order.append(laidOut.at(i).uid());
-        laidOut.writeTo(graph);
+        for (qsizetype i = 0; i < laidOut.size(); ++i) {
+            const LaidOutTree::Placement& placement = laidOut.at(i);
+            box.add(placement.center(), placement.record()->size);
+            tree.append({ placement.uid(), placement.center() });
+            order.append(placement.uid());
+        }
+        trees.append(tree);
+        boxes.append(box.box());
     }
 
     // A grid of 2 columns below 6 trees, else 3; each cell as large as its tree's bounding box,
@@ -214,17 +251,6 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     const qsizetype count = roots.size();
     const qsizetype columns = count < 6 ? 2 : 3;
     const qsizetype rows = (count + columns - 1) / columns;
-    QList<QList<NodeID>> trees;
-    QList<QRectF> boxes;
-    trees.reserve(count);
-    boxes.reserve(count);
-    for (const Node& root : std::as_const(roots)) {
-        trees.append(graph.subtreeUIDs(graph.node(root.uid).value_or(root)));
-        NodeFrameBox box;
-        for (const NodeID uid : std::as_const(trees.constLast()))
-            box.add(*graph.nodePointer(uid));
-        boxes.append(box.box());
-    }
     QList<double> columnWidths(columns, 0.0);
     QList<double> rowHeights(rows, 0.0);
     for (qsizetype k = 0; k < count; ++k) {
@@ -242,21 +268,22 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
     const double totalHeight = rowTops.constLast();
 
     // Each tree moves its root to the centre of its cell, then the grid moves to centre on the
-    // location; the trees are disjoint, so each is walked once and written once.
+    // location; the trees are disjoint, so each node is written once.
     const QPointF centring = location - QPointF(totalWidth / 2, totalHeight / 2);
     QList<Graph::NodeMove> moves;
+    moves.reserve(order.size());
     for (qsizetype k = 0; k < count; ++k) {
-        const QList<NodeID>& tree = trees.at(k);
+        const QList<Placed>& tree = trees.at(k);
         if (tree.isEmpty())
             continue;
         const QPointF cellCenter(columnLefts.at(k % columns) + boxes.at(k).width() / 2,
             rowTops.at(k / columns) + boxes.at(k).height() / 2);
-        const QPointF toCell = cellCenter - graph.nodePointer(tree.constFirst())->center;
-        for (const NodeID uid : tree) {
-            QPointF center = graph.nodePointer(uid)->center;
+        const QPointF toCell = cellCenter - tree.constFirst().center;
+        for (const Placed& placed : tree) {
+            QPointF center = placed.center;
             center += toCell;
             center += centring;
-            moves.append({ uid, center });
+            moves.append({ placed.uid, center });
         }
     }
     graph.moveNodes(moves);

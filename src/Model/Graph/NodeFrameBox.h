@@ -23,9 +23,11 @@ public:
             && std::isfinite(frame.height());
     }
 
-    void add(const Node& node)
+    void add(const Node& node) { add(node.center, node.size); }
+    // The frame of that size centred there.
+    void add(QPointF center, QSizeF size)
     {
-        const QRectF frame = frameOf(node);
+        const QRectF frame = geometry::frameCentered(center, size);
         if (!isFinite(frame))
             return;
         m_left = std::min(m_left, geometry::minX(frame));

@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <deque>
 #include <optional>
 
 namespace kiteline {
@@ -34,7 +35,7 @@ bool isBullet(char16_t c)
 // The user-perceived characters of one line, walked from its start.
 class Characters {
 public:
-    explicit Characters(const QString& line)
+    explicit Characters(QStringView line)
         : m_line(line)
     {
     }
@@ -49,7 +50,7 @@ public:
         if (next < 0x0300 && !m_line.at(at).isSurrogate())
             return at + 1;
         if (!m_finder)
-            m_finder.emplace(QTextBoundaryFinder::Grapheme, m_line);
+            m_finder.emplace(QTextBoundaryFinder::Grapheme, m_line.data(), m_line.size());
         m_finder->setPosition(at);
         const qsizetype boundary = m_finder->toNextBoundary();
         return boundary < 0 ? m_line.size() : boundary;
@@ -59,12 +60,12 @@ public:
     bool isWhitespace(qsizetype at) const { return m_line.at(at).isSpace(); }
 
 private:
-    const QString& m_line;
+    QStringView m_line;
     std::optional<QTextBoundaryFinder> m_finder;
 };
 
 // The line from its first character that is neither whitespace nor a newline; trailing blanks stay.
-QString leadingTrimmed(const QString& line)
+QStringView leadingTrimmed(QStringView line)
 {
     Characters characters(line);
     qsizetype at = 0;
@@ -73,7 +74,7 @@ QString leadingTrimmed(const QString& line)
     return line.mid(at);
 }
 
-bool hasNonWhitespace(const QString& line)
+bool hasNonWhitespace(QStringView line)
 {
     for (const QChar c : line)
         if (!c.isSpace())
@@ -91,44 +92,47 @@ Node importedNode(std::optional<NodeID> parentUID, const NodeStyle& style)
     return node;
 }
 
-QList<QString> splitLines(const QString& text, bool lineSeparatorEndsLine)
+// A line as a view of the text, which it must not outlive, with the length of its leading run of
+// tabs and blanks and of the run of its first character.
+struct LineView {
+    QStringView text;
+    qsizetype blanks;
+    qsizetype sameAsFirst;
+};
+
+// One pass: the indentation is read on the way to each line's end, as deep outlines are mostly
+// indentation.
+QList<LineView> splitLines(const QString& text, bool lineSeparatorEndsLine)
 {
-    QList<QString> lines;
+    QList<LineView> lines;
+    const QStringView all(text);
+    const qsizetype size = all.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (isNewline(c) && (lineSeparatorEndsLine || c != lineSeparator)) {
-            lines.append(text.mid(start, i - start));
-            start = i + 1;
+    while (true) {
+        qsizetype i = start;
+        const char16_t first = i < size ? all.at(i).unicode() : 0;
+        while (i < size && all.at(i).unicode() == first && (first == u'\t' || first == u' '))
+            ++i;
+        const qsizetype sameAsFirst = i - start;
+        while (i < size && (all.at(i).unicode() == u'\t' || all.at(i).unicode() == u' '))
+            ++i;
+        const qsizetype blanks = i - start;
+        while (i < size) {
+            const char16_t c = all.at(i).unicode();
+            if (isNewline(c) && (lineSeparatorEndsLine || c != lineSeparator))
+                break;
+            ++i;
         }
+        lines.append({ all.mid(start, i - start), blanks, sameAsFirst });
+        if (i >= size)
+            break;
+        start = i + 1;
     }
-    lines.append(text.mid(start));
     return lines;
 }
 
-}
-
-NodeStyle PlainTextImporter::importStyle()
-{
-    NodeStyle style;
-    style.borderWidth = StrokeThickness::medium;
-    style.borderColor = Color::black();
-    style.fillColor = Color::white();
-    style.borderStyle = StrokeStyle::solid;
-    style.branchColor = Color::black();
-    style.branchStyle = StrokeStyle::solid;
-    style.branchWidth = StrokeThickness::medium;
-    style.textColor = Color::black();
-    style.textAlignment = 2; // centre
-    style.font = Font::system(32.0);
-    style.userOverrides = {};
-    style.isUnderlined = false;
-    style.isStrikeThrough = false;
-    style.imagePosition = ImagePosition::trailing;
-    return style;
-}
-
-QString PlainTextImporter::cleanedTitle(const QString& line)
+// The line without the bullet cleanedTitle takes away, or none when it takes none.
+std::optional<QString> withoutBullet(QStringView line)
 {
     Characters characters(line);
     for (qsizetype at = 0; at < line.size();) {
@@ -138,13 +142,13 @@ QString PlainTextImporter::cleanedTitle(const QString& line)
             continue;
         }
         if (end == at + 1 && isBullet(line.at(at).unicode()))
-            return line.left(at) + line.mid(end);
-        return line;
+            return line.left(at).toString().append(line.mid(end));
+        return std::nullopt;
     }
-    return line;
+    return std::nullopt;
 }
 
-int PlainTextImporter::indentLevel(const QString& line)
+int indentLevelOf(QStringView line)
 {
     if (line.isEmpty())
         return 0;
@@ -169,20 +173,90 @@ int PlainTextImporter::indentLevel(const QString& line)
     return 0;
 }
 
+// What the parse reads of a line: its level, its title, and whether it counts at all.
+struct ReadLine {
+    bool kept;
+    int level;
+    QStringView title;
+};
+
+// The common line, indented by tabs or blanks and starting with a character below the combining
+// marks that is neither whitespace nor a bullet, is read in one pass over its indentation; such a
+// line has no bullet to drop, every character of its indentation stands alone, and its title starts
+// right after. Any other line is read by the general rules.
+std::optional<ReadLine> readPlainLine(const LineView& line)
+{
+    const qsizetype at = line.blanks;
+    if (at == line.text.size())
+        return std::nullopt;
+    const char16_t c = line.text.at(at).unicode();
+    if (c >= 0x0300 || QChar::isSpace(c) || isBullet(c))
+        return std::nullopt;
+    return ReadLine { true, int(line.sameAsFirst), line.text.mid(at) };
+}
+}
+
+NodeStyle PlainTextImporter::importStyle()
+{
+    NodeStyle style;
+    style.borderWidth = StrokeThickness::medium;
+    style.borderColor = Color::black();
+    style.fillColor = Color::white();
+    style.borderStyle = StrokeStyle::solid;
+    style.branchColor = Color::black();
+    style.branchStyle = StrokeStyle::solid;
+    style.branchWidth = StrokeThickness::medium;
+    style.textColor = Color::black();
+    style.textAlignment = 2; // centre
+    style.font = Font::system(32.0);
+    style.userOverrides = {};
+    style.isUnderlined = false;
+    style.isStrikeThrough = false;
+    style.imagePosition = ImagePosition::trailing;
+    return style;
+}
+
+QString PlainTextImporter::cleanedTitle(const QString& line)
+{
+    return withoutBullet(line).value_or(line);
+}
+
+int PlainTextImporter::indentLevel(const QString& line)
+{
+    return indentLevelOf(line);
+}
+
 QList<Node> PlainTextImporter::nodes(const QString& text, LineSeparators lineSeparators) const
 {
+    // Lines are read as views of the text; only a line that loses its bullet is copied, and kept.
     const bool breaksTitles = lineSeparators == LineSeparators::breakTitles;
-    QList<QString> lines = splitLines(text, !breaksTitles);
-    for (QString& line : lines)
-        line = cleanedTitle(line);
-    if (lines.size() == 1 && lines.constFirst().isEmpty())
+    const QList<LineView> lines = splitLines(text, !breaksTitles);
+    std::deque<QString> cleaned;
+    QList<ReadLine> read;
+    read.reserve(lines.size());
+    QStringView firstLine;
+    for (const LineView& view : lines) {
+        const QStringView line = view.text;
+        QStringView clean = line;
+        if (const std::optional<ReadLine> plain = readPlainLine(view)) {
+            read.append(*plain);
+        } else {
+            if (std::optional<QString> withoutIt = withoutBullet(line)) {
+                cleaned.push_back(std::move(*withoutIt));
+                clean = cleaned.back();
+            }
+            read.append({ hasNonWhitespace(clean), indentLevelOf(clean), leadingTrimmed(clean) });
+        }
+        if (read.size() == 1)
+            firstLine = clean;
+    }
+    if (read.size() == 1 && firstLine.isEmpty())
         return {};
 
-    QList<QString> kept;
-    for (const QString& line : std::as_const(lines))
-        if (hasNonWhitespace(line))
-            kept.append(line);
-    lines.clear();
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        if (read.at(i).kept)
+            kept.append(i);
 
     const NodeStyle style = importStyle();
     if (kept.isEmpty()) {
@@ -199,7 +273,7 @@ QList<Node> PlainTextImporter::nodes(const QString& text, LineSeparators lineSep
     QList<qsizetype> parents(kept.size(), -1);
     QList<Open> open;
     for (qsizetype i = 0; i < kept.size(); ++i) {
-        const int level = indentLevel(kept.at(i));
+        const int level = read.at(kept.at(i)).level;
         while (!open.isEmpty() && level <= open.constLast().level)
             open.removeLast();
         if (open.isEmpty()) {
@@ -216,7 +290,7 @@ QList<Node> PlainTextImporter::nodes(const QString& text, LineSeparators lineSep
         const std::optional<NodeID> parent
             = parents.at(i) >= 0 ? std::optional<NodeID>(forest.at(parents.at(i)).uid) : std::nullopt;
         Node node = importedNode(parent, style);
-        node.title = leadingTrimmed(kept.at(i));
+        node.title = read.at(kept.at(i)).title.toString();
         if (breaksTitles)
             node.title.replace(QChar(lineSeparator), u'\n');
         if (parent)
