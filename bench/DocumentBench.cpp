@@ -52,7 +52,10 @@ void BM_EditSession(benchmark::State& state)
     }
     RunLoop::drain();
 }
-BENCHMARK(BM_EditSession)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Iterations are bounded: the untimed work between them (clearing the history, the deferred
+// messages) costs far more than the timed step at 100,000 nodes, and the timer alone would let a
+// run go on for minutes.
+BENCHMARK(BM_EditSession)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // Undo then redo of one title edit.
 void BM_UndoRedo(benchmark::State& state)
@@ -68,7 +71,7 @@ void BM_UndoRedo(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoRedo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedo)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // The heap a hundred one-title undo steps hold, beside the heap of the map itself.
 void BM_UndoHistoryMemory(benchmark::State& state)

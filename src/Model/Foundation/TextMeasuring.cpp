@@ -7,12 +7,15 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace kiteline {
 
@@ -42,6 +45,56 @@ namespace {
         double width;
         double height;
     };
+    // Most titles take a line or two: those stay off the heap.
+    using Lines = QVarLengthArray<Line, 4>;
+
+    // The stretches of a text in which no line may break between words (a title without blanks):
+    // letters, digits and marks of the alphabets whose letters never break between them, at least
+    // `shortestRun` long, ascending.
+    struct UnbrokenRun {
+        qsizetype start;
+        qsizetype end;
+    };
+    constexpr qsizetype shortestRun = 256;
+
+    bool neverBreaksWithin(QChar c)
+    {
+        // Latin, Greek, Cyrillic and Armenian with the combining marks; other scripts (Han, Thai,
+        // Hangul, ...) break between letters or by dictionary, and are laid out as they are.
+        const char16_t code = c.unicode();
+        if (!(code < 0x0590 || (code >= 0x1E00 && code < 0x2000)))
+            return false;
+        switch (c.category()) {
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Other:
+        case QChar::Number_DecimalDigit:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::vector<UnbrokenRun> unbrokenRuns(const QString& string)
+    {
+        std::vector<UnbrokenRun> runs;
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= string.size(); ++i) {
+            if (i < string.size() && neverBreaksWithin(string.at(i))) {
+                if (start < 0)
+                    start = i;
+                continue;
+            }
+            if (start >= 0 && i - start >= shortestRun)
+                runs.push_back({ start, i });
+            start = -1;
+        }
+        return runs;
+    }
 
     // One text's font and options, resolved once for all the layouts an operation makes.
     class Typesetter {
@@ -49,40 +102,51 @@ namespace {
         explicit Typesetter(const NodeAttributedText& text)
             : m_font(qfont(text.font))
             , m_option(textLayoutOption(text))
+            , m_style(styleNumber(m_font, m_option))
         {
         }
 
         // The lines of a text broken at a width, or at its hard breaks only when `wrap` is
         // false. Always at least one line, so an empty text counts as one.
-        QList<Line> lines(const QString& text, double width, bool wrap = true) const
+        Lines lines(const QString& text, double width, bool wrap = true) const
         {
             // Pasted, duplicated and undone nodes bring back titles already laid out at their
-            // widths: layouts are kept per font and options until the installed fonts change.
+            // widths, and a theme change or a first sync asks for every title at several widths
+            // in turn: layouts are kept per font and options until the installed fonts change,
+            // enough of them for a large map, each entry a few words.
             LaidOutLines& cache = laidOutLines();
-            if (cache.generation != fontGeneration().load(std::memory_order_relaxed) || cache.lines.size() > 20000) {
-                cache.lines.clear();
-                cache.generation = fontGeneration().load(std::memory_order_relaxed);
+            const LinesKey key { m_style, wrap, widthBits(width), text };
+            if (const auto found = cache.entries.constFind(key); found != cache.entries.cend()) {
+                const Line* first = cache.lines.data() + found->first;
+                return Lines(first, first + found->count);
             }
-            const LinesKey key { m_font, m_option, text, width, wrap };
-            if (const auto found = cache.lines.constFind(key); found != cache.lines.cend())
-                return *found;
-            QList<Line> result = layOut(text, width, wrap);
-            cache.lines.insert(key, result);
+            Lines result = layOut(text, width, wrap);
+            if (cache.entries.size() >= mostLaidOut)
+                clearCaches();
+            cache.entries.insert(key, { quint32(cache.lines.size()), quint32(result.size()) });
+            cache.lines.insert(cache.lines.end(), result.cbegin(), result.cend());
             return result;
         }
 
-        QList<Line> layOut(const QString& text, double width, bool wrap) const
+        Lines layOut(const QString& text, double width, bool wrap) const
         {
             const QString string = textLayoutString(text);
+            // A width that is no positive number still lays out: one grapheme a line.
+            const double lineWidth = !wrap ? widestLine : (width > 0.0 ? std::min(width, widestLine) : 0.0);
+            if (wrap && m_option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere && string.size() >= shortestRun) {
+                const std::vector<UnbrokenRun> runs = unbrokenRuns(string);
+                if (!runs.empty()) {
+                    if (const std::optional<Lines> lines = layOutLongWords(string, lineWidth, runs))
+                        return *lines;
+                }
+            }
             QTextLayout layout(string, m_font);
             QTextOption option = m_option;
             if (!wrap)
                 option.setWrapMode(QTextOption::NoWrap);
             layout.setTextOption(option);
-            // A width that is no positive number still lays out: one grapheme a line.
-            const double lineWidth = !wrap ? widestLine : (width > 0.0 ? std::min(width, widestLine) : 0.0);
 
-            QList<Line> result;
+            Lines result;
             layout.beginLayout();
             // Every line takes at least one character, except an empty last one; the bound only
             // guards against a layout that stops making progress.
@@ -99,6 +163,86 @@ namespace {
             layout.endLayout();
             if (result.isEmpty())
                 result.append({ 0.0, 0.0 });
+            return result;
+        }
+
+        // Breaking at words, a line whose first word is wider than the line is laid out again
+        // breaking anywhere, and finding that out measures the whole word: at every line of a word
+        // that spans many lines, which makes a long word cost the square of its length. Here a line
+        // that starts well inside a long word, more than two of the longest lines so far from its
+        // end, is broken anywhere at once. Afterwards each such line is checked: the lines that
+        // follow it within the word must be wider than the line together, so that its word was
+        // indeed too wide and the layout at words would have broken it anywhere too (glyphs
+        // advance by no negative amount). The same layout is made the plain way when one is not.
+        std::optional<Lines> layOutLongWords(
+            const QString& string, double lineWidth, const std::vector<UnbrokenRun>& runs) const
+        {
+            QTextLayout layout(string, m_font);
+            QTextOption anywhere = m_option;
+            anywhere.setWrapMode(QTextOption::WrapAnywhere);
+            layout.setTextOption(m_option);
+
+            struct Laid {
+                qsizetype start;
+                qsizetype length;
+                double advance;
+                bool broken; // broken anywhere at once
+            };
+            std::vector<Laid> laid;
+            Lines result;
+            qsizetype longest = 0;
+            auto run = runs.cbegin();
+            layout.beginLayout();
+            for (qsizetype guard = string.size() + 1; guard >= 0; --guard) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                const qsizetype from = line.textStart();
+                while (run != runs.cend() && run->end <= from)
+                    ++run;
+                const bool broken = run != runs.cend() && from > run->start && run->end - from > 2 * longest + 64;
+                if (broken)
+                    layout.setTextOption(anywhere);
+                line.setLineWidth(lineWidth);
+                if (broken)
+                    layout.setTextOption(m_option);
+                if (line.textLength() == 0 && !result.isEmpty())
+                    break;
+                longest = std::max<qsizetype>(longest, line.textLength());
+                laid.push_back({ from, line.textLength(), line.horizontalAdvance(), broken });
+                result.append({ line.naturalTextWidth(), line.height() });
+            }
+            layout.endLayout();
+            if (result.isEmpty())
+                result.append({ 0.0, 0.0 });
+
+            // Each line broken at once against the advance of the whole lines after it in its word.
+            const double needed = lineWidth + 1.0;
+            run = runs.cbegin();
+            std::size_t i = 0;
+            while (i < laid.size()) {
+                while (run != runs.cend() && run->end <= laid[i].start)
+                    ++run;
+                if (run == runs.cend())
+                    break;
+                if (laid[i].start + laid[i].length > run->end || laid[i].start < run->start) {
+                    if (laid[i].broken)
+                        return std::nullopt;
+                    ++i;
+                    continue;
+                }
+                // Lines i .. j - 1 lie wholly inside the run; their advances summed from the back.
+                std::size_t j = i;
+                while (j < laid.size() && laid[j].start >= run->start && laid[j].start + laid[j].length <= run->end)
+                    ++j;
+                double after = 0.0;
+                for (std::size_t k = j; k-- > i;) {
+                    after += laid[k].advance;
+                    if (laid[k].broken && !(after > needed))
+                        return std::nullopt;
+                }
+                i = j;
+            }
             return result;
         }
 
@@ -132,7 +276,7 @@ namespace {
         // text does not end in a line break.
         std::pair<qsizetype, double> linesAndLineHeight(const QString& text, double width) const
         {
-            const QList<Line> broken = lines(text, width);
+            const Lines broken = lines(text, width);
             if (text.isEmpty())
                 return { broken.size(), 0.0 };
             if (endsInLineBreak(text))
@@ -161,7 +305,7 @@ namespace {
             return endsInLineBreak(text) ? text + QLatin1Char('-') : text;
         }
 
-        static double tallestRoundedOf(const QList<Line>& lines)
+        static double tallestRoundedOf(const Lines& lines)
         {
             double tallest = 0.0;
             for (const Line& line : lines)
@@ -174,19 +318,17 @@ namespace {
         double wordWidth(const QString& word) const
         {
             WordWidths& cache = wordWidths();
-            if (cache.generation != fontGeneration().load(std::memory_order_relaxed) || cache.widths.size() > 50000) {
-                cache.widths.clear();
-                cache.generation = fontGeneration().load(std::memory_order_relaxed);
-            }
-            const std::pair<QFont, QString> key(m_font, word);
+            const WordKey key { m_style, word };
             if (const auto found = cache.widths.constFind(key); found != cache.widths.cend())
                 return *found;
             const double width = widestOf(layOut(word, 0.0, false));
+            if (cache.widths.size() >= mostLaidOut)
+                clearCaches();
             cache.widths.insert(key, width);
             return width;
         }
 
-        static double widestOf(const QList<Line>& lines)
+        static double widestOf(const Lines& lines)
         {
             double widest = 0.0;
             for (const Line& line : lines)
@@ -195,38 +337,91 @@ namespace {
         }
 
     private:
+        // Enough for every title of a large map at the few widths it is measured at.
+        static constexpr qsizetype mostLaidOut = qsizetype(1) << 19;
+        static constexpr std::size_t mostStyles = 256;
+
+        static quint64 widthBits(double width)
+        {
+            // The width's exact bits: NaN and the two zeros stay apart.
+            quint64 bits = 0;
+            std::memcpy(&bits, &width, sizeof bits);
+            return bits;
+        }
+
+        struct WordKey {
+            quint32 style;
+            QString word;
+            friend bool operator==(const WordKey&, const WordKey&) = default;
+            friend size_t qHash(const WordKey& key, size_t seed = 0) { return qHashMulti(seed, key.style, key.word); }
+        };
         struct WordWidths {
-            quint64 generation = 0;
-            QHash<std::pair<QFont, QString>, double> widths;
+            QHash<WordKey, double> widths;
         };
 
-        struct LinesKey {
+        // A font and the options that change a layout, numbered once per thread, so that a kept
+        // layout's key holds a number instead of both. A number is never given twice, so a
+        // typesetter made before the list was emptied still finds only its own layouts.
+        struct Style {
             QFont font;
             QTextOption option;
-            QString text;
-            double width;
-            bool wrap;
-            friend bool operator==(const LinesKey& a, const LinesKey& b)
-            {
-                const QTextOption& x = a.option;
-                const QTextOption& y = b.option;
-                // The width's exact bits: NaN and the two zeros stay apart.
-                return a.text == b.text && std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.wrap == b.wrap
-                    && a.font == b.font && x.wrapMode() == y.wrapMode() && x.alignment() == y.alignment()
-                    && x.flags() == y.flags() && x.textDirection() == y.textDirection()
-                    && x.useDesignMetrics() == y.useDesignMetrics() && x.tabStopDistance() == y.tabStopDistance()
-                    && x.tabs() == y.tabs();
+            quint32 number;
+        };
+        static bool sameOptions(const QTextOption& x, const QTextOption& y)
+        {
+            return x.wrapMode() == y.wrapMode() && x.alignment() == y.alignment() && x.flags() == y.flags()
+                && x.textDirection() == y.textDirection() && x.useDesignMetrics() == y.useDesignMetrics()
+                && x.tabStopDistance() == y.tabStopDistance() && x.tabs() == y.tabs();
+        }
+        static quint32 styleNumber(const QFont& font, const QTextOption& option)
+        {
+            thread_local std::vector<Style> known;
+            thread_local quint32 next = 0;
+            LaidOutLines& cache = laidOutLines();
+            const quint64 generation = fontGeneration().load(std::memory_order_relaxed);
+            if (cache.generation != generation) {
+                clearCaches();
+                known.clear();
+                cache.generation = generation;
             }
+            // Fonts come from the catalogue's own cache, so equal ones mostly share their data and
+            // compare at once.
+            for (const Style& style : known) {
+                if (style.font == font && sameOptions(style.option, option))
+                    return style.number;
+            }
+            if (known.size() >= mostStyles)
+                known.clear();
+            known.push_back({ font, option, next });
+            return next++;
+        }
+        static void clearCaches()
+        {
+            laidOutLines().entries.clear();
+            laidOutLines().lines.clear();
+            wordWidths().widths.clear();
+        }
+
+        struct LinesKey {
+            quint32 style;
+            bool wrap;
+            quint64 width;
+            QString text;
+            friend bool operator==(const LinesKey&, const LinesKey&) = default;
             friend size_t qHash(const LinesKey& key, size_t seed = 0)
             {
-                quint64 bits = 0;
-                std::memcpy(&bits, &key.width, sizeof bits);
-                return qHashMulti(seed, key.font, key.text, bits, key.wrap);
+                return qHashMulti(seed, key.style, key.text, key.width, key.wrap);
             }
+        };
+        // Where a text's lines lie in the list of every kept line.
+        struct LaidOut {
+            quint32 first;
+            quint32 count;
         };
         struct LaidOutLines {
             quint64 generation = 0;
-            QHash<LinesKey, QList<Line>> lines;
+            QHash<LinesKey, LaidOut> entries;
+            std::vector<Line> lines;
         };
 
         static LaidOutLines& laidOutLines()
@@ -258,9 +453,10 @@ namespace {
 
         QFont m_font;
         QTextOption m_option;
+        quint32 m_style;
     };
 
-    double widestOf(const QList<Line>& lines)
+    double widestOf(const Lines& lines)
     {
         double widest = 0.0;
         for (const Line& line : lines)
@@ -398,6 +594,14 @@ double attributedStringLineHeight(const NodeAttributedText& text, double width)
     return Typesetter(text).lineHeight(text.string, width);
 }
 
+QList<QSizeF> attributedStringLines(const NodeAttributedText& text, double width)
+{
+    QList<QSizeF> sizes;
+    for (const Line& line : Typesetter(text).layOut(text.string, width, true))
+        sizes.append(QSizeF(line.width, line.height));
+    return sizes;
+}
+
 double attributedStringLinesHeight(const NodeAttributedText& text, double width)
 {
     if (text.string.isEmpty())
@@ -450,7 +654,7 @@ Node autosize(const Node& node, std::optional<HorizontalAffinity> anchor)
     const Typesetter typesetter(measuring.attributedTitle());
 
     const QString& title = measuring.title;
-    const QList<Line> widest = typesetter.lines(Typesetter::measurable(title), autosizeWidth);
+    const Lines widest = typesetter.lines(Typesetter::measurable(title), autosizeWidth);
     const double widestLine = Typesetter::widestOf(widest);
     const double textWidth = std::ceil(std::min(widestLine, autosizeWidth));
     // A title that stays on one line at the autosize width stays on one line at every width from
@@ -599,7 +803,7 @@ std::optional<QImage> imageFromString(const QString& string, double fontSize)
     text.paragraphStyle.alignment = 0;
 
     const Typesetter typesetter(text);
-    const QList<Line> lines = typesetter.lines(string, 0.0, false);
+    const Lines lines = typesetter.lines(string, 0.0, false);
     double height = 0.0;
     for (const Line& line : lines)
         height += line.height;

@@ -30,6 +30,8 @@ double attributedStringHeight(const NodeAttributedText& text, double width);
 double attributedStringLineHeight(const NodeAttributedText& text, double width);
 // The lines' heights summed as they are, unrounded: the height a label of that width draws.
 double attributedStringLinesHeight(const NodeAttributedText& text, double width);
+// Each line's natural width and height, unrounded; one line of zero size for an empty text.
+QList<QSizeF> attributedStringLines(const NodeAttributedText& text, double width);
 
 // The node with its size fitted to its title (and picture); the centre's x moves so that the
 // left edge stays for anchor right, the right edge for anchor left, and the centre stays for

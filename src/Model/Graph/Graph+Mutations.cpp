@@ -1,9 +1,12 @@
 #include "Model/Graph/Graph.h"
 
+#include "Platform/Runtime/Prefetch.h"
+
 #include <QSet>
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace kiteline {
 
@@ -169,34 +172,135 @@ void Graph::moveNodes(QList<NodeMove> moves, std::optional<double> createdTimest
     }
 }
 
-void Graph::removeNodes(const QList<Node>& nodes)
+namespace {
+
+struct Member {
+    NodeID uid;
+    std::optional<NodeID> parentUID;
+    bool parentGoes; // the parent it names goes too
+};
+
+}
+
+// The stored records of the given nodes and of their descendants, each once, read level by level,
+// each level's records in id order and bucket by bucket, so that a large subtree is read as fast
+// as the store allows: a walk record by record waits on memory for every one of them. Without
+// `visited`, repeats are found only within a level: in a tree whose children name the parent
+// that lists them nothing else comes twice, so the walk gives up (false) at the first record that
+// names another parent, and is run again with the set.
+static bool collectMembers(const Graph& graph, const QList<Node>& nodes, QSet<NodeID>* visited,
+    std::vector<Member>& members)
 {
-    // Every subtree is taken before anything goes, and each node is removed once however many
-    // of the given nodes lie below others.
-    QList<Node> doomed;
-    QSet<NodeID> doomedIDs;
+    members.clear();
+    struct Listed {
+        NodeID uid;
+        NodeID lister;
+    };
+    std::vector<Listed> level;
+    std::vector<NodeID> tops;
+    const auto listChildren = [&](const QList<NodeID>& children, NodeID lister) {
+        for (const NodeID uid : children) {
+            if (!visited) {
+                level.push_back({ uid, lister });
+            } else if (!visited->contains(uid)) {
+                visited->insert(uid);
+                level.push_back({ uid, lister });
+            }
+        }
+    };
     for (const Node& node : nodes) {
-        for (const Node& member : subtree(node)) {
-            if (doomedIDs.contains(member.uid))
+        const Node* stored = graph.nodePointer(node.uid);
+        if (!stored)
+            continue;
+        const bool repeated = visited ? visited->contains(node.uid)
+                                      : std::find(tops.cbegin(), tops.cend(), node.uid) != tops.cend();
+        if (!repeated) {
+            if (visited)
+                visited->insert(node.uid);
+            tops.push_back(node.uid);
+            members.push_back({ stored->uid, stored->parentUID, false });
+        }
+        // The children the record passed in lists, as subtree takes them.
+        listChildren(node.childrenUIDs, node.uid);
+    }
+    std::sort(tops.begin(), tops.end());
+    std::vector<NodeID> uids;
+    std::vector<NodeID> listers;
+    std::vector<const Node*> records;
+    while (!level.empty()) {
+        const auto byUID = [](const Listed& a, const Listed& b) { return a.uid < b.uid; };
+        if (!std::is_sorted(level.cbegin(), level.cend(), byUID))
+            std::stable_sort(level.begin(), level.end(), byUID);
+        uids.clear();
+        listers.clear();
+        for (const Listed& listed : level) {
+            if (!uids.empty() && uids.back() == listed.uid)
                 continue;
-            doomedIDs.insert(member.uid);
-            doomed.append(member);
+            uids.push_back(listed.uid);
+            listers.push_back(listed.lister);
+        }
+        level.clear();
+        graph.nodeBin().recordsOfSorted(uids.data(), qsizetype(uids.size()), records);
+        // Each record is asked for a few places ahead, and its list of children when the record
+        // has come.
+        constexpr std::size_t ahead = 8;
+        constexpr std::size_t childrenAhead = 4;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i + ahead < records.size() && records[i + ahead])
+                prefetchObject(records[i + ahead]);
+            if (i + childrenAhead < records.size() && records[i + childrenAhead]
+                && !records[i + childrenAhead]->childrenUIDs.isEmpty())
+                __builtin_prefetch(records[i + childrenAhead]->childrenUIDs.constData());
+            const Node* record = records[i];
+            if (!record)
+                continue;
+            const bool parentGoes = record->parentUID == listers[i];
+            if (!visited) {
+                if (std::binary_search(tops.cbegin(), tops.cend(), record->uid))
+                    continue;
+                if (!parentGoes)
+                    return false;
+            }
+            members.push_back({ record->uid, record->parentUID, parentGoes });
+            listChildren(record->childrenUIDs, record->uid);
         }
     }
+    return true;
+}
+
+void Graph::removeNodes(const QList<Node>& nodes)
+{
+    // Every subtree is taken before anything goes, and each node is removed once however many of
+    // the given nodes lie below others.
+    std::vector<Member> members;
+    if (!collectMembers(*this, nodes, nullptr, members)) {
+        QSet<NodeID> visited;
+        collectMembers(*this, nodes, &visited, members);
+    }
+    if (members.empty())
+        return;
+    std::vector<NodeID> doomed;
+    doomed.reserve(members.size());
+    for (const Member& member : members)
+        doomed.push_back(member.uid);
+    if (!std::is_sorted(doomed.cbegin(), doomed.cend()))
+        std::sort(doomed.begin(), doomed.end());
     // Surviving parents are unlisted in one pass each, so deleting many siblings stays linear.
     // A parent that goes as well needs no unlisting.
     QHash<NodeID, QSet<NodeID>> unlistFromParent;
-    for (const Node& member : doomed) {
-        if (member.parentUID && !doomedIDs.contains(*member.parentUID) && m_nodeBin.contains(*member.parentUID))
-            unlistFromParent[*member.parentUID].insert(member.uid);
+    for (const Member& member : members) {
+        if (!member.parentUID || member.parentGoes)
+            continue;
+        const NodeID parent = *member.parentUID;
+        if (!std::binary_search(doomed.cbegin(), doomed.cend(), parent) && m_nodeBin.contains(parent))
+            unlistFromParent[parent].insert(member.uid);
     }
     for (auto it = unlistFromParent.cbegin(); it != unlistFromParent.cend(); ++it) {
         Node& parent = m_nodeBin[it.key()];
         const QSet<NodeID>& gone = it.value();
         parent.childrenUIDs.removeIf([&gone](NodeID uid) { return gone.contains(uid); });
     }
-    for (NodeID uid : doomedIDs)
-        m_nodeBin.remove(uid);
+    m_nodeBin.removeStoredSorted(doomed.data(), qsizetype(doomed.size()));
 }
 
 void Graph::removeNodeKeepingChildren(const Node& node)

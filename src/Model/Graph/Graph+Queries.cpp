@@ -115,31 +115,46 @@ Node Graph::rootNode(const Node& node) const
 
 QList<Node> Graph::subtree(const Node& node) const
 {
+    QSet<NodeID> visited;
+    std::vector<const Node*> records;
+    collectSubtree(node, visited, records);
     QList<Node> result;
-    const QList<NodeID> uids = subtreeUIDs(node);
-    result.reserve(uids.size());
-    for (const NodeID uid : uids)
-        result.append(*nodePointer(uid));
+    result.reserve(qsizetype(records.size()));
+    for (const Node* record : records)
+        result.append(*record);
     return result;
 }
 
 QList<NodeID> Graph::subtreeUIDs(const Node& node) const
 {
+    QSet<NodeID> visited;
+    std::vector<const Node*> records;
+    collectSubtree(node, visited, records);
     QList<NodeID> result;
+    result.reserve(qsizetype(records.size()));
+    for (const Node* record : records)
+        result.append(record->uid);
+    return result;
+}
+
+void Graph::collectSubtree(const Node& node, QSet<NodeID>& visited, std::vector<const Node*>& into) const
+{
     const Node* start = nodePointer(node.uid);
     if (!start)
-        return result;
-    result.append(start->uid);
-    QSet<NodeID> visited { node.uid };
+        return;
+    if (!visited.contains(node.uid)) {
+        visited.insert(node.uid);
+        into.push_back(start);
+    }
     struct Level {
         const QList<NodeID>* children;
         qsizetype next;
     };
-    QList<Level> stack { { &node.childrenUIDs, 0 } };
-    while (!stack.isEmpty()) {
-        Level& level = stack.last();
+    std::vector<Level> stack { { &node.childrenUIDs, 0 } };
+    while (!stack.empty()) {
+        Level& level = stack.back();
         if (level.next >= level.children->size()) {
-            stack.removeLast();
+            stack.pop_back();
             continue;
         }
         const NodeID uid = (*level.children)[level.next++];
@@ -149,10 +164,9 @@ QList<NodeID> Graph::subtreeUIDs(const Node& node) const
         if (!child)
             continue;
         visited.insert(uid);
-        result.append(uid);
-        stack.append({ &child->childrenUIDs, 0 });
+        into.push_back(child);
+        stack.push_back({ &child->childrenUIDs, 0 });
     }
-    return result;
 }
 
 QList<Node> Graph::allChildrenOfNode(const Node& node) const

@@ -11,10 +11,12 @@
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace kiteline {
 
@@ -140,6 +142,10 @@ public:
 
 private:
     int depth(const Node& node, QHash<NodeID, int>* memo) const;
+    // Appends the stored record of the node (when it is stored and not yet visited) and then its
+    // descendants depth first, parents before children, starting from the children the record
+    // passed in lists; ids already in `visited` are passed over, and every id appended is added.
+    void collectSubtree(const Node& node, QSet<NodeID>& visited, std::vector<const Node*>& into) const;
     // The record as stored; valid until the graph changes.
     const Node& store(const Node& node);
 

@@ -3,9 +3,12 @@
 #include "Platform/Runtime/Log.h"
 
 #include <chipmunk/chipmunk.h>
+// The body and shape structures, so that they can live in lists of our own.
+#include <chipmunk/chipmunk_structs.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -16,6 +19,14 @@
 namespace kiteline {
 
 namespace {
+
+// For the pass's figures: the processor time of this thread, in nanoseconds.
+qint64 threadTime()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 struct Frame
 {
@@ -101,25 +112,30 @@ std::vector<cpVect> startPositions(const QList<Node>& nodes, const std::vector<q
     return positions;
 }
 
-// Owns the space and every body and shape of one run.
+// Owns the space and every body and shape of one run. The bodies and shapes lie side by side in
+// two lists made once, so the steps and the reads after each step walk memory in order rather than
+// one allocation after another.
 class Simulation
 {
 public:
-    Simulation()
+    explicit Simulation(std::size_t count)
         : m_space(cpSpaceNew())
+        , m_bodies(count)
+        , m_shapes(count)
     {
         cpSpaceSetGravity(m_space, cpvzero);
+        m_recorded.reserve(count);
     }
 
     ~Simulation()
     {
-        // Freeing the space first leaves every shape and body free-standing, so each is freed in
-        // constant time; removing them one by one costs a scan of the space's lists each.
+        // Freeing the space first leaves every shape and body free-standing; a shape then only
+        // gives back what it holds, a body nothing.
         cpSpaceFree(m_space);
-        for (cpShape* shape : m_shapes)
-            cpShapeFree(shape);
-        for (cpBody* body : m_bodies)
-            cpBodyFree(body);
+        for (std::size_t i = 0; i < m_added; ++i) {
+            cpShapeDestroy(reinterpret_cast<cpShape*>(&m_shapes[i]));
+            cpBodyDestroy(&m_bodies[i]);
+        }
     }
 
     Simulation(const Simulation&) = delete;
@@ -128,12 +144,13 @@ public:
     void addBox(cpVect position, double width, double height)
     {
         // An infinite moment keeps the box upright, as the node's frame always is.
-        cpBody* body = cpSpaceAddBody(m_space, cpBodyNew(1.0, INFINITY));
-        m_bodies.push_back(body);
+        cpBody* body = cpSpaceAddBody(m_space, cpBodyInit(&m_bodies[m_added], 1.0, INFINITY));
         cpBodySetPosition(body, position);
-        m_shapes.push_back(
-            cpSpaceAddShape(m_space, cpBoxShapeNew(body, width, height, GraphCollisionResolver::cornerRadius)));
+        cpSpaceAddShape(m_space,
+            reinterpret_cast<cpShape*>(
+                cpBoxShapeInit(&m_shapes[m_added], body, width, height, GraphCollisionResolver::cornerRadius)));
         m_recorded.push_back(position);
+        ++m_added;
     }
 
     void step() { cpSpaceStep(m_space, GraphCollisionResolver::timeStep); }
@@ -142,8 +159,8 @@ public:
     int recordChanges()
     {
         int changes = 0;
-        for (size_t i = 0; i < m_bodies.size(); ++i) {
-            const cpVect position = cpBodyGetPosition(m_bodies[i]);
+        for (std::size_t i = 0; i < m_added; ++i) {
+            const cpVect position = m_bodies[i].p;
             if (position.x != m_recorded[i].x || position.y != m_recorded[i].y) {
                 ++changes;
                 m_recorded[i] = position;
@@ -152,19 +169,27 @@ public:
         return changes;
     }
 
-    cpVect position(size_t body) const { return cpBodyGetPosition(m_bodies[body]); }
+    cpVect position(std::size_t body) const { return m_bodies[body].p; }
 
 private:
     cpSpace* m_space;
-    std::vector<cpBody*> m_bodies;
-    std::vector<cpShape*> m_shapes;
+    std::vector<cpBody> m_bodies;
+    std::vector<cpPolyShape> m_shapes;
     std::vector<cpVect> m_recorded;
+    std::size_t m_added = 0;
 };
 
 }
 
-QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
+QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes, PassTimes* times) const
 {
+    const qint64 passStart = times ? threadTime() : 0;
+    if (times)
+        *times = PassTimes();
+    const auto finish = [&] {
+        if (times)
+            times->total = threadTime() - passStart;
+    };
     if (nodes.isEmpty())
         return nodes;
 
@@ -197,32 +222,48 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
     frames.reserve(entries.size());
     for (const Entry& entry : entries)
         frames.push_back(entry.frame);
-    if (!anyFramesIntersect(frames))
+    if (!anyFramesIntersect(frames)) {
+        finish();
         return nodes;
+    }
 
     if (leftOut > 0)
         KL_LOG("resolve(nodes:)",
             QStringLiteral("left %1 nodes with an empty or non-finite frame where they are").arg(leftOut));
 
-    Simulation simulation;
+    Simulation simulation(entries.size());
     std::vector<qsizetype> simulated;
     simulated.reserve(entries.size());
     for (const Entry& entry : entries)
         simulated.push_back(entry.index);
     const std::vector<cpVect> positions = startPositions(nodes, simulated);
+    const qint64 addingStart = times ? threadTime() : 0;
     for (size_t i = 0; i < simulated.size(); ++i) {
         const Node& node = nodes[simulated[i]];
         simulation.addBox(positions[i], node.size.width(), node.size.height());
     }
+    if (times)
+        times->adding = threadTime() - addingStart;
 
     // With no elasticity and no gravity every velocity stays exactly zero: only the library's
     // position correction moves bodies, so damping or sleeping would not end this sooner. On maps
     // whose frames lie closer than twice the corner radius the pushes travel far and often run
     // through every repetition.
-    simulation.step();
-    for (int repetition = 1; repetition <= maximumSettlingRepetitions; ++repetition) {
+    const auto step = [&] {
+        const qint64 start = times ? threadTime() : 0;
         simulation.step();
+        if (times) {
+            times->steps += threadTime() - start;
+            ++times->stepCount;
+        }
+    };
+    step();
+    for (int repetition = 1; repetition <= maximumSettlingRepetitions; ++repetition) {
+        step();
+        const qint64 settlingStart = times ? threadTime() : 0;
         const int changes = simulation.recordChanges();
+        if (times)
+            times->settling += threadTime() - settlingStart;
         if (changes == 0)
             break;
         if (repetition == maximumSettlingRepetitions) {
@@ -236,6 +277,9 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes) const
         const cpVect position = simulation.position(i);
         result[simulated[i]].center = QPointF(position.x, position.y);
     }
+    if (times)
+        times->bodies = int(simulated.size());
+    finish();
     return result;
 }
 

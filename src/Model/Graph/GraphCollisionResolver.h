@@ -17,9 +17,21 @@ public:
     // Checked steps after the first, unchecked one.
     static constexpr int maximumSettlingRepetitions = 128;
 
+    // Where a pass spent its processor time, for benchmarks, in nanoseconds: the whole pass, the
+    // physics library's steps, adding the bodies to its space (its index of shapes included) and the
+    // settle tests after the steps; with the number of steps and bodies.
+    struct PassTimes {
+        qint64 total = 0;
+        qint64 steps = 0;
+        qint64 adding = 0;
+        qint64 settling = 0;
+        int stepCount = 0;
+        int bodies = 0;
+    };
+
     // The given nodes in the given order; when two frames overlap, every simulated node comes back
     // with its centre where its body came to rest. Only `center` ever differs.
-    QList<Node> resolve(const QList<Node>& nodes) const;
+    QList<Node> resolve(const QList<Node>& nodes, PassTimes* times = nullptr) const;
 };
 
 }

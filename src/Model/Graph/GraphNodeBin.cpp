@@ -382,6 +382,96 @@ qsizetype GraphNodeBin::remove(NodeID key)
     return 1;
 }
 
+void GraphNodeBin::removeStoredSorted(const NodeID* keys, qsizetype count)
+{
+    bool pageEmptied = false;
+    qsizetype i = 0;
+    while (i < count) {
+        const qint64 wantedPage = pageKey(keys[i]);
+        qsizetype pageEnd = i + 1;
+        while (pageEnd < count && pageKey(keys[pageEnd]) == wantedPage)
+            ++pageEnd;
+        const qsizetype page = lowerIndex(m_pages, wantedPage);
+        if (page == m_pages.size() || m_pages.at(page).key != wantedPage) {
+            i = pageEnd;
+            continue;
+        }
+        QList<Slot>& row = m_pages[page].buckets;
+        bool bucketEmptied = false;
+        while (i < pageEnd) {
+            const qint64 wantedSlot = slotKey(keys[i]);
+            qsizetype slotEnd = i + 1;
+            while (slotEnd < pageEnd && slotKey(keys[slotEnd]) == wantedSlot)
+                ++slotEnd;
+            const qsizetype slot = lowerIndex(std::as_const(row), wantedSlot);
+            if (slot == row.size() || std::as_const(row).at(slot).key != wantedSlot) {
+                i = slotEnd;
+                continue;
+            }
+            Bucket& bucket = row[slot].bucket;
+            // Every key is stored, so as many keys as the bucket holds are all of its records.
+            if (std::as_const(bucket).size() == slotEnd - i) {
+                m_size -= bucket.size();
+                bucket = Bucket();
+            } else {
+                for (qsizetype k = i; k < slotEnd; ++k)
+                    m_size -= bucket.remove(keys[k]);
+            }
+            bucketEmptied = bucketEmptied || bucket.isEmpty();
+            i = slotEnd;
+        }
+        if (bucketEmptied) {
+            row.removeIf([](const Slot& slot) { return slot.bucket.isEmpty(); });
+            pageEmptied = pageEmptied || row.isEmpty();
+        }
+    }
+    if (pageEmptied)
+        m_pages.removeIf([](const Page& page) { return page.buckets.isEmpty(); });
+}
+
+void GraphNodeBin::recordsOfSorted(const NodeID* keys, qsizetype count, std::vector<const Node*>& records) const
+{
+    records.assign(std::size_t(count), nullptr);
+    // A bucket is walked whole; one that holds only a few of the keys is searched instead.
+    constexpr qsizetype walkedFrom = 4;
+    struct Job {
+        const Bucket* bucket;
+        qsizetype next;
+        qsizetype end;
+    };
+    std::vector<Job> jobs;
+    qsizetype i = 0;
+    while (i < count) {
+        const qint64 wantedSlot = slotKey(keys[i]);
+        qsizetype slotEnd = i + 1;
+        while (slotEnd < count && slotKey(keys[slotEnd]) == wantedSlot)
+            ++slotEnd;
+        const Place where = place(keys[i]);
+        if (where.found) {
+            const Bucket& bucket = m_pages.at(where.page).buckets.at(where.slot).bucket;
+            if (slotEnd - i >= walkedFrom) {
+                jobs.push_back({ &bucket, i, slotEnd });
+            } else {
+                for (qsizetype k = i; k < slotEnd; ++k) {
+                    const auto found = bucket.constFind(keys[k]);
+                    if (found != bucket.cend())
+                        records[std::size_t(k)] = &found.value();
+                }
+            }
+        }
+        i = slotEnd;
+    }
+    std::size_t handed = 0;
+    walkSideBySide([&]() { return handed < jobs.size() ? jobs[handed++].bucket : nullptr; },
+        [&](std::size_t number, NodeID key, const Node& record) {
+            Job& job = jobs[number];
+            while (job.next < job.end && keys[job.next] < key)
+                ++job.next;
+            if (job.next < job.end && keys[job.next] == key)
+                records[std::size_t(job.next++)] = &record;
+        });
+}
+
 GraphNodeBin::Removal GraphNodeBin::removeAt(qsizetype page, qsizetype slot, NodeID key)
 {
     QList<Slot>& row = m_pages[page].buckets;

@@ -283,6 +283,14 @@ public:
     Node& operator[](NodeID key);
     // The number of records removed (0 or 1).
     qsizetype remove(NodeID key);
+    // Removes the records of the keys, which come in ascending order, each once and each stored.
+    // A bucket all of whose records go is dropped whole, without copying it when it is shared, so
+    // removing a subtree costs what the subtree holds.
+    void removeStoredSorted(const NodeID* keys, qsizetype count);
+    // The record of each key (null for a key not stored) into `records`, in the order of the keys,
+    // which come in ascending order, each once. Buckets that hold many of them are read as
+    // recordsInOrder reads, several at once, the others through constFind.
+    void recordsOfSorted(const NodeID* keys, qsizetype count, std::vector<const Node*>& records) const;
     // Removes the record the iterator points at; the iterator to the next one.
     iterator erase(const_iterator position);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -630,6 +631,50 @@ TEST_F(TextMeasuringTest, MeasuresAskedAgainFollowEveryInput)
             SCOPED_TRACE(testing::Message() << "run " << run << ", " << c.fontSize << " at " << c.width);
             EXPECT_EQ(attributedStringWidth(measured, c.width), std::ceil(std::min(widest, c.width)));
             EXPECT_EQ(attributedStringHeight(measured, c.width), std::ceil(lines) + 1.0);
+        }
+    }
+}
+
+// Titles with long stretches that no line may break between words: each line is broken where the
+// plain layout breaks it, down to the last bit of every line's width and height.
+TEST_F(TextMeasuringTest, LongWordsBreakWhereThePlainLayoutBreaksThem)
+{
+    const auto repeated = [](const QString& piece, int times) { return piece.repeated(times); };
+    const QString titles[] = {
+        repeated(QStringLiteral("a"), 3000),
+        repeated(QStringLiteral("Wavy"), 1500),
+        QStringLiteral("A few words first ") + repeated(QStringLiteral("x"), 2500) + QStringLiteral(" and after"),
+        repeated(QStringLiteral("long"), 700) + QStringLiteral(" ") + repeated(QStringLiteral("word"), 700),
+        repeated(QStringLiteral("12345"), 900),
+        repeated(QString::fromUtf8("e\xcc\x81"), 1200),
+        repeated(QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"), 800),
+        repeated(QString::fromUtf8("\xd0\xb6\xd1\x83\xd0\xba"), 600) + repeated(QStringLiteral("bug"), 600),
+        repeated(QStringLiteral("ab-"), 1000),
+        repeated(QStringLiteral("ab\u00ad"), 1000),
+        repeated(QString::fromUtf8("\xe6\xbc\xa2\xe5\xad\x97"), 800),
+        repeated(QStringLiteral("w"), 600) + QStringLiteral("\n") + repeated(QStringLiteral("v"), 5000),
+        repeated(QStringLiteral("i"), 9000),
+    };
+    for (const double fontSize : { 12.0, 20.0 }) {
+        for (const double width : { 0.0, 9.0, 90.0, 270.0, 2700.0 }) {
+            for (const bool wrapsByWord : { true, false }) {
+                for (const QString& title : titles) {
+                    NodeAttributedText measured = text(title, fontSize);
+                    measured.paragraphStyle.wrapsByWord = wrapsByWord;
+                    const OneLayoutPerMeasure oracle { qfont(measured.font), textLayoutOption(measured) };
+                    QList<QSizeF> expected;
+                    for (const auto& [w, h] : oracle.lines(title, width))
+                        expected.append(QSizeF(w, h));
+                    SCOPED_TRACE(testing::Message() << title.left(12).toStdString() << "... (" << title.size()
+                                                    << ") " << fontSize << " at " << width << (wrapsByWord ? "" : ", anywhere"));
+                    const QList<QSizeF> lines = attributedStringLines(measured, width);
+                    ASSERT_EQ(lines.size(), expected.size());
+                    for (qsizetype i = 0; i < lines.size(); ++i) {
+                        EXPECT_EQ(std::bit_cast<quint64>(lines[i].width()), std::bit_cast<quint64>(expected[i].width())) << "line " << i;
+                        EXPECT_EQ(std::bit_cast<quint64>(lines[i].height()), std::bit_cast<quint64>(expected[i].height())) << "line " << i;
+                    }
+                }
+            }
         }
     }
 }

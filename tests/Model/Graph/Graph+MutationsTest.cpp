@@ -186,6 +186,70 @@ TEST(GraphMutations, RemoveNodesEndsOnLinksThatLoop)
     EXPECT_EQ(childrenOf(graph, 3), (QList<NodeID> { 1 })) << "only the parent named by parentUID is unlisted";
 }
 
+// Large subtrees go bucket by bucket: whole buckets and pages dropped, partly removed ones copied,
+// earlier copies of the store left whole; a child that names another parent than the one listing it
+// is removed once and unlisted from the parent it names.
+TEST(GraphMutations, RemoveNodesOfLargeSubtreesAcrossBuckets)
+{
+    // 1 is the root; node i > 1 hangs under (i - 2) / 3 + 1, so ids run level by level and each
+    // subtree spreads over many buckets and pages.
+    constexpr NodeID count = 9000;
+    QList<Node> nodes;
+    for (NodeID uid = 1; uid <= count; ++uid)
+        nodes.append(makeNode(uid, uid == 1 ? std::nullopt : std::optional<NodeID>((uid - 2) / 3 + 1)));
+    for (NodeID uid = 2; uid <= count; ++uid)
+        nodes[qsizetype((uid - 2) / 3)].childrenUIDs.append(uid);
+    const Graph original(nodes);
+
+    struct Case {
+        const char* name;
+        QList<NodeID> removed;
+        std::function<void(Graph&)> damage;
+    };
+    const Case cases[] = {
+        { "one main node", { 2 }, {} },
+        { "two main nodes and a node below one of them", { 3, 14, 4 }, {} },
+        { "the root", { 1 }, {} },
+        { "a node also listed by a node outside its subtree", { 2 },
+            [](Graph& g) {
+                Node stray = *g.node(4);
+                stray.childrenUIDs.append(5);
+                g.insertNode(stray);
+            } },
+        { "a node listed under itself", { 3 },
+            [](Graph& g) {
+                Node looping = *g.node(30);
+                looping.childrenUIDs.append(3);
+                g.insertNode(looping);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Graph graph = original;
+        if (c.damage)
+            c.damage(graph);
+        const Graph before = graph;
+        QList<NodeID> expected = graph.nodeBin().keys();
+        QList<Node> removed;
+        for (const NodeID uid : c.removed) {
+            removed.append(*graph.node(uid));
+            for (const NodeID gone : graph.subtreeUIDs(*graph.node(uid)))
+                expected.removeAll(gone);
+        }
+        graph.removeNodes(removed);
+        EXPECT_EQ(graph.nodeBin().keys(), expected);
+        EXPECT_EQ(graph.nodeBin().size(), expected.size());
+        for (const NodeID uid : expected) {
+            for (const NodeID child : childrenOf(graph, uid)) {
+                const bool named = graph.node(child) || before.node(child)->parentUID != uid;
+                EXPECT_TRUE(named) << uid << " still lists " << child;
+            }
+        }
+        EXPECT_EQ(before.nodeBin().size(), original.nodeBin().size());
+    }
+    EXPECT_EQ(original.nodeBin().size(), count);
+}
+
 TEST(GraphMutations, RemoveNodeKeepingChildrenPutsThemInItsPlace)
 {
     Graph graph = family();

@@ -1,9 +1,13 @@
 // test-label: layout
 #include "Model/Graph/GraphCollisionResolver.h"
+#include "Model/Graph/CollisionTestMaps.h"
+
+#include <QFile>
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -211,6 +215,38 @@ TEST(GraphCollisionResolverTest, SafeguardStopsAPileThatKeepsMoving)
     EXPECT_GE(stillMoving, 1);
     EXPECT_LE(stillMoving, 60);
     expectSameNodesApartFromCentres(given, result);
+}
+
+// The centres every map settles at, to the last bit, as recorded from the resolver in
+// tests/data/graph/settled-centres.txt: work on how a pass runs must leave where it ends alone.
+TEST(GraphCollisionResolverTest, SettledCentresStayBitForBit)
+{
+    QFile file(QStringLiteral(KITELINE_TEST_DATA "/graph/settled-centres.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QList<std::pair<quint64, quint64>>> recorded;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char(' '));
+        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        QList<std::pair<quint64, quint64>>& centres = recorded[fields[0]];
+        ASSERT_EQ(fields[1].toLongLong(), centres.size()) << line.toStdString();
+        centres.append({ fields[2].toULongLong(nullptr, 16), fields[3].toULongLong(nullptr, 16) });
+    }
+    for (const collisionmaps::Map& map : collisionmaps::maps()) {
+        SCOPED_TRACE(map.name);
+        const QList<std::pair<quint64, quint64>> expected = recorded.value(QLatin1String(map.name));
+        const QList<Node> result = GraphCollisionResolver().resolve(map.nodes);
+        ASSERT_EQ(result.size(), expected.size());
+        int moved = 0;
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<quint64>(result[i].center.x()), expected[i].first) << "entry " << i;
+            EXPECT_EQ(std::bit_cast<quint64>(result[i].center.y()), expected[i].second) << "entry " << i;
+            moved += result[i].center != map.nodes[i].center ? 1 : 0;
+        }
+        EXPECT_GT(moved, 0) << "a map that the resolver does not change shows nothing";
+    }
 }
 
 }
