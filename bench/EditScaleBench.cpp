@@ -10,8 +10,11 @@
 #include "Model/Graph/GraphCollisionResolver.h"
 #include "Platform/Document/RunLoop.h"
 
-#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace kiteline {
 namespace {
@@ -243,6 +248,7 @@ struct CollisionFigures {
     double pass = 1e300;
     double outsideSteps = 0;
     double adding = 0;
+    double indexing = 0;
     double settling = 0;
     int steps = 0;
 };
@@ -264,10 +270,93 @@ void BM_CollisionPass(benchmark::State& state)
         const double pass = double(times.total) / 1e6;
         if (pass < best.pass)
             best = { pass, double(times.total - times.steps) / 1e6, double(times.adding) / 1e6,
-                double(times.settling) / 1e6, times.stepCount };
+                double(times.indexing) / 1e6, double(times.settling) / 1e6, times.stepCount };
     }
 }
 BENCHMARK(BM_CollisionPass)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Peak memory: each map is opened by a program of its own (this one, started again with the map's
+// path in KITELINE_OPEN_MAP), since a process's peak covers its whole life. The map is saved
+// with its nodes where the layout puts them (tidy) or at rough, overlapping places (crowded).
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+const bool openedAlone = [] {
+    const QByteArray path = qgetenv("KITELINE_OPEN_MAP");
+    if (path.isEmpty())
+        return false;
+    static int argc = 1;
+    static char name[] = "EditScaleBench";
+    static char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const long before = peakKilobytes();
+    KLDocument document;
+    DocumentError error;
+    const bool read = document.readFromUrl(QString::fromLocal8Bit(path), QString::fromLatin1(KLDocument::nativeType), &error);
+    std::printf("%ld %ld %lld\n", before, peakKilobytes(), read ? (long long)document.project().graph.nodeBin().size() : -1LL);
+    std::fflush(stdout);
+    _exit(0);
+}();
+
+QMap<QString, std::pair<double, double>>& peaks()
+{
+    static QMap<QString, std::pair<double, double>> figures;
+    return figures;
+}
+
+void BM_PeakMemoryOpeningMap(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    for (auto _ : state) {
+        for (const int count : sizes) {
+            for (const bool tidy : { true, false }) {
+                const QString name = QStringLiteral("%1-%2").arg(tidy ? "tidy" : "crowded").arg(count);
+                const QString path = dir.filePath(name + QStringLiteral(".kiteline"));
+                {
+                    DocumentMap& map = documentMapOf(count);
+                    KLDocument& document = *map.document;
+                    if (tidy) {
+                        document.beginEditingSession(QStringLiteral("Layout"));
+                        document.autoLayoutGraph(true);
+                    }
+                    DocumentError error;
+                    const bool written = document.writeToUrl(path, QString::fromLatin1(KLDocument::nativeType), &error);
+                    if (tidy) {
+                        document.cancelEditingSession();
+                        RunLoop::drain();
+                    }
+                    if (!written) {
+                        state.SkipWithError("the map was not saved");
+                        return;
+                    }
+                }
+                QProcess child;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("KITELINE_OPEN_MAP"), path);
+                child.setProcessEnvironment(environment);
+                child.start(QCoreApplication::applicationFilePath(), {});
+                child.waitForFinished(120000);
+                const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+                if (figures.size() != 3 || figures[2].toLongLong() != count) {
+                    state.SkipWithError("the map did not open whole");
+                    return;
+                }
+                peaks().insert(name, { figures[0].toDouble() / 1024.0, figures[1].toDouble() / 1024.0 });
+            }
+        }
+    }
+}
+BENCHMARK(BM_PeakMemoryOpeningMap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 QString time(const QString& row)
 {
@@ -293,7 +382,7 @@ QString sizeRow(const char* label, const char* row, const char* goal)
 
 void printTable()
 {
-    if (bestTimes().isEmpty() && collisionFigures().isEmpty())
+    if (bestTimes().isEmpty() && collisionFigures().isEmpty() && peaks().isEmpty())
         return;
     QStringList lines {
         QStringLiteral("| measure | 10,000 | 100,000 | ratio | goal |"),
@@ -311,12 +400,26 @@ void printTable()
         std::printf("%s\n", line.toUtf8().constData());
     if (!collisionFigures().isEmpty()) {
         std::printf("\nThe collision pass, 1,000 fresh overlaps among the bodies (best run):\n\n");
-        std::printf("| bodies | pass | steps | outside the steps | of which adding bodies / settle tests | share "
-                    "| goal |\n|---|---|---|---|---|---|---|\n");
+        std::printf("| bodies | pass | steps | outside the steps | adding bodies (the library's index) / settle "
+                    "tests | our code's share | goal |\n|---|---|---|---|---|---|---|\n");
         for (auto it = collisionFigures().cbegin(); it != collisionFigures().cend(); ++it) {
             const CollisionFigures& f = it.value();
-            std::printf("| %d | %.1f ms | %d | %.1f ms | %.1f / %.1f ms | %.1f %% | under 10 %% |\n", it.key(), f.pass,
-                f.steps, f.outsideSteps, f.adding, f.settling, 100.0 * f.outsideSteps / f.pass);
+            std::printf("| %d | %.1f ms | %d | %.1f ms | %.1f (%.1f) / %.1f ms | %.1f %% | under 10 %% |\n", it.key(),
+                f.pass, f.steps, f.outsideSteps, f.adding, f.indexing, f.settling,
+                100.0 * (f.outsideSteps - f.indexing) / f.pass);
+        }
+    }
+    if (!peaks().isEmpty()) {
+        std::printf("\nPeak memory of a program that opens the map (the model's share: the canvas comes on top), "
+                    "before the open and at its end:\n\n| map | 10,000 | 100,000 | goal |\n|---|---|---|---|\n");
+        for (const char* shape : { "tidy", "crowded" }) {
+            const auto at = [&](int count) {
+                const auto figure = peaks().value(QStringLiteral("%1-%2").arg(QLatin1String(shape)).arg(count), { -1, -1 });
+                return figure.second < 0 ? QStringLiteral("-")
+                                         : QStringLiteral("%1 MB (%2 MB before)").arg(figure.second, 0, 'f', 0).arg(figure.first, 0, 'f', 0);
+            };
+            std::printf("| %s positions | %s | %s | under 600 MB at 100,000 |\n", shape, qPrintable(at(10000)),
+                qPrintable(at(100000)));
         }
     }
     std::printf("\n");

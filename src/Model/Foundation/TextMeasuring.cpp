@@ -116,15 +116,15 @@ namespace {
             // enough of them for a large map, each entry a few words.
             LaidOutLines& cache = laidOutLines();
             const LinesKey key { m_style, wrap, widthBits(width), text };
-            if (const auto found = cache.entries.constFind(key); found != cache.entries.cend()) {
-                const Line* first = cache.lines.data() + found->first;
-                return Lines(first, first + found->count);
+            if (const std::optional<Lines> kept = cache.recent.find(key))
+                return *kept;
+            std::optional<Lines> kept = cache.older.find(key);
+            Lines result = kept ? *kept : layOut(text, width, wrap);
+            if (cache.recent.entries.size() >= mostLaidOut) {
+                cache.older = std::move(cache.recent);
+                cache.recent = {};
             }
-            Lines result = layOut(text, width, wrap);
-            if (cache.entries.size() >= mostLaidOut)
-                clearCaches();
-            cache.entries.insert(key, { quint32(cache.lines.size()), quint32(result.size()) });
-            cache.lines.insert(cache.lines.end(), result.cbegin(), result.cend());
+            cache.recent.insert(key, result);
             return result;
         }
 
@@ -319,12 +319,15 @@ namespace {
         {
             WordWidths& cache = wordWidths();
             const WordKey key { m_style, word };
-            if (const auto found = cache.widths.constFind(key); found != cache.widths.cend())
+            if (const auto found = cache.recent.constFind(key); found != cache.recent.cend())
                 return *found;
-            const double width = widestOf(layOut(word, 0.0, false));
-            if (cache.widths.size() >= mostLaidOut)
-                clearCaches();
-            cache.widths.insert(key, width);
+            const auto older = cache.older.constFind(key);
+            const double width = older != cache.older.cend() ? *older : widestOf(layOut(word, 0.0, false));
+            if (cache.recent.size() >= mostWords) {
+                cache.older = std::move(cache.recent);
+                cache.recent = {};
+            }
+            cache.recent.insert(key, width);
             return width;
         }
 
@@ -337,8 +340,11 @@ namespace {
         }
 
     private:
-        // Enough for every title of a large map at the few widths it is measured at.
-        static constexpr qsizetype mostLaidOut = qsizetype(1) << 19;
+        // Kept in two generations: when the recent one is full it becomes the older one, whose
+        // entries are moved back on use. So the last `most...` to twice as many stay, enough for
+        // every title of a large map at the few widths one pass over it measures.
+        static constexpr qsizetype mostLaidOut = qsizetype(1) << 18;
+        static constexpr qsizetype mostWords = qsizetype(1) << 17;
         static constexpr std::size_t mostStyles = 256;
 
         static quint64 widthBits(double width)
@@ -356,7 +362,8 @@ namespace {
             friend size_t qHash(const WordKey& key, size_t seed = 0) { return qHashMulti(seed, key.style, key.word); }
         };
         struct WordWidths {
-            QHash<WordKey, double> widths;
+            QHash<WordKey, double> recent;
+            QHash<WordKey, double> older;
         };
 
         // A font and the options that change a layout, numbered once per thread, so that a kept
@@ -397,9 +404,10 @@ namespace {
         }
         static void clearCaches()
         {
-            laidOutLines().entries.clear();
-            laidOutLines().lines.clear();
-            wordWidths().widths.clear();
+            laidOutLines().recent = {};
+            laidOutLines().older = {};
+            wordWidths().recent = {};
+            wordWidths().older = {};
         }
 
         struct LinesKey {
@@ -418,10 +426,28 @@ namespace {
             quint32 first;
             quint32 count;
         };
-        struct LaidOutLines {
-            quint64 generation = 0;
+        struct Generation {
             QHash<LinesKey, LaidOut> entries;
             std::vector<Line> lines;
+
+            std::optional<Lines> find(const LinesKey& key) const
+            {
+                const auto found = entries.constFind(key);
+                if (found == entries.cend())
+                    return std::nullopt;
+                const Line* first = lines.data() + found->first;
+                return Lines(first, first + found->count);
+            }
+            void insert(const LinesKey& key, const Lines& laidOut)
+            {
+                entries.insert(key, { quint32(lines.size()), quint32(laidOut.size()) });
+                lines.insert(lines.end(), laidOut.cbegin(), laidOut.cend());
+            }
+        };
+        struct LaidOutLines {
+            quint64 generation = 0;
+            Generation recent;
+            Generation older;
         };
 
         static LaidOutLines& laidOutLines()

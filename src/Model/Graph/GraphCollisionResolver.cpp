@@ -132,7 +132,7 @@ public:
         // Freeing the space first leaves every shape and body free-standing; a shape then only
         // gives back what it holds, a body nothing.
         cpSpaceFree(m_space);
-        for (std::size_t i = 0; i < m_added; ++i) {
+        for (std::size_t i = 0; i < m_made; ++i) {
             cpShapeDestroy(reinterpret_cast<cpShape*>(&m_shapes[i]));
             cpBodyDestroy(&m_bodies[i]);
         }
@@ -141,16 +141,30 @@ public:
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
-    void addBox(cpVect position, double width, double height)
+    // A body with its box, not yet in the space.
+    void makeBox(cpVect position, double width, double height)
     {
         // An infinite moment keeps the box upright, as the node's frame always is.
-        cpBody* body = cpSpaceAddBody(m_space, cpBodyInit(&m_bodies[m_added], 1.0, INFINITY));
+        cpBody* body = cpBodyInit(&m_bodies[m_made], 1.0, INFINITY);
         cpBodySetPosition(body, position);
-        cpSpaceAddShape(m_space,
-            reinterpret_cast<cpShape*>(
-                cpBoxShapeInit(&m_shapes[m_added], body, width, height, GraphCollisionResolver::cornerRadius)));
+        cpBoxShapeInit(&m_shapes[m_made], body, width, height, GraphCollisionResolver::cornerRadius);
         m_recorded.push_back(position);
-        ++m_added;
+        ++m_made;
+    }
+
+    // Every body made, then every box, into the space in the order made: as adding each body
+    // with its box in turn does, since a box meets only the boxes added before it. The space's
+    // index of boxes is the library's own work, timed apart.
+    void addToSpace(qint64* indexing)
+    {
+        for (std::size_t i = 0; i < m_made; ++i)
+            cpSpaceAddBody(m_space, &m_bodies[i]);
+        const qint64 start = indexing ? threadTime() : 0;
+        for (std::size_t i = 0; i < m_made; ++i)
+            cpSpaceAddShape(m_space, reinterpret_cast<cpShape*>(&m_shapes[i]));
+        if (indexing)
+            *indexing = threadTime() - start;
+        m_added = m_made;
     }
 
     void step() { cpSpaceStep(m_space, GraphCollisionResolver::timeStep); }
@@ -176,6 +190,7 @@ private:
     std::vector<cpBody> m_bodies;
     std::vector<cpPolyShape> m_shapes;
     std::vector<cpVect> m_recorded;
+    std::size_t m_made = 0;
     std::size_t m_added = 0;
 };
 
@@ -240,8 +255,9 @@ QList<Node> GraphCollisionResolver::resolve(const QList<Node>& nodes, PassTimes*
     const qint64 addingStart = times ? threadTime() : 0;
     for (size_t i = 0; i < simulated.size(); ++i) {
         const Node& node = nodes[simulated[i]];
-        simulation.addBox(positions[i], node.size.width(), node.size.height());
+        simulation.makeBox(positions[i], node.size.width(), node.size.height());
     }
+    simulation.addToSpace(times ? &times->indexing : nullptr);
     if (times)
         times->adding = threadTime() - addingStart;
 

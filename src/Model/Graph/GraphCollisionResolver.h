@@ -18,12 +18,14 @@ public:
     static constexpr int maximumSettlingRepetitions = 128;
 
     // Where a pass spent its processor time, for benchmarks, in nanoseconds: the whole pass, the
-    // physics library's steps, adding the bodies to its space (its index of shapes included) and the
-    // settle tests after the steps; with the number of steps and bodies.
+    // physics library's steps, making the bodies and adding them to its space, of that the library's
+    // own indexing of their shapes, and the settle tests after the steps; with the number of steps
+    // and bodies.
     struct PassTimes {
         qint64 total = 0;
         qint64 steps = 0;
         qint64 adding = 0;
+        qint64 indexing = 0;
         qint64 settling = 0;
         int stepCount = 0;
         int bodies = 0;
