@@ -6,6 +6,7 @@
 // turns; the best run of each (processor time) is printed in one table at the end with the ratio.
 #include "BenchMaps.h"
 #include "BenchSummary.h"
+#include "Model/Foundation/Settings.h"
 #include "Model/Foundation/TextMeasuring.h"
 #include "Model/Graph/GraphCollisionResolver.h"
 #include "Platform/Document/RunLoop.h"
@@ -200,7 +201,7 @@ void BM_MeasureEveryTitle(benchmark::State& state)
         return millisecondsOf(timer);
     });
 }
-BENCHMARK(BM_MeasureEveryTitle)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureEveryTitle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One title without a blank, autosized and framed as a new node's is.
 void BM_TitleWithoutBlanks(benchmark::State& state)
@@ -274,6 +275,75 @@ void BM_CollisionPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CollisionPass)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Duplicating a 1,000-node subtree of a laid-out 10,000-node map with collision detection on, as
+// the canvas command does: the copies land beside the subtree and the collision pass settles the
+// map. Runs only with KITELINE_BENCH_DUPLICATE set, since the pass takes longer than the whole
+// program should.
+struct DuplicateFigures {
+    double duplicate = -1;
+};
+DuplicateFigures& duplicateFigures()
+{
+    static DuplicateFigures figures;
+    return figures;
+}
+
+void BM_DuplicateThousandNodesWithCollisions(benchmark::State& state)
+{
+    ScopedSettings settings;
+    settings.settings().registerDefaults(defaultSettings());
+    settings.settings().setBool(settingsKey::isCollisionDetectionEnabled, true);
+    KLDocument document;
+    KLProject project;
+    QList<Node> nodes;
+    nodes.append(Node(QStringLiteral("Root"), project.levelStyle(NodeType::root), QPointF(0, 0), QSizeF(128, 48)));
+    NodeID thousandRoot = 0;
+    for (const int size : { 5000, 1000, 3999 }) {
+        const qsizetype first = nodes.size();
+        Node main(QStringLiteral("Main %1").arg(first), project.levelStyle(NodeType::main), QPointF(200, first),
+            QSizeF(98, 38));
+        main.parentUID = nodes[0].uid;
+        nodes[0].childrenUIDs.append(main.uid);
+        nodes.append(main);
+        if (size == 1000)
+            thousandRoot = main.uid;
+        for (qsizetype parent = first; nodes.size() - first < size; ++parent) {
+            for (int i = 0; i < 10 && nodes.size() - first < size; ++i) {
+                Node child(QStringLiteral("Node %1").arg(nodes.size()), project.levelStyle(NodeType::sub),
+                    QPointF(300, nodes.size() * 40.0), QSizeF(98, 38));
+                child.parentUID = nodes[parent].uid;
+                nodes[parent].childrenUIDs.append(child.uid);
+                nodes.append(child);
+            }
+        }
+    }
+    project.graph.insertNodes(nodes);
+    document.setProject(project);
+    document.beginEditingSession(QStringLiteral("Layout"));
+    document.autoLayoutGraph(true);
+    document.commitEditingSession();
+    for (auto _ : state) {
+        document.beginEditingSession(QStringLiteral("Duplicate Nodes"));
+        document.selectNodes({ *document.project().graph.node(thousandRoot) });
+        Stopwatch timer;
+        timer.start();
+        const bool duplicated = document.duplicateSelectedNodes().has_value();
+        duplicateFigures().duplicate = millisecondsOf(timer);
+        document.cancelEditingSession();
+        RunLoop::drain();
+        if (!duplicated)
+            state.SkipWithError("nothing was duplicated");
+    }
+}
+
+const bool duplicateRegistered = [] {
+    if (qEnvironmentVariableIsSet("KITELINE_BENCH_DUPLICATE"))
+        benchmark::RegisterBenchmark("BM_DuplicateThousandNodesWithCollisions", BM_DuplicateThousandNodesWithCollisions)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // Peak memory: each map is opened by a program of its own (this one, started again with the map's
 // path in KITELINE_OPEN_MAP), since a process's peak covers its whole life. The map is saved
@@ -382,6 +452,9 @@ QString sizeRow(const char* label, const char* row, const char* goal)
 
 void printTable()
 {
+    if (duplicateFigures().duplicate >= 0)
+        std::printf("\nDuplicating a 1,000-node subtree on a 10,000-node map, collision detection on: %.0f ms\n",
+            duplicateFigures().duplicate);
     if (bestTimes().isEmpty() && collisionFigures().isEmpty() && peaks().isEmpty())
         return;
     QStringList lines {
