@@ -2,9 +2,12 @@
 
 #include "KLDocument/DocumentTestSupport.h"
 #include "Platform/Document/UndoStack.h"
+#include "Platform/Storage/FileLock.h"
 #include "Themes/BuiltInThemes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -489,4 +492,47 @@ TEST_F(DocumentWithListener, ASavedDocumentOpensAgainWithItsContent)
     ASSERT_TRUE(reopened.project().graph.node(root.uid).has_value());
     EXPECT_EQ(reopened.project().graph.node(root.uid)->title, QStringLiteral("Saved root"));
     EXPECT_EQ(reader.drained(), (QStringList { "read", "reloadProject" }));
+}
+
+TEST_F(DocumentWithListener, SavingRemovesWhatInterruptedSavesToTheSameNameLeft)
+{
+    // A Save As to a new name killed mid-write: its file stays beside the target, and that
+    // document is never opened to sweep it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto inFolder = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+    const QString stale = inFolder(".map.kiteline.0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.tmp");
+    const QString held = inFolder(".map.kiteline.11111111-2222-3333-4444-555555555555.tmp");
+    const QString otherName = inFolder(".plan.kiteline.0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.tmp");
+    const QString notOurs = inFolder(".map.kiteline.notes.tmp");
+    for (const QString& file : { stale, otherName, notOurs }) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the middle of a save");
+    }
+    const FileLock saving = FileLock::createFile(held); // a save under way in another instance
+    ASSERT_TRUE(saving.isLocked());
+    createRoot(QStringLiteral("Saved root"));
+
+    DocumentError error;
+    const QString type = QString::fromLatin1(KLDocument::nativeType);
+    ASSERT_TRUE(document.saveToUrl(inFolder("map.kiteline"), type, Document::SaveOperation::saveAs, &error))
+        << error.description.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo::exists(otherName));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+
+    // Every later save sweeps too, a plain save and a save to a copy alike.
+    for (const Document::SaveOperation operation : { Document::SaveOperation::save, Document::SaveOperation::saveTo }) {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("again");
+        f.close();
+        ASSERT_TRUE(document.saveToUrl(inFolder("map.kiteline"), type, operation, &error))
+            << error.description.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(stale));
+        EXPECT_TRUE(QFileInfo::exists(held));
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 }

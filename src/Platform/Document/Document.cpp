@@ -189,6 +189,9 @@ bool Document::saveToUrl(const QString& path, const QString& typeName, SaveOpera
     // Held until the file is in place, so that no other instance takes it for the leftover of a
     // save that was killed. Where it cannot even be made, the write reports why.
     const FileLock temporaryLock = FileLock::createFile(temporaryPath);
+    // What saves to this name left when they were killed goes now (a Save As to a new name is never
+    // opened, which sweeps too); our own file and those of saves under way are held.
+    removeStaleSaveFiles(targetPath);
     DocumentError writeError;
     m_saveTarget = targetPath;
     const bool written = writeToUrl(temporaryPath, typeName, &writeError);
