@@ -3,10 +3,10 @@
 #include "KLDocument/KLDocument.h"
 #include "Platform/Document/Document.h"
 #include "Platform/Document/UndoStack.h"
+#include "Platform/Widgets/PlainTextMessageBox.h"
 #include "Platform/Widgets/SavePanel.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QWidget>
 
 #include <memory>
@@ -17,7 +17,7 @@ namespace {
 
 void showSaveFailure(Document& document, QWidget* window, const DocumentError& error)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+    PlainTextMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
         QStringLiteral("The document “%1” could not be saved.").arg(document.displayName()), QMessageBox::Ok, window);
     box.setInformativeText(error.description);
     box.exec();

@@ -1,6 +1,7 @@
 #include "App/Launch.h"
 
 #include "App/AppDelegate.h"
+#include "App/DocumentErrorPresenter.h"
 #include "App/ApplicationCommands.h"
 #include "App/ApplicationResources.h"
 #include "EditorWindow/MindMapEditorWindowController.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QIcon>
-#include <QMessageBox>
 #include <QStyleFactory>
 
 namespace kiteline {
@@ -38,11 +38,7 @@ void setUpDocumentController()
     controller.registerType(QStringLiteral("public.data.xml.opml"), { QStringLiteral("opml") });
     controller.setDocumentFactories(
         [] { return new KLDocument; }, [](const QString& typeName) { return KLDocument::initWithType(typeName); });
-    controller.setErrorPresenter([](const QString& message, const DocumentError& error) {
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), message);
-        box.setInformativeText(error.description);
-        box.exec();
-    });
+    controller.setErrorPresenter(presentDocumentError);
     KLDocument::setEditorWindowControllerFactory([] { return new MindMapEditorWindowController; });
     KLDocument::setMapRenderer(std::make_shared<OffscreenMapRenderer>());
 }

@@ -19,6 +19,7 @@
 #include "Platform/Document/UndoStack.h"
 #include "Platform/Runtime/Log.h"
 #include "Platform/Widgets/CharacterPalette.h"
+#include "Platform/Widgets/PlainTextMessageBox.h"
 #include "Platform/Widgets/Popover.h"
 #include "Platform/Widgets/Sound.h"
 #include "Platform/Widgets/SystemLog.h"
@@ -34,7 +35,6 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -319,7 +319,10 @@ void MindMapEditorWindowController::synchronizeWindowTitleWithDocumentName()
 {
     if (m_window)
         if (Document* document = this->document())
-            m_window->setWindowTitle(document->displayName() + QStringLiteral("[*]"));
+            // The title's own "[*]" marks the edited state; one in the name is doubled to show as written.
+            m_window->setWindowTitle(
+                QString(document->displayName()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"))
+                + QStringLiteral("[*]"));
 }
 
 void MindMapEditorWindowController::setDocumentEdited(bool edited)
@@ -379,11 +382,10 @@ bool MindMapEditorWindowController::mayClose(Document& document)
         DocumentError error;
         if (document.autosaveIfNeeded(&error))
             return true;
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+        PlainTextMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
             QStringLiteral("The document “%1” could not be saved.").arg(document.displayName()),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window.get());
         box.setInformativeText(error.description);
-        box.setTextFormat(Qt::PlainText);
         box.button(QMessageBox::Save)->setText(QStringLiteral("Save As…"));
         box.setDefaultButton(QMessageBox::Save);
         const int answer = box.exec();
@@ -391,10 +393,9 @@ bool MindMapEditorWindowController::mayClose(Document& document)
             return discard();
         return answer == QMessageBox::Save && DocumentResponder::saveDocumentAs(document, m_window.get());
     }
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+    PlainTextMessageBox box(QMessageBox::Question, QApplication::applicationName(),
         QStringLiteral("Do you want to save the changes made to the document “%1”?").arg(document.displayName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window.get());
-    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Save);
     const int answer = box.exec();
     if (answer == QMessageBox::Discard)

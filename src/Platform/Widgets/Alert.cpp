@@ -1,5 +1,7 @@
 #include "Platform/Widgets/Alert.h"
 
+#include "Platform/Widgets/PlainTextMessageBox.h"
+
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,11 +10,9 @@ namespace kiteline {
 
 Alert::Alert(QObject* parent)
     : QObject(parent)
-    , m_box(new QMessageBox)
+    , m_box(new PlainTextMessageBox)
 {
     m_box->setIcon(QMessageBox::Warning);
-    // Plain text only: messages quote titles and paths from documents.
-    m_box->setTextFormat(Qt::PlainText);
 }
 
 Alert::~Alert()
