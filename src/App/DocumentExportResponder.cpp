@@ -42,6 +42,7 @@ void DocumentExportResponder::printDocument()
         return;
     if (!m_printInfo)
         m_printInfo = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    document->decodePendingPictures();
     MapPrintOperation(document->project(), *m_printInfo).runOperationModalForWindow(m_window);
 }
 

@@ -68,6 +68,7 @@ QString KLDocument::opmlDocumentTitle() const
 
 QImage KLDocument::renderImage(const ImageExportOptions& options) const
 {
+    decodePendingPictures();
     if (const std::shared_ptr<MapRenderer> renderer = installedMapRenderer())
         return renderer->renderImage(m_project, options);
     KL_LOG("renderImage(options:)", QStringLiteral("no map renderer"));
@@ -76,6 +77,7 @@ QImage KLDocument::renderImage(const ImageExportOptions& options) const
 
 QByteArray KLDocument::renderPDF(const ImageExportOptions& options) const
 {
+    decodePendingPictures();
     if (const std::shared_ptr<MapRenderer> renderer = installedMapRenderer())
         return renderer->renderPDF(m_project, options);
     KL_LOG("renderPDF(options:)", QStringLiteral("no map renderer"));

@@ -185,6 +185,8 @@ void KLDocument::readDocumentArchive(const QString& path)
             if (kind != FileKind::empty)
                 m_backupSource = QFileInfo(path).absoluteFilePath();
         }
+        m_pictureSource = QFileInfo(path).absoluteFilePath();
+        decodePendingPicturesLater();
     };
 
     // The database is read from the archive straight into memory: unpacking it into a folder first
@@ -342,6 +344,12 @@ void KLDocument::writeDocumentArchive(const QString& path)
 {
     // The file this write will replace: during a save the framework writes a temporary file beside it.
     const QString target = saveTarget().isEmpty() ? QFileInfo(path).absoluteFilePath() : saveTarget();
+    // Every picture goes into the file, those still pending too; one that proves unreadable now
+    // makes this the save that keeps a copy.
+    decodePendingPictures();
+    keepCopyForUnreadablePictures();
+    if (!m_pictureSource.isEmpty() && isSameFile(m_pictureSource, target))
+        m_pictureSource.clear();
     // The first save over a file that read with problems keeps the file as it was beside it.
     const QString source = m_backupSource;
     if (!source.isEmpty() && QFileInfo(source).isFile() && isSameFile(source, target)) {

@@ -91,7 +91,10 @@ std::optional<QList<Node>> KLDocument::pasteNodesFromPasteBoard(
         updateNodes(
             autosize(refreshedNodes(*rebuilt, m_project.graph.nodeBin())), ProjectUpdateOperation::nodeResize, false);
     }
-    return refreshedNodes(*rebuilt, m_project.graph.nodeBin());
+    const QList<Node> stored = refreshedNodes(*rebuilt, m_project.graph.nodeBin());
+    // Pictures beyond the paste's decoding budget came pending: they are drawn once decoded.
+    decodePendingPicturesLater(stored);
+    return stored;
 }
 
 std::optional<QList<Node>> KLDocument::duplicateSelectedNodes()

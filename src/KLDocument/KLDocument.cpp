@@ -1,5 +1,7 @@
 #include "KLDocument/KLDocument.h"
 
+#include "KLDocument/PendingPictureDecoder.h"
+
 #include "Model/Foundation/Settings.h"
 #include "Platform/Document/RunLoop.h"
 #include "Platform/Document/UndoStack.h"
@@ -32,6 +34,7 @@ KLDocument::KLDocument(QObject* parent)
 // as they are destroyed.
 KLDocument::~KLDocument()
 {
+    m_pictureDecoder.reset();
     for (WindowController* controller : windowControllers())
         delete controller;
 }

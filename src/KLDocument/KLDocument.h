@@ -37,6 +37,8 @@
 
 namespace kiteline {
 
+class PendingPictureDecoder;
+
 // The document of one mind map. It owns the project by value and runs every change of it inside an
 // editing session: opening one keeps a copy of the whole project, a commit makes the session one undo
 // step that swaps that copy back in, a cancel puts it back at once. Listeners hear of every change
@@ -382,6 +384,10 @@ public:
         PlainTextImporter::LineSeparators lineSeparators = PlainTextImporter::LineSeparators::endLines);
     // Writes the native archive of the project; throws on failure.
     void writeDocumentArchive(const QString& path);
+    // Decodes now, one at a time, every picture of the project that a read left pending; saves,
+    // exports and printing call it first, so none goes out without its picture. The canvas hears of
+    // each picture as it does of those decoded in the background.
+    void decodePendingPictures() const;
     // The problems of the last archive read (catastrophic ones excluded), or the one of an OPML
     // read that stopped early.
     const QList<ProjectLoadingProblem>& lastLoadingProblems() const { return m_lastLoadingProblems; }
@@ -409,6 +415,18 @@ private:
     std::optional<Node> insertImportedSubtree(
         qsizetype record, std::optional<NodeID> parentUID, ImportedForest& forest);
 
+    // The pictures a read left pending (KLDocument+Pictures.cpp): decoded in the background after
+    // the read, each node's listeners told on the main thread; one found unreadable is a loading
+    // problem and makes the first save over the file keep a copy of it.
+    void decodePendingPicturesLater();
+    void decodePendingPicturesLater(const QList<Node>& nodes);
+    void pendingPictureDidDecode(NodeID uid);
+    void keepCopyForUnreadablePictures();
+
+    // Stopped first when the document goes, before anything it reports to.
+    std::unique_ptr<PendingPictureDecoder> m_pictureDecoder;
+    // The file whose pictures are still being decoded, until a save replaces it.
+    QString m_pictureSource;
     KLProject m_project;
     QPointer<KLEditorWindowController> m_editorWindowController;
     KLProject m_editingOriginalProject;

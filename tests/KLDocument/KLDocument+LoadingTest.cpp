@@ -8,8 +8,13 @@
 #include "Platform/Storage/FileSizeLimit.h"
 #include "Platform/Storage/TemporaryFolder.h"
 #include "Platform/Storage/Zip.h"
+#include "Platform/Coding/ImageDecoding.h"
+#include "Platform/Document/UndoStack.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImageWriter>
 #include <QDir>
 #include <QFileInfo>
 
@@ -582,6 +587,171 @@ TEST_F(DocumentArchiveTest, firstSaveOverADamagedDocumentKeepsABackup)
     KLDocument empty;
     ASSERT_TRUE(open(empty, path("empty.kiteline"), nativeType, &error));
     EXPECT_FALSE(empty.needsBackupBeforeSave());
+}
+
+// A document of many large, highly compressible pictures, as a camera or a drawing program makes
+// them: far more pixels than one open decodes before its window shows.
+class ManyLargePicturesTest : public DocumentArchiveTest {
+protected:
+    static constexpr int side = 2048;
+
+    static QByteArray flatPicture(QRgb colour)
+    {
+        QImage flat(side, side, QImage::Format_ARGB32);
+        flat.fill(colour);
+        QByteArray tiff;
+        QBuffer buffer(&tiff);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "TIFF");
+        writer.setCompression(1);
+        EXPECT_TRUE(writer.write(flat));
+        return tiff;
+    }
+
+    // Nodes 1 to count, each with its picture; `last` replaces the last one's bytes.
+    QString writeDocument(const QString& name, int count, const QByteArray& last = {})
+    {
+        KLProject project;
+        for (int id = 1; id <= count; ++id) {
+            Node node(id, std::nullopt, NodeStyle {});
+            node.center = QPointF(id * 300.0, 0);
+            node.size = QSizeF(200, 200);
+            project.graph.insertNodes({ node });
+        }
+        const QString database = databaseFile(project, name + QStringLiteral(".sqlite"));
+        QString statements;
+        for (int id = 1; id <= count; ++id) {
+            const QByteArray bytes = id == count && !last.isEmpty() ? last : flatPicture(colourOf(id));
+            statements += QStringLiteral("INSERT INTO node_images VALUES (%1, %1, x'%2');")
+                              .arg(id)
+                              .arg(QString::fromLatin1(bytes.toHex()));
+        }
+        sql(database, statements);
+        const QString file = path(name + QStringLiteral(".kiteline"));
+        writeArchive(file, { { "database.sqlite", fileBytes(database) } });
+        return file;
+    }
+
+    static QRgb colourOf(int id) { return qRgba(id * 9 % 256, 40, 200, 255); }
+
+    // More pictures than the budget of one open decodes.
+    static int manyPictures()
+    {
+        const qint64 costEach
+            = qint64(side) * side - flatPicture(colourOf(1)).size() * ImageDecodingBudget::pixelsPerStoredByte;
+        return int(ImageDecodingBudget::defaultAllowance / costEach) + 6;
+    }
+
+    static int pending(const KLDocument& document)
+    {
+        int count = 0;
+        for (const Node& node : document.project().graph.nodeBin())
+            count += node.hasPendingImage() ? 1 : 0;
+        return count;
+    }
+
+    // Every node keeps its own picture, fitted into 1024 x 1024.
+    void expectEveryPicture(const KLDocument& document, int count)
+    {
+        ASSERT_EQ(document.project().graph.nodeBin().size(), count);
+        for (const Node& node : document.project().graph.nodeBin()) {
+            SCOPED_TRACE(node.uid);
+            const std::optional<QImage> picture = node.image();
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->size(), QSize(1024, 1024));
+            EXPECT_EQ(picture->pixel(512, 512), colourOf(int(node.uid)));
+        }
+    }
+};
+
+class PictureRecorder : public QObject, public KLDocumentEventListener {
+public:
+    void documentDidUpdateNodes(const QList<Node>& nodes, ProjectUpdateOperation operation) override
+    {
+        for (const Node& node : nodes)
+            heard.append({ node.uid, operation });
+    }
+    QList<std::pair<NodeID, ProjectUpdateOperation>> heard;
+};
+
+TEST_F(ManyLargePicturesTest, aSaveRightAfterOpeningKeepsEveryPicture)
+{
+    const int count = manyPictures();
+    const QString file = writeDocument(QStringLiteral("pictures"), count);
+    KLDocument document;
+    DocumentError error;
+    ASSERT_TRUE(open(document, file, nativeType, &error)) << error.description.toStdString();
+    EXPECT_TRUE(document.lastLoadingProblems().isEmpty()) << document.lastLoadingProblems().value(0).text.toStdString();
+    EXPECT_FALSE(document.needsBackupBeforeSave());
+    for (const Node& node : document.project().graph.nodeBin())
+        EXPECT_TRUE(node.hasImage()) << node.uid; // sized and laid out with it, drawn once decoded
+    EXPECT_GT(pending(document), 0);
+
+    ASSERT_TRUE(document.saveToUrl(path("saved.kiteline"), nativeType, Document::SaveOperation::saveAs, &error))
+        << error.description.toStdString();
+    EXPECT_EQ(pending(document), 0);
+    EXPECT_EQ(rows(databaseFile(document.project(), "check.sqlite"), "SELECT count(*) FROM node_images"),
+        QList<QStringList> { { QStringLiteral("int:%1").arg(count) } });
+
+    KLDocument reopened;
+    ASSERT_TRUE(open(reopened, path("saved.kiteline"), nativeType, &error)) << error.description.toStdString();
+    EXPECT_TRUE(reopened.lastLoadingProblems().isEmpty());
+    expectEveryPicture(reopened, count);
+}
+
+TEST_F(ManyLargePicturesTest, pendingPicturesAreDecodedAfterTheOpenAndShown)
+{
+    const int count = manyPictures();
+    const QString file = writeDocument(QStringLiteral("pictures"), count);
+    KLDocument document;
+    PictureRecorder recorder;
+    document.registerEventListener(&recorder);
+    DocumentError error;
+    ASSERT_TRUE(open(document, file, nativeType, &error)) << error.description.toStdString();
+    const int waiting = pending(document);
+    ASSERT_GT(waiting, 0);
+
+    // One at a time in the background; each node's listeners hear of it on the main thread.
+    QElapsedTimer clock;
+    clock.start();
+    while (recorder.heard.size() < waiting && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(pending(document), 0);
+    ASSERT_EQ(recorder.heard.size(), waiting);
+    for (const auto& [uid, operation] : recorder.heard) {
+        EXPECT_EQ(operation, ProjectUpdateOperation::nodeUpdateImage);
+        EXPECT_TRUE(document.project().graph.nodePointer(uid)->decodedImage());
+    }
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_EQ(document.undoManager()->count(), 0);
+    expectEveryPicture(document, count);
+}
+
+TEST_F(ManyLargePicturesTest, aPendingPictureThatDoesNotDecodeIsAProblemAndTheFileIsKept)
+{
+    // Its header reads, so it waits; its pixels do not.
+    QByteArray broken = flatPicture(colourOf(1));
+    for (qsizetype i = 16; i < broken.size() - 512; ++i)
+        broken[i] = char(0xff);
+    const int count = manyPictures();
+    const QString file = writeDocument(QStringLiteral("broken"), count, broken);
+    const QByteArray original = fileBytes(file);
+    KLDocument document;
+    DocumentError error;
+    ASSERT_TRUE(open(document, file, nativeType, &error)) << error.description.toStdString();
+    if (!document.project().graph.nodePointer(count)->hasPendingImage())
+        GTEST_SKIP() << "the reader saw through the header";
+
+    ASSERT_TRUE(document.save(&error)) << error.description.toStdString();
+    EXPECT_FALSE(document.project().graph.nodePointer(count)->hasImage());
+    EXPECT_EQ(fileBytes(path("broken (backup).kiteline")), original);
+    QElapsedTimer clock;
+    clock.start();
+    while (document.lastLoadingProblems().isEmpty() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    deliver();
+    ASSERT_EQ(document.lastLoadingProblems().size(), 1);
+    EXPECT_TRUE(document.lastLoadingProblems().first().text.endsWith(" => can not unarchive image"));
 }
 
 }

@@ -1,6 +1,7 @@
 #include "EditorWindow/GraphView/MindMapGraphViewController.h"
 
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
+#include "EditorWindow/GraphView/GraphView/NodeLayer.h"
 #include "KLDocument/KLDocument.h"
 #include "Model/Foundation/Settings.h"
 #include "Platform/Commands/ResponderRegistry.h"
@@ -282,8 +283,17 @@ void MindMapGraphViewController::documentDidAddNodes(const QList<Node>& nodes)
 
 void MindMapGraphViewController::documentDidUpdateNodes(const QList<Node>& nodes, ProjectUpdateOperation operation)
 {
-    Q_UNUSED(nodes);
     switch (operation) {
+    case ProjectUpdateOperation::nodeUpdateImage:
+    case ProjectUpdateOperation::nodeClearImage:
+        // A picture decoded after the read is the same record, now drawable: the layers showing
+        // it draw again.
+        if (GraphView* canvas = m_graphView) {
+            for (const Node& node : nodes)
+                if (const std::shared_ptr<NodeLayer> layer = canvas->nodeLayerUIDCache().value(node.uid))
+                    layer->updateContent();
+        }
+        break;
     case ProjectUpdateOperation::nodeSetStyle:
     case ProjectUpdateOperation::nodeSetFillColor:
     case ProjectUpdateOperation::nodeSetBorderColor:

@@ -661,7 +661,7 @@ namespace {
         const double widthFromHeight = lines >= 3 ? height / 3.0 + 20.0 : 2.0 * height;
         const double minWidth = std::max(wordWidth + horizontalMargin, widthFromHeight);
 
-        if (!node.image())
+        if (!node.hasImage())
             return QSizeF(std::max(minWidth, smallestWidth), height);
         return QSizeF(std::max(minWidth, imageAllowance), height + imageAllowance);
     }
@@ -702,7 +702,7 @@ Node autosize(const Node& node, std::optional<HorizontalAffinity> anchor)
 
     const double currentWidth = node.size.width();
     const double currentHeight = node.size.height();
-    if (node.image()) {
+    if (node.hasImage()) {
         const double candidateWidth = hasRoundOutline(node) ? size.width() + imageAllowance : size.width();
         const double candidateHeight = hasRoundOutline(node) ? size.width() + imageAllowance : size.height();
         // A node with a picture never shrinks: one made larger by hand keeps its whole size.

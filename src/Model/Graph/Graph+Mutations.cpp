@@ -43,9 +43,7 @@ bool isSameRecord(const Node& a, const Node& b)
         return false;
     if (a.title != b.title || a.url != b.url || a.note != b.note || a.layoutOptions != b.layoutOptions)
         return false;
-    if (a.image().has_value() != b.image().has_value())
-        return false;
-    if (a.image() && a.image()->cacheKey() != b.image()->cacheKey())
+    if (!a.hasSamePicture(b, false))
         return false;
     return a.style == b.style;
 }

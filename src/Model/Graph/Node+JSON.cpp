@@ -100,8 +100,8 @@ JsonValue encodeNode(const Node& node)
     writer.encodeDoubleArray("center", { node.center.x(), node.center.y() });
     writer.encodeDoubleArray("size", { node.size.width(), node.size.height() });
     writer.encodeValue("style", encodeNodeStyle(node.style));
-    if (node.image()) {
-        if (auto tiff = tiffRepresentation(*node.image()))
+    if (const std::optional<QImage> picture = node.image()) {
+        if (auto tiff = tiffRepresentation(*picture))
             writer.encodeData("image", *tiff);
     }
     writer.encodeInt64Array("children", node.childrenUIDs);
@@ -136,9 +136,14 @@ Node decodeNode(const JsonValue& value, const QStringList& codingPath, ImageDeco
     const auto [width, height] = readPair(reader, "size");
     node.size = QSizeF(width, height);
     node.style = decodeNodeStyle(reader.decodeValue("style"), reader.pathFor("style"));
-    if (auto bytes = reader.decodeDataIfPresent("image"))
+    if (auto bytes = reader.decodeDataIfPresent("image")) {
+        const int refusalsBefore = pictureBudget ? pictureBudget->refusals() : 0;
         node.setImage(
             decodeImage(*bytes, QSize(int(Node::maximumImageSide), int(Node::maximumImageSide)), {}, pictureBudget));
+        // Beyond the budget the picture is kept as it came, decoded when it is first needed.
+        if (pictureBudget && pictureBudget->refusals() > refusalsBefore)
+            node.setPendingImage(*bytes);
+    }
     node.childrenUIDs = reader.decodeInt64Array("children");
     node.shape = decodeNodeShape(reader.decodeValue("shape"), reader.pathFor("shape"));
     node.autoSize = reader.decodeBool("autoSize");
@@ -184,8 +189,8 @@ namespace {
 void writeNode(PropertyListWriter& writer, const Node& node)
 {
     std::optional<QByteArray> image;
-    if (node.image())
-        image = tiffRepresentation(*node.image());
+    if (const std::optional<QImage> picture = node.image())
+        image = tiffRepresentation(*picture);
     writer.beginDictionary();
     for (std::string_view key : { "UID", "parentUID", "title", "url", "note", "center", "size", "style" })
         writer.key(key);

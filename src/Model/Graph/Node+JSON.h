@@ -19,8 +19,8 @@ class ImageDecodingBudget;
 JsonValue encodeNode(const Node& node);
 // Builds the node without touching the id counter. Throws DecodingError (or the style's
 // MessageError) for the first missing or mistyped key in reading order and for non-finite
-// geometry; unreadable picture bytes, and a picture the budget (when given) does not cover, only
-// leave the node without a picture.
+// geometry; unreadable picture bytes only leave the node without a picture, and a picture the
+// budget (when given) does not cover is kept pending, decoded when first needed.
 Node decodeNode(const JsonValue& value, const QStringList& codingPath = {}, ImageDecodingBudget* pictureBudget = nullptr);
 
 JsonValue encodeNodes(const QList<Node>& nodes);

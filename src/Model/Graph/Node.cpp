@@ -54,11 +54,20 @@ Node::Node(NodeID uid, std::optional<NodeID> parentUID, const NodeStyle& style)
 
 void Node::setImage(const std::optional<QImage>& image)
 {
-    if (!image || image->isNull()) {
-        m_image.reset();
-        return;
-    }
-    m_image = resized(*image, fittingSize(*image, maximumImageSide, maximumImageSide));
+    m_picture = image ? NodePicture::fitted(*image) : nullptr;
+}
+
+void Node::setPendingImage(const QByteArray& storedBytes)
+{
+    m_picture = NodePicture::pending(storedBytes);
+}
+
+bool Node::hasSamePicture(const Node& other, bool exact) const
+{
+    // A picture whose bytes proved unreadable is no picture.
+    const NodePicture* mine = hasImage() ? m_picture.get() : nullptr;
+    const NodePicture* theirs = other.hasImage() ? other.m_picture.get() : nullptr;
+    return NodePicture::same(mine, theirs, exact);
 }
 
 QSizeF fittingSize(const QImage& image, double maxWidth, double maxHeight)
@@ -153,10 +162,8 @@ bool Node::differsBesidesPlace(const Node& other) const
         return true;
     if (title != other.title || url != other.url || note != other.note || shape != other.shape)
         return true;
-    if (m_image.has_value() != other.m_image.has_value())
-        return true;
     // QImage compares shared data first, so unchanged pictures are cheap.
-    if (m_image && !(*m_image == *other.m_image))
+    if (!hasSamePicture(other, true))
         return true;
     if (childrenShouldInheritShape != other.childrenShouldInheritShape || style != other.style)
         return true;

@@ -4,6 +4,7 @@
 #include "Model/Graph/NodeAttributedText.h"
 #include "Model/Graph/NodeConnection.h"
 #include "Model/Graph/NodeID.h"
+#include "Model/Graph/NodePicture.h"
 #include "Model/Graph/NodeType.h"
 #include "Model/Layout/LayoutOptions.h"
 #include "Model/Project/NodeStyle/NodeStyle.h"
@@ -13,6 +14,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace kiteline {
@@ -52,10 +54,23 @@ struct Node {
     // A node with a known id; raises the counter above the id and the parent id.
     Node(NodeID uid, std::optional<NodeID> parentUID, const NodeStyle& style);
 
-    // The picture, already fitted into 1024 x 1024 and redrawn at one pixel per point.
-    const std::optional<QImage>& image() const { return m_image; }
+    // The picture, already fitted into 1024 x 1024 and redrawn at one pixel per point; a pending
+    // one is decoded now.
+    std::optional<QImage> image() const { return m_picture ? m_picture->image() : std::nullopt; }
+    // Whether the node has a picture, decoded or not: what its size and layout go by.
+    bool hasImage() const { return m_picture && m_picture->hasImage(); }
+    // The picture as far as it is decoded, without waiting: what the canvas draws.
+    std::optional<QImage> decodedImage() const { return m_picture ? m_picture->decodedImage() : std::nullopt; }
+    bool hasPendingImage() const { return m_picture && m_picture->isPending(); }
     // Stores the picture fitted by fittingSize and redrawn by resized; none when that fails.
     void setImage(const std::optional<QImage>& image);
+    // Stores picture bytes that are decoded when first needed, fitted as setImage fits them.
+    void setPendingImage(const QByteArray& storedBytes);
+    // The shared picture record, for decoding it elsewhere; none without a picture.
+    std::shared_ptr<const NodePicture> picture() const { return m_picture; }
+    // Whether both show the same picture (`exact`: compares pixels of decoded pictures that do
+    // not share them).
+    bool hasSamePicture(const Node& other, bool exact) const;
 
     NodeAttributedText attributedTitle() const;
     NodeAttributedText attributedNote() const;
@@ -70,7 +85,7 @@ struct Node {
     friend bool operator!=(const Node& a, const Node& b) { return !(a == b); }
 
 private:
-    std::optional<QImage> m_image;
+    std::shared_ptr<NodePicture> m_picture;
 };
 
 inline size_t qHash(const Node& node, size_t seed = 0) noexcept

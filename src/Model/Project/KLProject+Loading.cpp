@@ -654,7 +654,9 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
             decodedStyles.append({ bytes->toByteArray(), style });
             node.style = std::move(style);
         });
-    // One budget for all pictures: a file of small, hugely unpacking pictures must not freeze the open.
+    // One budget for the pictures decoded while the document opens: a file of small, hugely
+    // unpacking pictures must not freeze the open. Those it does not cover (their headers read)
+    // stay pending, decoded one at a time later, so none is lost.
     ImageDecodingBudget pictureBudget;
     readPerNodeTable(
         database, QStringLiteral("node_images"), index, problems, [&pictureBudget](const SqlRow& row, Node& node) {
@@ -664,9 +666,10 @@ QList<ProjectLoadingProblem> loadNodeGraphFrom(KLProject& project, const Databas
             const int refusalsBefore = pictureBudget.refusals();
             const std::optional<QImage> image = decodeImage(
                 *bytes, QSize(int(Node::maximumImageSide), int(Node::maximumImageSide)), {}, &pictureBudget);
-            if (!image && pictureBudget.refusals() > refusalsBefore)
-                throw MessageError(QStringLiteral(
-                    "can not unarchive image: the pictures of this document are too large to decode together"));
+            if (!image && pictureBudget.refusals() > refusalsBefore) {
+                node.setPendingImage(*bytes);
+                return;
+            }
             if (!image)
                 throw MessageError(QStringLiteral("can not unarchive image"));
             node.setImage(image);

@@ -227,9 +227,11 @@ void writeNodeGraph(const KLProject& project, Database& database)
         });
     writeTable(QStringLiteral("node_images"), perNodeColumns({ QStringLiteral("image") }),
         [](SqlStatement& insert, const Node& node) {
-            if (!node.image())
+            // A picture still pending is decoded here, so a save keeps every readable one.
+            const std::optional<QImage> picture = node.image();
+            if (!picture)
                 return false;
-            const QByteArray data = storedImageData(*node.image());
+            const QByteArray data = storedImageData(*picture);
             if (data.isEmpty())
                 return false;
             bindRow(insert, node.uid, node.uid, data);

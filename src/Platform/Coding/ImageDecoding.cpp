@@ -17,6 +17,12 @@ std::optional<QImage> decode(QImageReader& reader, QSize fitInto, const ImageDec
 {
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
+    // The reader's own allocation limit (128 MB) would refuse pictures within ours: a 64-megapixel
+    // picture takes four bytes a pixel while it is decoded, before it is scaled.
+    constexpr qint64 bytesPerPixel = 4;
+    constexpr qint64 megabyte = 1024 * 1024;
+    reader.setAllocationLimit(int(std::min<qint64>(
+        (limits.maximumPixels * bytesPerPixel + megabyte - 1) / megabyte, (std::numeric_limits<int>::max)())));
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;

@@ -184,10 +184,10 @@ TEST_F(NodeGraphLoaderTest, stylesAndPictures)
     EXPECT_FALSE(node(3).image());
 }
 
-TEST_F(NodeGraphLoaderTest, picturesOfADocumentShareOneDecodingBudget)
+TEST_F(NodeGraphLoaderTest, picturesBeyondTheDecodingBudgetStayPendingAndNoneIsLost)
 {
     // Flat 2048 x 2048 pictures of a few kilobytes each: a file of them must not take seconds a
-    // picture to open. Those beyond the document's budget are reported and left out.
+    // picture to open. Those beyond the budget are kept undecoded, each decoded when first needed.
     QImage flat(2048, 2048, QImage::Format_ARGB32);
     flat.fill(0);
     QByteArray tiff;
@@ -206,15 +206,22 @@ TEST_F(NodeGraphLoaderTest, picturesOfADocumentShareOneDecodingBudget)
                           .arg(id)
                           .arg(QString::fromLatin1(tiff.toHex()));
     const auto problems = load(statements);
-    int withPicture = 0;
-    for (const Node& n : m_project.graph.nodeBin())
-        withPicture += n.image() ? 1 : 0;
-    EXPECT_EQ(withPicture, fit);
-    ASSERT_EQ(problems.size(), 3);
-    EXPECT_TRUE(problems[0].text.contains("can not unarchive image: the pictures of this document are too large"))
-        << problems[0].text.toStdString();
-    ASSERT_TRUE(node(1).image());
-    EXPECT_EQ(node(1).image()->size(), QSize(1024, 1024));
+    EXPECT_TRUE(problems.isEmpty()) << problems.value(0).text.toStdString();
+    int decoded = 0;
+    for (const Node& n : m_project.graph.nodeBin()) {
+        EXPECT_TRUE(n.hasImage());
+        decoded += n.hasPendingImage() ? 0 : 1;
+    }
+    EXPECT_EQ(decoded, fit);
+    ASSERT_TRUE(node(count).hasPendingImage());
+    EXPECT_FALSE(node(count).decodedImage());
+    for (const Node& n : m_project.graph.nodeBin()) {
+        ASSERT_TRUE(n.image()) << n.uid;
+        EXPECT_EQ(n.image()->size(), QSize(1024, 1024));
+    }
+    // Decoded once, for every copy of the record.
+    EXPECT_FALSE(node(count).hasPendingImage());
+    EXPECT_TRUE(node(count).decodedImage());
 }
 
 TEST_F(NodeGraphLoaderTest, childOrdersAndTheirRepair)

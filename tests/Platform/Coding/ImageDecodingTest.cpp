@@ -29,6 +29,17 @@ QImage flat(int width, int height)
 
 }
 
+TEST(ImageDecodingTest, everyPictureWithinTheLimitsDecodes)
+{
+    // 48 megapixels of colour take 192 MB while decoded, more than the image reader allows by default.
+    QImage photo(8000, 6000, QImage::Format_ARGB32);
+    photo.fill(qRgba(30, 120, 200, 255));
+    const std::optional<QImage> fitted = decodeImage(encoded(photo, "TIFF"));
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(fitted->size(), QSize(1024, 768));
+    EXPECT_EQ(fitted->pixel(500, 300), qRgba(30, 120, 200, 255));
+}
+
 TEST(ImageDecodingTest, picturesAreFittedWhileDecoding)
 {
     const std::optional<QImage> wide = decodeImage(encoded(flat(2244, 1600), "PNG"));

@@ -60,7 +60,7 @@ std::optional<HorizontalAffinity> GraphView::editingAnchor(const Node& node) con
 
 QRectF GraphView::editorFrame(const Node& node) const
 {
-    const QRectF r = (node.image() ? contentFramesWithImage(node) : contentFrames(node)).titleFrame;
+    const QRectF r = (node.hasImage() ? contentFramesWithImage(node) : contentFrames(node)).titleFrame;
     const QRectF frame(node.center.x() - 0.5 * node.size.width() + r.x(), node.center.y() - 0.5 * node.size.height() + r.y(),
         r.width(), r.height());
     // Snapped to device pixels at the current scale.

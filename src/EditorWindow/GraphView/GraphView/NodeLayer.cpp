@@ -213,7 +213,8 @@ void NodeLayer::updateContent()
         m_labelLayer->setTextOption(textLayoutOption(title));
         m_labelLayer->setAlignmentMode(labelAlignment(style.textAlignment));
 
-        if (const std::optional<QImage>& image = m_node.image()) {
+        // A picture still being decoded shows once it is: the document tells the canvas.
+        if (const std::optional<QImage> image = m_node.decodedImage()) {
             m_imageLayer->setContents(*image);
             m_imageLayer->setHidden(false);
         } else {
@@ -226,7 +227,7 @@ void NodeLayer::updateContent()
 
 const ContentFrames& NodeLayer::contentFrames()
 {
-    const bool hasImage = m_node.image().has_value();
+    const bool hasImage = m_node.hasImage();
     FramesKey key { m_node.title, m_node.style.font, true, m_node.size, m_node.shape, hasImage };
     if (m_framesKey != key) {
         m_frames = hasImage ? titleFrame(m_node) : titleLineLayout(m_node);
