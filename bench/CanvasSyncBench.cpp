@@ -1,14 +1,32 @@
 // bench-widgets
+#include "App/MainMenu.h"
 #include "BenchMaps.h"
+#include "BenchSummary.h"
 
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
+#include "EditorWindow/GraphView/GraphView/NodeTitleEditor.h"
+#include "EditorWindow/GraphView/MindMapGraphViewController.h"
+#include "KLDocument/KLDocument.h"
 #include "Model/Project/KLProject.h"
+#include "Platform/Document/RunLoop.h"
+#include "Platform/Document/UndoStack.h"
 #include "Platform/Layers/Animator.h"
 #include "Platform/Layers/Transaction.h"
+#include "Platform/Widgets/WindowCommandRouter.h"
 #include "Themes/BuiltInThemes.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -56,6 +74,36 @@ std::unique_ptr<GraphView> canvasFor(const KLProject& project)
     return canvas;
 }
 
+// The best time (ms) of every row at every size, for the table printed after the runs.
+std::map<std::string, std::map<int, double>>& bestOf()
+{
+    static std::map<std::string, std::map<int, double>> best;
+    return best;
+}
+
+void keepBest(const std::string& row, int count, double milliseconds)
+{
+    auto& kept = bestOf()[row];
+    const auto found = kept.find(count);
+    if (found == kept.end() || milliseconds < found->second)
+        kept[count] = milliseconds;
+}
+
+// The processor time of this thread in ms: on a machine shared with other builds the wall clock
+// moves by more than the ratios measured.
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void firstSync(benchmark::State& state)
 {
     const ScopedAnimatorEnabled still(false);
@@ -63,9 +111,16 @@ void firstSync(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<GraphView> canvas = canvasFor(project);
+        const std::size_t before = heapInUse();
+        const double start = threadMilliseconds();
         state.ResumeTiming();
         push(*canvas, project);
         state.PauseTiming();
+        keepBest("first sync", project.graph.nodeBin().size(), threadMilliseconds() - start);
+        Transaction::flush();
+        // Bytes in use the canvas holds for its layers, per node (the least of the runs).
+        const double perNode = double(heapInUse() - before) / double(project.graph.nodeBin().size());
+        keepBest("canvas bytes a node", project.graph.nodeBin().size(), perNode);
         canvas.reset();
         Transaction::flush();
         state.ResumeTiming();
@@ -107,7 +162,9 @@ void themeChange(benchmark::State& state)
     push(*canvas, maps.plain);
     bool flip = false;
     for (auto _ : state) {
+        const double start = threadMilliseconds();
         push(*canvas, flip ? maps.plain : maps.themed);
+        keepBest("theme change", maps.plain.graph.nodeBin().size(), threadMilliseconds() - start);
         flip = !flip;
     }
 }
@@ -126,8 +183,141 @@ void selectAllIndicators(benchmark::State& state)
     }
 }
 
+// A document window on a balanced map, laid out, as the controller shows it.
+struct Window {
+    explicit Window(int count)
+        : count(count)
+    {
+        Animator::setEnabled(false);
+        KLProject project;
+        fillWithBalancedTree(project, count);
+        document.setProject(project);
+        document.beginEditingSession(QStringLiteral("Layout"));
+        document.autoLayoutGraph(true);
+        document.commitEditingSession();
+        document.undoManager()->clear();
+        window.resize(1200, 800);
+        router = new WindowCommandRouter(&window);
+        router->setTail([this] { return QList<Responder*> { &controller }; });
+        buildMainMenu(window.menuBar(), router);
+        controller.setDocument(&document);
+        window.setCentralWidget(controller.view());
+        window.show();
+        RunLoop::drain();
+        // A leaf: the middle node of the list lies on the deepest level.
+        leaf = document.project().graph.allNodes().at(count / 2);
+    }
+    GraphView& canvas() { return *controller.graphView(); }
+    void selectLeaf()
+    {
+        document.selectNodes({ leaf });
+        document.notifyListeners([](KLDocumentEventListener& l) { l.documentDidChangeSelection(); });
+        RunLoop::drain();
+    }
+
+    int count;
+    KLDocument document;
+    QMainWindow window;
+    WindowCommandRouter* router = nullptr;
+    MindMapGraphViewController controller;
+    Node leaf;
+};
+
+// A key pressed and released, as the window system delivers it.
+void press(QWidget* target, Qt::Key key, const QString& text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
 }
 
+// Tab on a selected leaf until the title editor is open, a typed letter and Return until the
+// committed reload, each from the key to the end of the reload; undone between the runs. The
+// first Tab on a fresh window is kept apart from the later ones.
+void addChildWithTitle(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Window w(count);
+    bool first = true;
+    for (auto _ : state) {
+        w.selectLeaf();
+        double total = 0.0;
+        const auto measure = [&](const std::string& row, const std::function<void()>& step) {
+            const double start = threadMilliseconds();
+            step();
+            RunLoop::drain();
+            const double milliseconds = threadMilliseconds() - start;
+            keepBest(row, count, milliseconds);
+            total += milliseconds;
+        };
+        measure(first ? "Tab until the editor is open (first)" : "Tab until the editor is open (later)",
+            [&] { press(&w.canvas(), Qt::Key_Tab, QStringLiteral("\t")); });
+        first = false;
+        if (!w.canvas().isNodeEditorActive()) {
+            state.SkipWithError("the title editor did not open");
+            break;
+        }
+        measure("a typed letter until its reload", [&] { press(w.canvas().nodeEditor(), Qt::Key_K, QStringLiteral("k")); });
+        measure("Return until the committed reload",
+            [&] { press(w.canvas().nodeEditor(), Qt::Key_Return, QStringLiteral("\r")); });
+        state.SetIterationTime(total / 1e3);
+        state.PauseTiming();
+        w.document.undoManager()->undo();
+        RunLoop::drain();
+        w.document.undoManager()->clear();
+        state.ResumeTiming();
+    }
+}
+
+void printTable()
+{
+    struct Row {
+        const char* name;
+        double goal; // ms at 100,000 nodes, or 0
+        double ratioGoal; // at most, or 0
+    };
+    const Row rows[] = {
+        { "Tab until the editor is open (first)", 30, 0 },
+        { "Tab until the editor is open (later)", 30, 0 },
+        { "a typed letter until its reload", 0, 0 },
+        { "Return until the committed reload", 30, 0 },
+        { "first sync", 0, 11 },
+        { "theme change", 0, 11 },
+        { "canvas bytes a node", 0, 0 },
+    };
+    std::printf("\nCanvas sync, one run, best of the runs (ms of this thread's processor time; bytes for the last row):\n");
+    std::printf("  %-40s %10s %10s %7s   goal\n", "", "10,000", "100,000", "ratio");
+    for (const Row& row : rows) {
+        const auto found = bestOf().find(row.name);
+        if (found == bestOf().end())
+            continue;
+        const auto at = [&](int count) {
+            const auto value = found->second.find(count);
+            return value != found->second.end() ? value->second : 0.0;
+        };
+        const double small = at(10'000);
+        const double large = at(100'000);
+        const double ratio = small > 0 ? large / small : 0.0;
+        char goal[64] = "";
+        if (row.goal > 0)
+            std::snprintf(goal, sizeof goal, "< %.0f ms at 100,000: %s", row.goal, large < row.goal ? "met" : "MISSED");
+        else if (row.ratioGoal > 0)
+            std::snprintf(goal, sizeof goal, "ratio <= %.0f: %s", row.ratioGoal, ratio <= row.ratioGoal ? "met" : "MISSED");
+        else if (std::string(row.name) == "canvas bytes a node")
+            std::snprintf(goal, sizeof goal, "<= 3072 at 100,000: %s", large <= 3072 ? "met" : "MISSED");
+        std::printf("  %-40s %10.2f %10.2f %7.2f   %s\n", row.name, small, large, ratio, goal);
+    }
+}
+
+const bool summaryRegistered = [] {
+    benchSummaries().push_back(printTable);
+    return true;
+}();
+
+}
+
+BENCHMARK(addChildWithTitle)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(firstSync)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(noChangeReload)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oneTitleReload)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -199,6 +199,18 @@ const ShapePaths& shapePaths(NodeShape shape, const QRectF& b)
     return slot;
 }
 
+// No outline, with the rule shape layers start with: a path made empty on the spot would get
+// storage of its own in every layer it is handed to.
+const QPainterPath& noOutline()
+{
+    thread_local const QPainterPath path = [] {
+        QPainterPath empty;
+        empty.setFillRule(Qt::WindingFill);
+        return empty;
+    }();
+    return path;
+}
+
 }
 
 void NodeLayer::updateShapePath(NodeShape shape)
@@ -212,7 +224,7 @@ void NodeLayer::updateShapePath(NodeShape shape)
         m_underlineLayer->setLineWidth(strokeWidth(style.borderWidth));
         m_underlineLayer->setLineCap(ShapeLayer::LineCap::round);
         m_underlineLayer->setPath(paths.underline);
-        m_shapeLayer->setPath(QPainterPath());
+        m_shapeLayer->setPath(noOutline());
         m_focusRingLayer->setPath(paths.halo);
         return;
     }

@@ -9,6 +9,8 @@
 #include "Platform/Values/FontCatalog.h"
 #include "Platform/Values/Geometry.h"
 
+#include <array>
+
 namespace kiteline {
 
 namespace {
@@ -59,6 +61,36 @@ const Color& debugNodeBorderColor()
 {
     static const Color color = Color::calibratedRGB(1, 1, 0);
     return color;
+}
+
+// The label font of a node style. Nodes share a few styles: the fonts of the last few are kept and
+// handed out as shared copies, where setting underline and strike-out on each would make one a node.
+const QFont& labelFont(const Font& font, bool underlined, bool struckOut)
+{
+    struct Kept {
+        Font font;
+        bool underlined = false;
+        bool struckOut = false;
+        QFont made;
+        bool used = false;
+    };
+    constexpr std::size_t kept = 8;
+    thread_local std::array<Kept, kept> recent;
+    thread_local std::size_t next = 0;
+    for (const Kept& entry : recent) {
+        if (entry.used && entry.underlined == underlined && entry.struckOut == struckOut && entry.font == font)
+            return entry.made;
+    }
+    Kept& slot = recent[next];
+    next = (next + 1) % kept;
+    slot.font = font;
+    slot.underlined = underlined;
+    slot.struckOut = struckOut;
+    slot.made = qfont(font);
+    slot.made.setUnderline(underlined);
+    slot.made.setStrikeOut(struckOut);
+    slot.used = true;
+    return slot.made;
 }
 
 NodeAttributedText measuredTitle(const QString& title, const Font& font)
@@ -202,9 +234,7 @@ void NodeLayer::updateContent()
         updateShapePath(m_node.shape);
         updateBorder(style);
 
-        QFont font = qfont(style.font);
-        font.setUnderline(style.isUnderlined);
-        font.setStrikeOut(style.isStrikeThrough);
+        const QFont& font = labelFont(style.font, style.isUnderlined, style.isStrikeThrough);
         NodeAttributedText title = measuredTitle(m_node.title, style.font);
         title.paragraphStyle.alignment = style.textAlignment;
         m_labelLayer->setString(textLayoutString(m_node.title));
