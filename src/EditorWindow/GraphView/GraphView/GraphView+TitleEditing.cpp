@@ -177,6 +177,17 @@ void GraphView::cancelDocumentEditingSession()
         document->cancelEditingSession();
 }
 
+namespace {
+
+// Showing the layer again showed its marks whatever its selection: they follow the list again, so
+// the next change of selection marks the few layers it concerns instead of every layer.
+void remarkEditedLayer(NodeLayer& layer, const QList<NodeID>& selected)
+{
+    layer.setSelected(selected.contains(layer.node().uid));
+}
+
+}
+
 void GraphView::endTitleEditing(bool cancel)
 {
     NodeLayer& layer = *m_editingContext.layer;
@@ -189,7 +200,7 @@ void GraphView::endTitleEditing(bool cancel)
             layer.setNeedsLayout();
             // The editing state hid the layer's handles and button: the next refresh sets it whole.
             layer.setNeedsWholeSync(true);
-            m_selectionMarksFollowList = false;
+            remarkEditedLayer(layer, m_selectedNodeUIDs);
             updateLayers();
         } else {
             const QString text = m_nodeEditor ? m_nodeEditor->toPlainText() : QString();
@@ -207,7 +218,7 @@ void GraphView::endTitleEditing(bool cancel)
             layer.updateEditingState();
             layer.setNeedsLayout();
             layer.setNeedsWholeSync(true);
-            m_selectionMarksFollowList = false;
+            remarkEditedLayer(layer, m_selectedNodeUIDs);
         }
     }
     if (m_editingContext.completionHandler)

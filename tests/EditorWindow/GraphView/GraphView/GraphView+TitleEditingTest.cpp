@@ -1,6 +1,7 @@
 // test-label: canvas
 // test-widgets
 #include "CanvasWindowFixture.h"
+#include "EditorWindow/GraphView/GraphView/NodeHandleLayer.h"
 #include "EditorWindow/GraphView/GraphView/NodeTitleEditor.h"
 #include "EditorWindow/GraphView/GraphView/NonAnimatingTextLayer.h"
 #include "KLDocument/KLDocument.h"
@@ -127,6 +128,39 @@ TEST_F(CanvasTitleEditing, EndingsFollowTheTitleAndTheFlag)
         EXPECT_EQ(!document.isInEditingSession(), c.sessionCancelled);
         EXPECT_EQ(delegate.names().last(), "endTitle");
         EXPECT_EQ(deselectAll.count, 0); // Escape stayed in the editor
+    }
+}
+
+// A node edited while another is selected shows its marks again when the editor closes; the next
+// change of selection, which marks only the nodes it concerns, must find them following the list.
+TEST_F(CanvasTitleEditing, AnEditedNodeTakesTheMarksOfTheSelectionWhenTheEditorCloses)
+{
+    std::vector<testing::MapNode> nodes { { 1, {}, { 0, 0 }, { 80, 30 } } };
+    for (NodeID uid = 2; uid <= 24; ++uid)
+        nodes.push_back({ uid, 1, { 200, double(uid) * 40 }, { 80, 30 } });
+    canvas->setGraph(testing::mapOf(nodes));
+    const auto marked = [this](NodeID uid) {
+        const NodeLayer& layer = *layerOf(uid);
+        return !layer.handleLayer()->isHidden() && !layer.focusRingLayer()->isHidden();
+    };
+    const auto unmarked = [this](NodeID uid) {
+        const NodeLayer& layer = *layerOf(uid);
+        return layer.handleLayer()->isHidden() && layer.focusRingLayer()->isHidden();
+    };
+    for (const bool escape : { false, true }) {
+        SCOPED_TRACE(escape ? "Escape" : "Return");
+        select({ 2 });
+        open(3);
+        QTest::keyClicks(&editor(), QStringLiteral("new"));
+        QTest::keyClick(&editor(), escape ? Qt::Key_Escape : Qt::Key_Return);
+        ASSERT_FALSE(canvas->isNodeEditorActive());
+        canvas->updateSelectionIndicatorsForUIDs({ 5 });
+        EXPECT_TRUE(unmarked(2));
+        EXPECT_TRUE(unmarked(3));
+        EXPECT_TRUE(marked(5));
+        canvas->updateSelectionIndicatorsForUIDs({ 3 });
+        EXPECT_TRUE(marked(3));
+        EXPECT_TRUE(unmarked(5));
     }
 }
 
