@@ -2,14 +2,19 @@
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
 #include "LayerTreeMap.h"
 #include "Platform/Layers/Animator.h"
+#include "Platform/Layers/LayerIndex.h"
 #include "Platform/Layers/LayerRenderer.h"
+#include "Platform/Layers/LayerTiles.h"
 #include "Platform/Layers/ShapeLayer.h"
 #include "Platform/Layers/TextLayer.h"
+#include "Platform/Layers/TileRenderer.h"
 #include "Platform/Layers/Transaction.h"
 
 #include <QPainter>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -85,6 +90,54 @@ BENCHMARK(BM_ClearTarget)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PaintAtQuarter)->Apply(paintArguments);
 BENCHMARK(BM_PaintAtOne)->Apply(paintArguments);
+
+// The frame above (nodes and branches at 0.25 on a 4K target, warm) as the canvas paints it: every
+// 256-pixel tile of the target drawn anew through the layer index, on all cores or on one.
+void BM_TiledFrameAtQuarter(benchmark::State& state)
+{
+    Animator::setEnabled(false);
+    LayerTree& tree = treeAt(0.25);
+    tree.show(true, true, false);
+    LayerIndex index(*tree.root);
+    index.update();
+    TileRenderer renderer;
+    renderer.setThreadCount(state.range(0) == 0 ? 0 : std::max(0, QThread::idealThreadCount() - 1));
+    LayerTiles tiles;
+    tiles.setPlacement(QTransform::fromScale(0.25, 0.25), Qt::white, 1.0);
+    const QRegion target(QRect(QPoint(), fourK));
+    tiles.update(*tree.root, target, renderer); // lays text out and fills the cache once
+    for (auto _ : state) {
+        tiles.invalidateAll();
+        tiles.update(*tree.root, target, renderer);
+    }
+    state.counters["tiles"] = tiles.drawnTileCount();
+    state.counters["threads"] = renderer.threadCount() + 1;
+    state.SetLabel(state.range(0) == 0 ? "one core" : "all cores");
+}
+BENCHMARK(BM_TiledFrameAtQuarter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One node's worth of change on the same frame: the tiles its extent touches are drawn anew, the
+// rest are kept.
+void BM_TiledNodeChangeAtQuarter(benchmark::State& state)
+{
+    Animator::setEnabled(false);
+    LayerTree& tree = treeAt(0.25);
+    tree.show(true, true, false);
+    LayerIndex index(*tree.root);
+    index.update();
+    TileRenderer renderer;
+    LayerTiles tiles;
+    tiles.setPlacement(QTransform::fromScale(0.25, 0.25), Qt::white, 1.0);
+    const QRegion target(QRect(QPoint(), fourK));
+    tiles.update(*tree.root, target, renderer);
+    const QRectF changed = tree.nodes[5050]->placedExtent();
+    for (auto _ : state) {
+        tiles.invalidate(changed);
+        tiles.update(*tree.root, target, renderer);
+    }
+    state.counters["pixels"] = double(tiles.drawnPixelCount());
+}
+BENCHMARK(BM_TiledNodeChangeAtQuarter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A grid of size 1 at magnification 0.25 filling a 4K target.
 void BM_GridOfSizeOneAtQuarter(benchmark::State& state)

@@ -38,6 +38,31 @@ inline int largestDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+// Two pictures of one size that show the same within antialiasing noise: no channel differs by
+// more than `largest`, and at most one pixel in a thousand by more than 2 (edges and text
+// rasterized from another starting pixel).
+inline ::testing::AssertionResult sameWithinNoise(const QImage& a, const QImage& b, int largest = 8)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    int worst = 0;
+    qint64 noisy = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int difference = std::max({ std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha()) });
+            worst = std::max(worst, difference);
+            noisy += difference > 2 ? 1 : 0;
+        }
+    const qint64 allowed = qint64(a.width()) * a.height() / 1000;
+    if (worst <= largest && noisy <= allowed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "largest difference " << worst << ", " << noisy << " pixels differ by more than 2 (at most "
+                                         << allowed << ")";
+}
+
 // Keeps a picture in the temporary folder ("kiteline-NAME.png") to look at after a run.
 inline void keepPicture(const QImage& image, const QString& name)
 {

@@ -1,6 +1,7 @@
 #include "Platform/Layers/Layer.h"
 
 #include "Platform/Layers/Animator.h"
+#include "Platform/Layers/LayerIndex.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Values/Geometry.h"
 
@@ -89,6 +90,8 @@ Layer::Layer()
 
 Layer::~Layer()
 {
+    if (m_index)
+        m_index->rootDestroyed();
     if (m_animations) {
         for (const LayerAnimationState::Running& running : m_animations->running) {
             if (running.group)
@@ -221,6 +224,8 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
 {
     m_sublayers.insert(m_sublayers.begin() + std::ptrdiff_t(index), layer);
     layer->m_superlayer = this;
+    if (m_index)
+        m_index->sublayerAdded(*layer);
     if (layer->m_autoresizingMask)
         ++m_autoresizingSublayers;
     const int animating = (layer->hasAnimations() ? 1 : 0) + layer->m_animatingDescendants;
@@ -229,7 +234,7 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
     if (layer->isMarkedForLayout())
         listMarkedSublayer(*layer);
     invalidateDrawingOrder();
-    changed(ChangeScope::appearance, true);
+    changed(ChangeScope::appearance, true, false);
 }
 
 void Layer::removeFromSuperlayer()
@@ -238,12 +243,14 @@ void Layer::removeFromSuperlayer()
     if (!superlayer)
         return;
     const std::shared_ptr<Layer> keep = shared_from_this();
+    if (superlayer->m_index)
+        superlayer->m_index->sublayerRemoved(*this);
     auto& siblings = superlayer->m_sublayers;
     siblings.erase(std::find(siblings.begin(), siblings.end(), keep));
     unlistFromSuperlayer();
     detachedFromSuperlayer();
     superlayer->invalidateDrawingOrder();
-    superlayer->changed(ChangeScope::appearance, true);
+    superlayer->changed(ChangeScope::appearance, true, false);
 }
 
 std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<bool(const Layer&)>& predicate)
@@ -265,6 +272,8 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
         return removed;
     bool listed = false;
     for (const std::shared_ptr<Layer>& layer : removed) {
+        if (m_index)
+            m_index->sublayerRemoved(*layer);
         listed = listed || layer->m_listedForLayout;
         layer->m_listedForLayout = false;
         layer->detachedFromSuperlayer();
@@ -278,7 +287,7 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
         }
     }
     invalidateDrawingOrder();
-    changed(ChangeScope::appearance, true);
+    changed(ChangeScope::appearance, true, false);
     return removed;
 }
 
@@ -324,6 +333,8 @@ const std::vector<Layer*>& Layer::sublayersInDrawingOrder() const
 
 void Layer::invalidateDrawingOrder() const
 {
+    if (m_index)
+        m_index->orderChanged();
     m_drawingOrderValid = false;
     m_drawingOrder.clear();
 }
@@ -423,7 +434,8 @@ void Layer::applyAutoresizing(QSizeF oldSize)
 void Layer::setNeedsDisplay()
 {
     m_needsDisplay = true;
-    changed(ChangeScope::appearance, false);
+    // What a subclass draws, and so where, may follow anything it redraws for.
+    changed(ChangeScope::appearance, true);
 }
 
 void Layer::drawInContext(QPainter& painter) const { Q_UNUSED(painter); }
@@ -458,7 +470,7 @@ void Layer::didChange(LayerKey key)
     }
 }
 
-void Layer::changed(ChangeScope scope, bool extentChanged)
+void Layer::changed(ChangeScope scope, bool extentChanged, bool ownLook)
 {
     const quint64 version = ++s_versionCounter;
     if (scope == ChangeScope::appearance) {
@@ -468,11 +480,19 @@ void Layer::changed(ChangeScope scope, bool extentChanged)
     }
     m_placedExtentValid = false;
     Layer* root = this;
+    Layer* below = nullptr;
     for (Layer* layer = m_superlayer; layer; layer = layer->m_superlayer) {
         layer->m_appearanceVersion = version;
         layer->m_extentValid = false;
         layer->m_placedExtentValid = false;
+        below = root;
         root = layer;
+    }
+    if (LayerIndex* index = root->m_index) {
+        if (below)
+            index->sublayerChanged(*below);
+        else if (ownLook)
+            index->rootChanged();
     }
     root->markTreeChanged();
     Transaction::noteChange();
@@ -534,15 +554,19 @@ QRectF Layer::placedExtent() const
     if (m_placedExtentValid && !m_animations)
         return m_placedExtent;
     const QRectF extent = drawnExtent();
-    if (geometry::isNull(extent)) {
-        m_placedExtent = extent;
-    } else {
+    QRectF placed = extent;
+    if (!geometry::isNull(extent)) {
         const QPointF offset = presentedFrame().topLeft() - presentedBounds().topLeft();
-        m_placedExtent = std::isfinite(offset.x()) && std::isfinite(offset.y()) ? extent.translated(offset)
-                                                                                : geometry::nullRect();
+        placed = std::isfinite(offset.x()) && std::isfinite(offset.y()) ? extent.translated(offset)
+                                                                       : geometry::nullRect();
     }
-    m_placedExtentValid = true;
-    return m_placedExtent;
+    // An animated layer's place changes with every frame: it is not kept, so drawing from several
+    // threads only reads.
+    if (!m_animations) {
+        m_placedExtent = placed;
+        m_placedExtentValid = true;
+    }
+    return placed;
 }
 
 // ---- Actions and animations.

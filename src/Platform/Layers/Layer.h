@@ -20,6 +20,7 @@ class QPainter;
 
 namespace kiteline {
 
+class LayerIndex;
 class LayerRenderer;
 
 // The colours layers start with, shared: a canvas makes and drops thousands of layers at a time,
@@ -160,7 +161,7 @@ public:
     // Positions the sublayers; the base does nothing.
     virtual void layoutSublayers() { }
 
-    // Marks the layer's own drawing as changed.
+    // Marks the layer's own drawing as changed (its extent may change with it).
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
     // Clears the mark, as drawing does.
@@ -252,6 +253,8 @@ public:
     QRectF placedExtent() const;
     // Whether the layer or any sublayer runs an animation.
     bool subtreeIsAnimating() const { return m_animatingDescendants > 0 || hasAnimations(); }
+    // The index of the sublayers when this is a root that has one (see LayerIndex).
+    LayerIndex* sublayerIndex() const { return m_index; }
 
 protected:
     // Whether the layer draws something of its own besides background, contents and border.
@@ -262,12 +265,22 @@ protected:
     virtual void drawContent(QPainter& painter, const LayerDrawContext& context) const;
     // Whether the content drawing may spill outside the bounds (shapes do).
     virtual bool contentMayLeaveBounds() const { return false; }
+    // Called by the renderer on the main thread before a pass that may draw the layer from several
+    // threads at once: whatever the drawing keeps lazily (a text layout, a flattened path) is made
+    // here, as drawContent must then only read the layer.
+    virtual void prepareToDraw() const { }
+    // Whether drawContent may run on several threads at once. Layers that say no are drawn one at
+    // a time (text drawing shares font engines that belong to one thread at a time).
+    virtual bool drawsConcurrently() const { return true; }
     // For the renderer: the layer as a shape layer, or null.
     virtual const class ShapeLayer* asShapeLayer() const { return nullptr; }
     // Whether the renderer clips the own drawing to the bounds and to the area being drawn (it does
     // for drawInContext); subclasses that keep inside by themselves say no.
     virtual bool clipsOwnDrawing() const { return true; }
 
+    // Marks the layer for drawing without telling the tree, for drawing that follows the view
+    // rather than the layer: kept tiles draw what scrolls into view by themselves.
+    void markNeedsDisplay() { m_needsDisplay = true; }
     // Room for the sublayers a subclass is about to add, so adding them grows the list once.
     void reserveSublayers(std::size_t count) { m_sublayers.reserve(count); }
 
@@ -304,12 +317,16 @@ protected:
 
 private:
     friend class LayerRenderer;
+    friend class LayerIndex;
+    friend class TileRenderer;
     friend class Animator;
     friend class Transaction;
 
     enum class ChangeScope { appearance, placement };
 
-    void changed(ChangeScope scope, bool extentChanged);
+    // `ownLook` is false for the changes that only add or remove sublayers: the index then hears
+    // of the sublayer itself.
+    void changed(ChangeScope scope, bool extentChanged, bool ownLook = true);
     void markTreeChanged();
     bool isMarkedForLayout() const { return m_needsLayout || m_descendantNeedsLayout; }
     // `sublayer` was marked for layout or arrived marked: lists it here and marks the way up.
@@ -382,6 +399,10 @@ private:
     std::function<void()> m_treeChangedHandler;
     bool m_treeChangePending = false;
 
+    // The index this root keeps of its sublayers, and this layer's place in its superlayer's.
+    LayerIndex* m_index = nullptr;
+    int m_indexSlot = -1;
+
     // The renderer's cached picture of this layer, when it has one.
     mutable std::weak_ptr<RasterCache::Entry> m_cachedPicture;
 };
@@ -398,6 +419,13 @@ struct LayerDrawContext {
     // The area being painted in the layer's coordinates, for drawing that can skip what lies
     // outside it; null when not known (paint everything).
     QRectF exposed;
+    // The picture is kept and shown again after scrolling: draw all that meets the area being
+    // drawn, not only what the view shows at the moment.
+    bool retained = false;
+    // Drawn on one of several threads at once (see TileRenderer): objects the layer shares with
+    // other threads that build caches when first drawn (a QPainterPath's drawing form) are drawn
+    // from private copies.
+    bool concurrent = false;
 };
 
 // The grey of a colour by its luma (0.299 R + 0.587 G + 0.114 B), alpha kept.

@@ -1,5 +1,6 @@
 #include "Platform/Layers/LayerRenderer.h"
 
+#include "Platform/Layers/LayerIndex.h"
 #include "Platform/Layers/ShapeLayer.h"
 #include "Platform/Values/Geometry.h"
 
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kiteline {
@@ -20,6 +23,9 @@ constexpr int largestCachedSide = 4096;
 constexpr qint64 largestCachedPixels = qint64(2048) * 2048;
 // Grey copies of pictures kept for desaturated drawing.
 constexpr int greyCopyLimit = 64;
+
+// Held while a layer that cannot draw on several threads at once draws during a concurrent pass.
+std::mutex s_oneAtATime;
 
 bool isFinite(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
 
@@ -132,6 +138,8 @@ QRectF gravityRect(Layer::ContentsGravity gravity, const QRectF& bounds, QSizeF 
 
 struct LayerRenderer::Pass {
     QPainter* painter;
+    // The root's index when it is current: its sublayers are found there, not by a walk.
+    const Layer* indexedRoot = nullptr;
     // Painter world coordinates to device pixels, and back.
     QTransform deviceFromWorld;
     QTransform worldFromDevice;
@@ -227,8 +235,12 @@ void LayerRenderer::render(const Layer& root, QPainter& painter, const QRectF& e
             area = geometry::intersection(area, layerFromDevice.mapRect(deviceRect).adjusted(-1, -1, 1, 1));
     }
     if (!geometry::isNull(area)) {
+        if (m_usesIndex && root.sublayerIndex() && root.sublayerIndex()->isCurrent())
+            pass.indexedRoot = &root;
         LayerDrawContext context;
         context.deviceScale = scaleOf(world * pass.deviceFromWorld);
+        context.retained = m_retained;
+        context.concurrent = m_concurrent;
         drawLayer(pass, root, world, area, 1.0, context, true);
     }
     painter.restore();
@@ -286,7 +298,15 @@ std::optional<QColor> LayerRenderer::plainHairline(const Layer& layer, const Lay
 void LayerRenderer::drawSublayers(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed,
     double opacity, const LayerDrawContext& context)
 {
-    const std::vector<Layer*>& order = layer.sublayersInDrawingOrder();
+    std::vector<Layer*> found;
+    const std::vector<Layer*>* drawn = &layer.sublayersInDrawingOrder();
+    if (&layer == pass.indexedRoot) {
+        // Those the index finds there are those a walk would not cull, in the same order.
+        layer.sublayerIndex()->layersIn(exposed, found);
+        m_statistics.culledLayers += int(drawn->size() - found.size());
+        drawn = &found;
+    }
+    const std::vector<Layer*>& order = *drawn;
     // Neighbouring hairlines of one colour at one place are stroked as one path; a cosmetic pen
     // draws every segment on its own, so the pixels are the same.
     for (std::size_t i = 0; i < order.size();) {
@@ -359,6 +379,9 @@ void LayerRenderer::drawBody(Pass& pass, const Layer& layer, const QTransform& w
     if (layer.drawsOwnContent()) {
         LayerDrawContext own = context;
         own.exposed = exposed;
+        std::unique_lock<std::mutex> oneAtATime;
+        if (m_concurrent && !layer.drawsConcurrently())
+            oneAtATime = std::unique_lock<std::mutex>(s_oneAtATime);
         if (layer.clipsOwnDrawing()) {
             const Pass::Saved saved = pass.save();
             painter.setClipRect(geometry::intersection(bounds, exposed), Qt::IntersectClip);
@@ -368,7 +391,9 @@ void LayerRenderer::drawBody(Pass& pass, const Layer& layer, const QTransform& w
             layer.drawContent(painter, own);
         }
     }
-    layer.m_needsDisplay = false;
+    // A concurrent pass was prepared on the main thread, which cleared the marks.
+    if (!m_concurrent)
+        layer.m_needsDisplay = false;
 
     const QRectF sublayerExposed = masks ? geometry::intersection(exposed, bounds) : exposed;
     if (!geometry::isNull(sublayerExposed))
@@ -420,11 +445,16 @@ bool LayerRenderer::drawCached(Pass& pass, const Layer& layer, const QTransform&
             return false;
         phase = origin - QPointF(std::floor(origin.x()), std::floor(origin.y()));
     }
+    // The cache and the layers' links to their pictures are shared by the threads of a concurrent
+    // pass; the lock is the cache's own and held only for lookups, never while drawing.
+    std::unique_lock<std::mutex> lock(m_cache->mutex());
     std::shared_ptr<RasterCache::Entry> entry = layer.m_cachedPicture.lock();
     if (entry && m_cache->matches(*entry, layer.appearanceVersion(), scale, phase, context.desaturate)) {
         m_cache->touch(*entry);
+        lock.unlock();
         ++m_statistics.cacheHits;
     } else {
+        lock.unlock();
         ++m_statistics.cacheMisses;
         const QRect rect(0, 0, int(std::ceil(extent.width() * scale + phase.x())),
             int(std::ceil(extent.height() * scale + phase.y())));
@@ -437,8 +467,10 @@ bool LayerRenderer::drawCached(Pass& pass, const Layer& layer, const QTransform&
         fresh.phase = phase;
         fresh.desaturated = context.desaturate;
         fresh.extent = extent;
+        lock.lock();
         entry = m_cache->insert(layer.layerID(), std::move(fresh));
         layer.m_cachedPicture = entry;
+        lock.unlock();
         if (!entry)
             return false;
     }
@@ -490,8 +522,10 @@ bool LayerRenderer::drawComposited(Pass& pass, const Layer& layer, const QTransf
         int margin = 0;
         const QImage shadow = shadowOf(content, tint, sigma * scale, margin);
         // The offset's height is y-up: negative values fall downwards.
-        const QPointF at(deviceRect.x() - margin + offset.width() * device.m11(),
-            deviceRect.y() - margin - offset.height() * device.m22());
+        // Rounded half up here, not by the painter, whose rounding of negative halves differs: a
+        // tile drawn at another whole-pixel offset then shows the same shadow.
+        const QPoint at(int(std::floor(deviceRect.x() - margin + offset.width() * device.m11() + 0.5)),
+            int(std::floor(deviceRect.y() - margin - offset.height() * device.m22() + 0.5)));
         painter.drawImage(at, shadow);
     }
     painter.drawImage(deviceRect.topLeft(), content);

@@ -42,6 +42,13 @@ public:
     bool usesRasterCache() const { return m_usesRasterCache; }
     void setUsesRasterCache(bool uses) { m_usesRasterCache = uses; }
     RasterCache& rasterCache() { return *m_cache; }
+    const std::shared_ptr<RasterCache>& sharedRasterCache() const { return m_cache; }
+    // A root's sublayers are found through its index (LayerIndex) when it is current; without,
+    // every sublayer is tested. Both draw the same.
+    bool usesIndex() const { return m_usesIndex; }
+    void setUsesIndex(bool uses) { m_usesIndex = uses; }
+    // The picture is kept and shown again after scrolling (LayerDrawContext::retained).
+    void setRetained(bool retained) { m_retained = retained; }
 
     // Draws `root` and its sublayers in the root's own coordinates (those of its bounds) through the
     // painter's current transform, which may only translate and scale. Only what meets `exposed`
@@ -54,6 +61,7 @@ public:
     static QRectF everything();
 
 private:
+    friend class TileRenderer;
     struct Pass;
 
     void drawLayer(Pass& pass, const Layer& layer, const QTransform& parent, const QRectF& parentExposed,
@@ -75,6 +83,10 @@ private:
 
     std::shared_ptr<RasterCache> m_cache;
     bool m_usesRasterCache = true;
+    bool m_usesIndex = true;
+    bool m_retained = false;
+    // One of the renderers of a concurrent pass (see TileRenderer): the tree is only read.
+    bool m_concurrent = false;
     Statistics m_statistics;
     QHash<qint64, QImage> m_greyCopies;
 };

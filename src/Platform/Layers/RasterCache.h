@@ -5,6 +5,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace kiteline {
@@ -46,6 +47,9 @@ public:
     void setByteBudget(qint64 bytes);
     qint64 byteCount() const { return m_byteCount; }
     int entryCount() const { return int(m_entries.size()); }
+    // Held by renderers drawing on several threads around their lookups and inserts; the cache
+    // itself does not take it.
+    std::mutex& mutex() { return m_mutex; }
 
 private:
     void evictToBudget();
@@ -54,6 +58,7 @@ private:
     qint64 m_byteCount = 0;
     quint64 m_useClock = 0;
     std::unordered_map<quint64, std::shared_ptr<Entry>> m_entries;
+    std::mutex m_mutex;
 };
 
 }

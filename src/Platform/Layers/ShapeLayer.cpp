@@ -376,9 +376,13 @@ QPainterPath ShapeLayer::drawnPath() const
 
 void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context) const
 {
-    const QPainterPath path = drawnPath();
+    QPainterPath path = drawnPath();
     if (path.isEmpty())
         return;
+    // The path's drawing form is built when it is first drawn; a private copy keeps threads that
+    // draw this layer at once from building the shared one together.
+    if (context.concurrent)
+        path.setElementPositionAt(0, path.elementAt(0).x, path.elementAt(0).y);
     const auto colorOf = [&](LayerKey key) -> std::optional<QColor> {
         std::optional<QColor> color = presentedColor(key);
         if (color && context.desaturate)

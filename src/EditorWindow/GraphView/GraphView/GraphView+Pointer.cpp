@@ -13,6 +13,8 @@
 #include <QHideEvent>
 #include <QSet>
 
+#include <algorithm>
+
 namespace kiteline {
 
 namespace {
@@ -232,7 +234,14 @@ void GraphView::mouseMoved(const InputEvent& event)
 {
     const QPointF p = location(event);
     m_mouseMoveLocation = p;
-    for (const auto& layer : m_nodeLayers) {
+    // The hover zone reaches 32 points past the frame: only layers near the point, and those
+    // hovered until now, may change. Looking for the hovered ones reads a flag of each layer.
+    std::vector<NodeLayer*> visited = nodeLayersNear(QRectF(p - QPointF(32, 32), QSizeF(64, 64)));
+    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers) {
+        if (layer->isHovered() && std::find(visited.begin(), visited.end(), layer.get()) == visited.end())
+            visited.push_back(layer.get());
+    }
+    for (NodeLayer* layer : visited) {
         const bool horizontal = layer->layoutOptions().layoutType == LayoutOptions::LayoutType::horizontal;
         const QRectF zone = horizontal ? geometry::insetBy(layer->frame(), -32, 0) : geometry::insetBy(layer->frame(), 0, -32);
         const bool inside = geometry::containsPoint(zone, p);
@@ -261,6 +270,23 @@ void GraphView::mouseMoved(const InputEvent& event)
         case Handle::topRight: Cursor::set(this, m_cursorNESW); return;
         }
     }
+}
+
+std::vector<NodeLayer*> GraphView::nodeLayersNear(const QRectF& rect)
+{
+    m_layerIndex->update();
+    std::vector<Layer*> found;
+    m_layerIndex->layersNear(rect, found);
+    std::vector<NodeLayer*> layers;
+    for (Layer* layer : found) {
+        auto* node = dynamic_cast<NodeLayer*>(layer);
+        if (!node)
+            continue;
+        const auto it = m_nodeLayerUIDCache.constFind(node->node().uid);
+        if (it != m_nodeLayerUIDCache.cend() && it->get() == node)
+            layers.push_back(node);
+    }
+    return layers;
 }
 
 // Option (or Ctrl, which the event adapter folds into it for wheels) with the wheel zooms about

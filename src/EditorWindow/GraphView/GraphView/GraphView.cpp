@@ -79,7 +79,8 @@ GraphView::GraphView(const QRectF& frame, QWidget* parent)
         m_layer->setAnchorPoint(QPointF(0, 0));
         m_layer->setBounds(m_bounds);
     }
-    m_layer->setTreeChangedHandler([this] { update(); });
+    m_layerIndex = std::make_unique<LayerIndex>(*m_layer);
+    m_layer->setTreeChangedHandler([this] { takeDamage(); });
     m_editingContext = EditingContext { std::make_shared<NodeLayer>(), Node(-1, std::nullopt, NodeStyle()), nullptr, false };
     setup();
 }
@@ -225,7 +226,7 @@ void GraphView::documentVisibleRectDidChange()
     update();
 }
 
-void GraphView::didChangeBounds() { m_gridLayer->setNeedsDisplay(); }
+void GraphView::didChangeBounds() { m_gridLayer->visibleAreaDidChange(m_retainsTiles); }
 
 // ---- The model copy and the refresh.
 
@@ -354,10 +355,68 @@ void GraphView::updateContentsScale()
 
 // ---- Drawing.
 
+void GraphView::setRetainsTiles(bool retains)
+{
+    m_retainsTiles = retains;
+    m_tiles = LayerTiles();
+    update();
+}
+
+void GraphView::takeDamage()
+{
+    m_layerIndex->update();
+    LayerDamage& damage = m_layerIndex->damage();
+    if (damage.isEmpty())
+        return;
+    if (!m_retainsTiles || damage.coversEverything()) {
+        m_tiles.invalidateAll();
+        update();
+        damage.clear();
+        return;
+    }
+    const QTransform transform = widgetFromCanvas();
+    const QRectF widget(rect());
+    for (const QRectF& changed : damage.rects()) {
+        m_tiles.invalidate(changed);
+        const QRectF shown = geometry::intersection(transform.mapRect(changed), widget);
+        if (!geometry::isEmpty(shown))
+            update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
+    damage.clear();
+}
+
 void GraphView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QTransform transform = widgetFromCanvas();
+    const double ratio = devicePixelRatioF();
+    const QTransform device = transform * QTransform::fromScale(ratio, ratio);
+    // Tiles need whole device pixels of a grid that scrolling moves by whole pixels.
+    constexpr double largestOrigin = 1 << 28;
+    if (m_retainsTiles && transform.type() <= QTransform::TxScale && transform.m11() > 0.0 && transform.m22() > 0.0
+        && std::abs(device.dx()) < largestOrigin && std::abs(device.dy()) < largestOrigin) {
+        takeDamage();
+        const QPoint origin(int(std::floor(device.dx())), int(std::floor(device.dy())));
+        m_tiles.setPlacement(device * QTransform::fromTranslate(-origin.x(), -origin.y()),
+            palette().color(QPalette::Window), ratio);
+        const auto toGrid = [&](const QRect& logical) {
+            return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+                .toAlignedRect()
+                .translated(-origin);
+        };
+        QRegion area;
+        for (const QRect& exposed : event->region())
+            area += toGrid(exposed);
+        m_tileRenderer.setRetained(true);
+        m_tiles.update(*m_layer, area, m_tileRenderer);
+        m_tiles.draw(painter, area, origin);
+        // Room for the view twice over: scrolling back finds its tiles.
+        const QRect shown = toGrid(rect());
+        const std::size_t perView = std::size_t((shown.width() / LayerTiles::tileSize + 2)
+            * (shown.height() / LayerTiles::tileSize + 2));
+        m_tiles.trim(QRegion(shown), 2 * perView + 8);
+        return;
+    }
     // Where the canvas does not reach, the viewport's own colour shows.
     const QRegion uncovered
         = QRegion(event->rect()).subtracted(QRegion(transform.mapRect(m_bounds).toAlignedRect()));

@@ -9,7 +9,10 @@
 #include "Model/Layout/LayoutOptions.h"
 #include "Model/Project/ProjectStyles/ProjectStyle.h"
 #include "Platform/Layers/Layer.h"
+#include "Platform/Layers/LayerIndex.h"
 #include "Platform/Layers/LayerRenderer.h"
+#include "Platform/Layers/LayerTiles.h"
+#include "Platform/Layers/TileRenderer.h"
 #include "Platform/Layers/TextLayer.h"
 #include "Platform/Widgets/InputEvent.h"
 #include "Platform/Widgets/ScrollView.h"
@@ -232,6 +235,14 @@ public:
     void didChangeBounds();
 
     // ---- Drawing.
+    // The screen keeps what it painted in tiles and paints anew only where layers changed (the
+    // default); without, every paint draws all it exposes from the layers.
+    bool retainsTiles() const { return m_retainsTiles; }
+    void setRetainsTiles(bool retains);
+    // Where the canvas's own sublayers draw, and what changed since the screen last heard.
+    LayerIndex& layerIndex() { return *m_layerIndex; }
+    const LayerTiles& tiles() const { return m_tiles; }
+    TileRenderer& tileRenderer() { return m_tileRenderer; }
     // Draws the layers in canvas coordinates through the painter's transform, for printing and PDF;
     // a painter of a widget (the screen, where the layers show themselves) draws nothing.
     void draw(QPainter& painter);
@@ -407,6 +418,10 @@ private:
     // The superclass's key handling: unmodified arrows are the move actions.
     void interpretKeyEvent(const InputEvent& event);
 
+    // The index files the layers changed since; the screen repaints where they were and are.
+    void takeDamage();
+    // The node layers whose hover zone may hold the point, from the index.
+    std::vector<NodeLayer*> nodeLayersNear(const QRectF& rect);
     void observeScrollView();
     // Canvas coordinates to the widget's pixels.
     QTransform widgetFromCanvas() const;
@@ -538,6 +553,10 @@ private:
     QPointer<ScrollView> m_observedScrollView;
     InputEventAdapter m_events;
     LayerRenderer m_renderer;
+    std::unique_ptr<LayerIndex> m_layerIndex;
+    LayerTiles m_tiles;
+    TileRenderer m_tileRenderer;
+    bool m_retainsTiles = true;
 };
 
 }

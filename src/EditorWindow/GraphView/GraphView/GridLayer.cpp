@@ -164,6 +164,14 @@ GridLayer::GridLayer() { setNeedsDisplay(); }
 
 void GridLayer::setParentView(GraphView* view) { m_parentView = view; }
 
+void GridLayer::visibleAreaDidChange(bool retained)
+{
+    if (retained)
+        markNeedsDisplay();
+    else
+        setNeedsDisplay();
+}
+
 void GridLayer::setDocumentBackgroundColor(const std::optional<Color>& color)
 {
     const bool same = color == m_documentBackgroundColor;
@@ -182,7 +190,14 @@ std::optional<Animation> GridLayer::actionForKey(LayerKey key) const
     return std::nullopt;
 }
 
-void GridLayer::drawInContext(QPainter& painter) const
+void GridLayer::drawInContext(QPainter& painter) const { drawGrid(painter, false); }
+
+void GridLayer::drawContent(QPainter& painter, const LayerDrawContext& context) const
+{
+    drawGrid(painter, context.retained);
+}
+
+void GridLayer::drawGrid(QPainter& painter, bool wholeArea) const
 {
     const GridType type = m_grid.type;
     if (type != GridType::dots && type != GridType::quad)
@@ -202,7 +217,7 @@ void GridLayer::drawInContext(QPainter& painter) const
         || std::abs(origin.y()) > largestOrigin)
         return;
 
-    const ScrollView* scrollView = view->enclosingScrollView();
+    const ScrollView* scrollView = wholeArea ? nullptr : view->enclosingScrollView();
     const QRectF visible
         = geometry::standardized((scrollView ? scrollView->documentVisibleRect() : view->bounds()).translated(-origin));
     const QRectF dirty = painter.hasClipping() ? painter.clipBoundingRect() : bounds();

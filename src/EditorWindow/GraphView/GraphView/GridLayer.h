@@ -27,6 +27,9 @@ public:
 
     GraphView* parentView() const { return m_parentView; }
     void setParentView(GraphView* view);
+    // The view scrolled or zoomed: the grid shows only the visible part, so it is redrawn; in kept
+    // tiles, which hold the grid of all they cover, it is only marked.
+    void visibleAreaDidChange(bool retained);
     const Grid& grid() const { return m_grid; }
     // Only stores; the canvas asks for layout when the grid changed.
     void setGrid(const Grid& grid) { m_grid = grid; }
@@ -41,8 +44,11 @@ public:
 
 protected:
     bool drawsOwnContent() const override { return m_grid.type != GridType::noGrid; }
+    // Kept tiles show the grid of all they cover; other drawing only of what the view shows.
+    void drawContent(QPainter& painter, const LayerDrawContext& context) const override;
 
 private:
+    void drawGrid(QPainter& painter, bool wholeArea) const;
     QPointer<GraphView> m_parentView;
     Grid m_grid;
     std::optional<Color> m_documentBackgroundColor;

@@ -1,0 +1,244 @@
+#include "Platform/Layers/LayerIndex.h"
+
+#include "Platform/Layers/Layer.h"
+#include "Platform/Values/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiteline {
+
+LayerIndex::LayerIndex(Layer& root)
+    : m_root(&root)
+{
+    if (root.m_index)
+        root.m_index->rootDestroyed();
+    root.m_index = this;
+    for (const std::shared_ptr<Layer>& layer : root.sublayers())
+        sublayerAdded(*layer);
+    m_damage.addEverything();
+}
+
+LayerIndex::~LayerIndex()
+{
+    if (!m_root)
+        return;
+    for (const Entry& entry : m_entries) {
+        if (entry.layer)
+            entry.layer->m_indexSlot = -1;
+    }
+    m_root->m_index = nullptr;
+}
+
+void LayerIndex::rootDestroyed()
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.layer)
+            entry.layer->m_indexSlot = -1;
+    }
+    m_root = nullptr;
+    m_entries.clear();
+    m_freeSlots.clear();
+    m_dirty.clear();
+    m_large.clear();
+    m_cells.clear();
+}
+
+void LayerIndex::sublayerAdded(Layer& layer)
+{
+    int slot;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        m_entries[std::size_t(slot)] = Entry();
+    } else {
+        slot = int(m_entries.size());
+        m_entries.emplace_back();
+    }
+    Entry& entry = m_entries[std::size_t(slot)];
+    entry.layer = &layer;
+    entry.drawn = geometry::nullRect();
+    entry.area = geometry::nullRect();
+    layer.m_indexSlot = slot;
+    entry.dirty = true;
+    m_dirty.push_back(slot);
+    m_orderStale = true;
+}
+
+void LayerIndex::sublayerChanged(Layer& layer)
+{
+    const int slot = layer.m_indexSlot;
+    if (slot < 0)
+        return;
+    Entry& entry = m_entries[std::size_t(slot)];
+    if (!entry.dirty) {
+        entry.dirty = true;
+        m_dirty.push_back(slot);
+    }
+}
+
+void LayerIndex::sublayerRemoved(Layer& layer)
+{
+    const int slot = layer.m_indexSlot;
+    if (slot < 0)
+        return;
+    Entry& entry = m_entries[std::size_t(slot)];
+    m_damage.add(entry.drawn);
+    unfile(slot);
+    entry.layer = nullptr;
+    entry.dirty = false;
+    layer.m_indexSlot = -1;
+    m_freeSlots.push_back(slot);
+    m_orderStale = true;
+}
+
+void LayerIndex::update()
+{
+    if (!m_root)
+        return;
+    if (m_orderStale) {
+        const std::vector<Layer*>& order = m_root->sublayersInDrawingOrder();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i]->m_indexSlot >= 0)
+                m_entries[std::size_t(order[i]->m_indexSlot)].rank = int(i);
+        }
+        m_orderStale = false;
+    }
+    for (const int slot : m_dirty) {
+        Entry& entry = m_entries[std::size_t(slot)];
+        if (!entry.layer || !entry.dirty)
+            continue;
+        entry.dirty = false;
+        const QRectF drawn = entry.layer->placedExtent();
+        const QRectF area = geometry::united(drawn, entry.layer->frame());
+        // What changed inside a layer that stayed put is redrawn all the same.
+        m_damage.add(entry.drawn);
+        m_damage.add(drawn);
+        entry.drawn = drawn;
+        if (!geometry::equalRects(area, entry.area) || !entry.filed) {
+            unfile(slot);
+            entry.area = area;
+            file(slot);
+        }
+    }
+    m_dirty.clear();
+}
+
+bool LayerIndex::cellsOf(const QRectF& rect, QRect& cells)
+{
+    if (geometry::isNull(rect))
+        return false;
+    const QRectF r = geometry::standardized(rect);
+    const double x0 = std::floor(r.left() / cellSize);
+    const double y0 = std::floor(r.top() / cellSize);
+    const double x1 = std::floor(r.right() / cellSize);
+    const double y1 = std::floor(r.bottom() / cellSize);
+    constexpr double limit = 1 << 30;
+    if (!(std::abs(x0) < limit && std::abs(y0) < limit && std::abs(x1) < limit && std::abs(y1) < limit))
+        return false;
+    cells = QRect(QPoint(int(x0), int(y0)), QPoint(int(x1), int(y1)));
+    return true;
+}
+
+void LayerIndex::file(int slot)
+{
+    Entry& entry = m_entries[std::size_t(slot)];
+    entry.filed = true;
+    QRect cells;
+    if (geometry::isNull(entry.area)) {
+        // Draws nothing and has no frame: nothing finds it until it changes.
+        entry.large = false;
+        entry.cells = QRect();
+        return;
+    }
+    if (!cellsOf(entry.area, cells) || qint64(cells.width()) * cells.height() > largestCellCount) {
+        entry.large = true;
+        m_large.push_back(slot);
+        return;
+    }
+    entry.large = false;
+    entry.cells = cells;
+    m_usedCells = m_usedCells.isNull() ? cells : m_usedCells.united(cells);
+    for (int y = cells.top(); y <= cells.bottom(); ++y)
+        for (int x = cells.left(); x <= cells.right(); ++x)
+            m_cells[cellKey(x, y)].push_back(slot);
+}
+
+void LayerIndex::unfile(int slot)
+{
+    Entry& entry = m_entries[std::size_t(slot)];
+    if (!entry.filed)
+        return;
+    entry.filed = false;
+    if (entry.large) {
+        m_large.erase(std::find(m_large.begin(), m_large.end(), slot));
+        entry.large = false;
+        return;
+    }
+    const QRect cells = entry.cells;
+    if (cells.isNull())
+        return;
+    for (int y = cells.top(); y <= cells.bottom(); ++y)
+        for (int x = cells.left(); x <= cells.right(); ++x) {
+            const auto it = m_cells.find(cellKey(x, y));
+            if (it == m_cells.end())
+                continue;
+            std::vector<int>& listed = it->second;
+            const auto at = std::find(listed.begin(), listed.end(), slot);
+            if (at != listed.end()) {
+                *at = listed.back();
+                listed.pop_back();
+            }
+            if (listed.empty())
+                m_cells.erase(it);
+        }
+    entry.cells = QRect();
+}
+
+void LayerIndex::layersIn(const QRectF& rect, std::vector<Layer*>& found) const { find(rect, false, found); }
+
+void LayerIndex::layersNear(const QRectF& rect, std::vector<Layer*>& found) const { find(rect, true, found); }
+
+void LayerIndex::find(const QRectF& rect, bool byArea, std::vector<Layer*>& found) const
+{
+    found.clear();
+    if (!m_root || geometry::isNull(rect))
+        return;
+    std::vector<std::pair<int, Layer*>> hits;
+    const auto consider = [&](int slot) {
+        const Entry& entry = m_entries[std::size_t(slot)];
+        if (entry.layer && geometry::intersectsRect(byArea ? entry.area : entry.drawn, rect))
+            hits.emplace_back(entry.rank, entry.layer);
+    };
+    for (const int slot : m_large)
+        consider(slot);
+    QRect cells;
+    const bool bounded = cellsOf(rect, cells);
+    if (bounded && !m_usedCells.isNull())
+        cells = cells.intersected(m_usedCells);
+    const qint64 cellCount = bounded && !m_usedCells.isNull() ? qint64(cells.width()) * cells.height() : 0;
+    if (!bounded || cellCount > qint64(m_entries.size())) {
+        // Asking about more cells than there are layers: every layer is looked at instead.
+        hits.clear();
+        for (std::size_t slot = 0; slot < m_entries.size(); ++slot) {
+            if (m_entries[slot].filed)
+                consider(int(slot));
+        }
+    } else if (cellCount > 0) {
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x) {
+                const auto it = m_cells.find(cellKey(x, y));
+                if (it == m_cells.end())
+                    continue;
+                for (const int slot : it->second)
+                    consider(slot);
+            }
+    }
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    found.reserve(hits.size());
+    for (const auto& hit : hits)
+        found.push_back(hit.second);
+}
+
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Platform/Layers/LayerDamage.h"
+
+#include <QRect>
+#include <QRectF>
+
+#include <unordered_map>
+#include <vector>
+
+namespace kiteline {
+
+class Layer;
+
+// Where the sublayers of one root draw: each sublayer is filed in the cells of a grid over the
+// root's coordinates that its extent (and its frame, for hit tests) covers, so painting a
+// rectangle or testing a point looks at the layers there, not at every layer of the map.
+//
+// The root tells the index of every change below it as it happens (a sublayer added, removed or
+// changed, anything deeper counted as a change of the sublayer holding it); `update` then files
+// the changed sublayers anew and adds their old and new extents to the damage. Until it runs the
+// index is not current and its answers may be stale. Layers far larger than the grid's cells are
+// kept aside and looked at by every question.
+//
+// Main thread only, except the questions: several threads may ask at once while nothing changes.
+class LayerIndex
+{
+public:
+    static constexpr double cellSize = 256.0;
+    // A layer covering more cells than this is kept aside.
+    static constexpr qint64 largestCellCount = 1024;
+
+    explicit LayerIndex(Layer& root);
+    ~LayerIndex();
+    LayerIndex(const LayerIndex&) = delete;
+    LayerIndex& operator=(const LayerIndex&) = delete;
+
+    // Null once the root is gone.
+    Layer* root() const { return m_root; }
+
+    // Files every sublayer changed since the last update anew, adding its old and new extents to
+    // the damage; also brings the drawing order up to date.
+    void update();
+    bool isCurrent() const { return m_root && m_dirty.empty() && !m_orderStale; }
+    LayerDamage& damage() { return m_damage; }
+
+    // The sublayers whose drawn extent (placed in the root) meets `rect`, in drawing order:
+    // exactly those a full walk of the sublayers would find there. Hidden layers are included.
+    void layersIn(const QRectF& rect, std::vector<Layer*>& found) const;
+    // The sublayers whose drawn extent or frame meets `rect`, in drawing order: the candidates of
+    // a hit test there.
+    void layersNear(const QRectF& rect, std::vector<Layer*>& found) const;
+
+    std::size_t layerCount() const { return m_entries.size() - m_freeSlots.size(); }
+    // Layers kept aside, for tests.
+    std::size_t largeLayerCount() const { return m_large.size(); }
+
+private:
+    friend class Layer;
+
+    struct Entry {
+        Layer* layer = nullptr;
+        // The extent as last filed, and the extent united with the frame, by which it is filed.
+        QRectF drawn;
+        QRectF area;
+        int rank = 0;
+        QRect cells;
+        bool filed = false;
+        bool large = false;
+        bool dirty = false;
+    };
+
+    // Told by the root's layers.
+    void sublayerAdded(Layer& layer);
+    void sublayerChanged(Layer& layer);
+    void sublayerRemoved(Layer& layer);
+    void rootChanged() { m_damage.addEverything(); }
+    void orderChanged() { m_orderStale = true; }
+    void rootDestroyed();
+
+    void file(int slot);
+    void unfile(int slot);
+    void find(const QRectF& rect, bool byArea, std::vector<Layer*>& found) const;
+    static qint64 cellKey(int x, int y) { return (qint64(x) << 32) ^ qint64(quint32(y)); }
+    // The cells a rectangle covers, or nothing for a null or unbounded one.
+    static bool cellsOf(const QRectF& rect, QRect& cells);
+
+    Layer* m_root;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_freeSlots;
+    std::vector<int> m_dirty;
+    std::vector<int> m_large;
+    std::unordered_map<qint64, std::vector<int>> m_cells;
+    // The cells any filed layer has covered: a question beyond them has nothing to find there.
+    QRect m_usedCells;
+    bool m_orderStale = true;
+    LayerDamage m_damage;
+};
+
+}
