@@ -1,4 +1,5 @@
 // test-widgets
+// test-lock: focus
 #include "App/AppDelegate.h"
 #include "App/CheatSheetWindowController.h"
 #include "App/PreferencesPanelController.h"

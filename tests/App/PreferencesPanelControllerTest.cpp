@@ -1,4 +1,5 @@
 // test-widgets
+// test-lock: focus
 #include "App/PreferencesPanelController.h"
 #include "App/GeneralPreferencesViewController.h"
 #include "App/HelpPreferencesViewController.h"

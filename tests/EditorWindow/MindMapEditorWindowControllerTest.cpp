@@ -1,4 +1,5 @@
 // test-widgets
+// test-lock: focus
 #include "EditorWindowTestSupport.h"
 
 #include "App/AppDelegate.h"

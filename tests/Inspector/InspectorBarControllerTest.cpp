@@ -1,5 +1,6 @@
 // test-widgets
 // test-label: window
+// test-lock: focus
 #include "Inspector/InspectorBarController.h"
 #include "Inspector/CustomViews/OVVerticalTabBar.h"
 #include "Inspector/InspectorViews/CheatSheetInspector/CheatSheetInspector.h"

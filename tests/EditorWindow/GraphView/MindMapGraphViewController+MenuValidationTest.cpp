@@ -1,6 +1,6 @@
 // test-label: controller
 // test-widgets
-// test-clipboard
+// test-lock: clipboard
 #include "CommandTestSupport.h"
 #include "KLDocument/ClipboardTestSupport.h"
 #include "KLDocument/PasteboardTypes.h"

@@ -1,5 +1,6 @@
 // test-label: app
 // test-widgets
+// test-lock: focus
 #include "Inspector/CustomViews/OVColorWell.h"
 #include "Graphics/Color+Brightness.h"
 #include "Inspector/CustomViews/OVColorWellSwatchViewController.h"

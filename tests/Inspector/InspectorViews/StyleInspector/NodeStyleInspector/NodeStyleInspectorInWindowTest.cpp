@@ -1,4 +1,5 @@
 // test-widgets
+// test-lock: focus
 #include "EditorWindow/EditorWindowTestSupport.h"
 #include "Inspector/CustomViews/OVColorWell.h"
 #include "Inspector/InspectorBarController.h"
