@@ -41,6 +41,7 @@ void LayerIndex::rootDestroyed()
     m_freeSlots.clear();
     m_dirty.clear();
     m_large.clear();
+    m_frameBeyondExtent.clear();
     m_cells.clear();
 }
 
@@ -114,9 +115,9 @@ void LayerIndex::update()
         // What changed inside a layer that stayed put is redrawn all the same.
         m_damage.add(entry.drawn);
         m_damage.add(drawn);
-        entry.drawn = drawn;
-        if (!geometry::equalRects(area, entry.area) || !entry.filed) {
+        if (!geometry::equalRects(area, entry.area) || !geometry::equalRects(drawn, entry.drawn) || !entry.filed) {
             unfile(slot);
+            entry.drawn = drawn;
             entry.area = area;
             file(slot);
         }
@@ -144,14 +145,17 @@ void LayerIndex::file(int slot)
 {
     Entry& entry = m_entries[std::size_t(slot)];
     entry.filed = true;
+    entry.frameBeyondExtent = !geometry::isNull(entry.area) && !geometry::containsRect(entry.drawn, entry.area);
+    if (entry.frameBeyondExtent)
+        m_frameBeyondExtent.push_back(slot);
     QRect cells;
-    if (geometry::isNull(entry.area)) {
-        // Draws nothing and has no frame: nothing finds it until it changes.
+    if (geometry::isNull(entry.drawn)) {
+        // Draws nothing: only hit tests find it, by its frame.
         entry.large = false;
         entry.cells = QRect();
         return;
     }
-    if (!cellsOf(entry.area, cells) || qint64(cells.width()) * cells.height() > largestCellCount) {
+    if (!cellsOf(entry.drawn, cells) || qint64(cells.width()) * cells.height() > largestCellCount) {
         entry.large = true;
         m_large.push_back(slot);
         return;
@@ -170,6 +174,10 @@ void LayerIndex::unfile(int slot)
     if (!entry.filed)
         return;
     entry.filed = false;
+    if (entry.frameBeyondExtent) {
+        m_frameBeyondExtent.erase(std::find(m_frameBeyondExtent.begin(), m_frameBeyondExtent.end(), slot));
+        entry.frameBeyondExtent = false;
+    }
     if (entry.large) {
         m_large.erase(std::find(m_large.begin(), m_large.end(), slot));
         entry.large = false;
@@ -212,6 +220,10 @@ void LayerIndex::find(const QRectF& rect, bool byArea, std::vector<Layer*>& foun
     };
     for (const int slot : m_large)
         consider(slot);
+    if (byArea) {
+        for (const int slot : m_frameBeyondExtent)
+            consider(slot);
+    }
     QRect cells;
     const bool bounded = cellsOf(rect, cells);
     if (bounded && !m_usedCells.isNull())

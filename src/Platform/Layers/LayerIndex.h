@@ -13,8 +13,9 @@ namespace kiteline {
 class Layer;
 
 // Where the sublayers of one root draw: each sublayer is filed in the cells of a grid over the
-// root's coordinates that its extent (and its frame, for hit tests) covers, so painting a
-// rectangle or testing a point looks at the layers there, not at every layer of the map.
+// root's coordinates that its extent covers, so painting a rectangle or testing a point looks at
+// the layers there, not at every layer of the map. Hit tests also count frames; the few layers
+// whose frame reaches beyond what they draw are looked at one by one.
 //
 // The root tells the index of every change below it as it happens (a sublayer added, removed or
 // changed, anything deeper counted as a change of the sublayer holding it); `update` then files
@@ -67,6 +68,9 @@ private:
         QRect cells;
         bool filed = false;
         bool large = false;
+        // The frame reaches beyond the extent (a branch's frame is the whole canvas): such layers
+        // are filed by their extent and looked at one by one by hit tests.
+        bool frameBeyondExtent = false;
         bool dirty = false;
     };
 
@@ -90,6 +94,7 @@ private:
     std::vector<int> m_freeSlots;
     std::vector<int> m_dirty;
     std::vector<int> m_large;
+    std::vector<int> m_frameBeyondExtent;
     std::unordered_map<qint64, std::vector<int>> m_cells;
     // The cells any filed layer has covered: a question beyond them has nothing to find there.
     QRect m_usedCells;

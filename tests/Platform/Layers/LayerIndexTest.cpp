@@ -58,7 +58,7 @@ TEST(LayerIndex, FindsWhatAWalkOfEveryLayerFinds)
     LayerIndex index(*root);
     std::vector<std::shared_ptr<Layer>> layers;
     const auto randomFrame = [&] {
-        const double size = unit(random) < 0.1 ? 4000 * unit(random) : 200 * unit(random);
+        const double size = unit(random) < 0.1 ? 12000 * unit(random) : 200 * unit(random);
         return QRectF(-5000 + 10000 * unit(random), -5000 + 10000 * unit(random), size + 1, size * unit(random) + 1);
     };
     const auto add = [&] {
