@@ -1,7 +1,7 @@
 // How long keys take to reach the screen in the running editor: starts it on a map under the X
 // server of $DISPLAY, presses keys through XTEST and watches the screen through DAMAGE. A key's
 // figure runs from its press to the last screen change it causes, that is the last change before
-// the screen stays still for a while; the title editor's blinking cursor (a sliver a few pixels
+// the screen stays still for a while; the title editor's blinking cursor (a sliver about ten pixels
 // wide) does not count as a change. With KEY_LATENCY_SHOTS=FOLDER it keeps a picture of the screen
 // after each key there; with KEY_LATENCY_VERBOSE set it lists every change it sees.
 //
@@ -46,8 +46,8 @@ constexpr double goalMilliseconds = 50.0;
 constexpr auto stillAfter = std::chrono::milliseconds(1500);
 // A key that changes nothing within this long has no figure.
 constexpr auto keyTimeout = std::chrono::seconds(15);
-// Changes this narrow are the text cursor blinking.
-constexpr int cursorWidth = 4;
+// Changes this narrow are the text cursor blinking (9 pixels wide under Xvfb).
+constexpr int cursorWidth = 12;
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -114,11 +114,12 @@ struct ScreenWatch {
         const Clock::time_point deadline = since + timeout;
         while (true) {
             const Clock::time_point now = Clock::now();
-            if (changed && now - lastChange >= stillAfter)
+            // Something that never stops changing ends at the timeout too.
+            if (changed && (now - lastChange >= stillAfter || now >= deadline))
                 return true;
             if (!changed && now >= deadline)
                 return false;
-            const Clock::time_point wake = changed ? lastChange + stillAfter : deadline;
+            const Clock::time_point wake = changed ? std::min(lastChange + stillAfter, deadline) : deadline;
             pollfd descriptor { ConnectionNumber(display), POLLIN, 0 };
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
             XFlush(display);
