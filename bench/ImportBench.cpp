@@ -370,7 +370,8 @@ BENCHMARK(BM_BalancedOPML)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_BalancedRTF)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BalancedDocx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BalancedMillion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LongTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// One run: the measured title stays in the process's layout cache, so a second would cost nothing.
+BENCHMARK(BM_LongTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PasteOntoMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
