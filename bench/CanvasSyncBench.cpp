@@ -1,6 +1,7 @@
 // bench-widgets
 #include "App/MainMenu.h"
 #include "BenchMaps.h"
+#include "BenchWindow.h"
 #include "BenchSummary.h"
 
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
@@ -183,45 +184,7 @@ void selectAllIndicators(benchmark::State& state)
     }
 }
 
-// A document window on a balanced map, laid out, as the controller shows it.
-struct Window {
-    explicit Window(int count)
-        : count(count)
-    {
-        Animator::setEnabled(false);
-        KLProject project;
-        fillWithBalancedTree(project, count);
-        document.setProject(project);
-        document.beginEditingSession(QStringLiteral("Layout"));
-        document.autoLayoutGraph(true);
-        document.commitEditingSession();
-        document.undoManager()->clear();
-        window.resize(1200, 800);
-        router = new WindowCommandRouter(&window);
-        router->setTail([this] { return QList<Responder*> { &controller }; });
-        buildMainMenu(window.menuBar(), router);
-        controller.setDocument(&document);
-        window.setCentralWidget(controller.view());
-        window.show();
-        RunLoop::drain();
-        // A leaf: the middle node of the list lies on the deepest level.
-        leaf = document.project().graph.allNodes().at(count / 2);
-    }
-    GraphView& canvas() { return *controller.graphView(); }
-    void selectLeaf()
-    {
-        document.selectNodes({ leaf });
-        document.notifyListeners([](KLDocumentEventListener& l) { l.documentDidChangeSelection(); });
-        RunLoop::drain();
-    }
-
-    int count;
-    KLDocument document;
-    QMainWindow window;
-    WindowCommandRouter* router = nullptr;
-    MindMapGraphViewController controller;
-    Node leaf;
-};
+using Window = BenchWindow;
 
 // A key pressed and released, as the window system delivers it.
 void press(QWidget* target, Qt::Key key, const QString& text)
@@ -241,7 +204,7 @@ void addChildWithTitle(benchmark::State& state)
     Window w(count);
     bool first = true;
     for (auto _ : state) {
-        w.selectLeaf();
+        w.selectMiddle();
         double total = 0.0;
         const auto measure = [&](const std::string& row, const std::function<void()>& step) {
             const double start = threadMilliseconds();

@@ -1,6 +1,7 @@
 // bench-widgets
 #include "App/MainMenu.h"
 #include "BenchMaps.h"
+#include "BenchWindow.h"
 #include "BenchSummary.h"
 #include "EditorWindow/GraphView/GraphView/GraphView.h"
 #include "EditorWindow/GraphView/GraphView/NodeTitleEditor.h"
@@ -27,46 +28,11 @@ namespace {
 
 constexpr int nodeCount = 10'000;
 
-// A document window on a 10,000-node map, its deepest-listed node selected.
-struct Window {
-    Window()
-    {
-        Animator::setEnabled(false);
-        KLProject project;
-        fillWithBalancedTree(project, nodeCount);
-        document.setProject(project);
-        document.beginEditingSession(QStringLiteral("Layout"));
-        document.autoLayoutGraph(true);
-        document.commitEditingSession();
-        document.undoManager()->clear();
-        window.resize(1200, 800);
-        router = new WindowCommandRouter(&window);
-        router->setTail([this] { return QList<Responder*> { &controller }; });
-        buildMainMenu(window.menuBar(), router);
-        controller.setDocument(&document);
-        window.setCentralWidget(controller.view());
-        window.show();
-        RunLoop::drain();
-        parent = document.project().graph.allNodes().at(nodeCount / 2);
-    }
-    GraphView& canvas() { return *controller.graphView(); }
-    void selectParent()
-    {
-        document.selectNodes({ parent });
-        document.notifyListeners([](KLDocumentEventListener& l) { l.documentDidChangeSelection(); });
-        RunLoop::drain();
-    }
-
-    KLDocument document;
-    QMainWindow window;
-    WindowCommandRouter* router = nullptr;
-    MindMapGraphViewController controller;
-    Node parent;
-};
+using Window = BenchWindow;
 
 Window& window()
 {
-    static auto* shared = new Window;
+    static auto* shared = new Window(nodeCount);
     return *shared;
 }
 
@@ -92,7 +58,7 @@ void runGesture(benchmark::State& state, Turn timed)
 {
     Window& w = window();
     for (auto _ : state) {
-        w.selectParent();
+        w.selectMiddle();
         QElapsedTimer timer;
         double elapsed = 0.0;
         const auto measure = [&](Turn turn, const std::function<void()>& step) {
