@@ -132,13 +132,13 @@ bool GraphView::draggingUpdated(const QMimeData& data, QPointF point)
     for (const auto& layer : m_nodeLayers) {
         if (!geometry::containsPoint(layer->frame(), point)) {
             layer->setFocused(false);
-            layer->focusRingLayer()->setHidden(true);
+            layer->setFocusRingHidden(true);
         }
     }
     for (const auto& layer : m_nodeLayers) {
         if (geometry::containsPoint(layer->frame(), point)) {
             layer->setFocused(true);
-            layer->focusRingLayer()->setHidden(false);
+            layer->setFocusRingHidden(false);
         }
     }
     return draggingEntered(data);

@@ -204,9 +204,9 @@ void GraphView::moveStep()
     const bool shadows = m_draggedLayers.size() <= 16;
     for (const auto& layer : m_draggedLayers) {
         layer->setDragged(true);
-        layer->handleLayer()->setHidden(true);
-        layer->focusRingLayer()->setHidden(true);
-        layer->hoverButtonLayer()->setHidden(true);
+        layer->setHandlesHidden(true);
+        layer->setFocusRingHidden(true);
+        layer->setHoverButtonHidden(true);
         layer->setHovered(false);
         if (shadows)
             layer->setShadowOpacity(0.3);

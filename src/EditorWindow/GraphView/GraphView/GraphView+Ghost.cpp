@@ -17,7 +17,7 @@ void GraphView::createGhostForNodeLayer(const std::shared_ptr<NodeLayer>& parent
         return;
     }
     parentNodeLayer->setHovered(false);
-    parentNodeLayer->hoverButtonLayer()->setHidden(true);
+    parentNodeLayer->setHoverButtonHidden(true);
     std::shared_ptr<NodeLayer> ghostNode = makeGhostNodeLayer(parentNodeLayer->node());
     std::shared_ptr<BranchLayer> ghostBranch = makeGhostBranchLayer(parentNodeLayer->node(), ghostNode->node());
     m_ghost = DragGhost { parentNodeLayer, ghostNode, ghostBranch };
@@ -52,7 +52,7 @@ std::shared_ptr<NodeLayer> GraphView::makeGhostNodeLayer(const Node& parentNode)
 
     std::shared_ptr<NodeLayer> layer = makeNodeLayer(ghost);
     layer->setHovered(false);
-    layer->hoverButtonLayer()->setHidden(true);
+    layer->setHoverButtonHidden(true);
     layer->setSelected(false);
     layer->setOpacity(0.5);
     return layer;

@@ -330,9 +330,7 @@ void GraphView::syncNodeLayers()
         }
         layer.setHoldsSyncedNode(true);
         layer.setNeedsWholeSync(false);
-        HoverButtonLayer& button = *layer.hoverButtonLayer();
-        if (button.documentColor() != background)
-            button.setDocumentColor(background);
+        layer.setHoverButtonDocumentColor(background);
         layer.setSelected(selected.contains(layer.node().uid));
         if (layer.contentsScale() != scale)
             layer.setContentsScale(scale);
@@ -340,7 +338,7 @@ void GraphView::syncNodeLayers()
         layer.setShadowOpacity(0.0);
         const bool hovered = !m_printingMode && isNear(layer, options, m_mouseMoveLocation);
         layer.setHovered(hovered);
-        button.setHidden(!hovered || layer.isBeingEdited());
+        layer.setHoverButtonHidden(!hovered || layer.isBeingEdited());
         Transaction::commit();
     };
 
@@ -538,7 +536,7 @@ bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, 
     const bool hovered = !m_printingMode && isNear(layer, layer.layoutOptions(), m_mouseMoveLocation);
     if (hovered || layer.isHovered()) {
         layer.setHovered(hovered);
-        layer.hoverButtonLayer()->setHidden(!hovered);
+        layer.setHoverButtonHidden(!hovered);
     }
     layer.setSyncPass(m_syncPass);
     m_movedLayers.push_back(&layer);
@@ -631,10 +629,8 @@ std::shared_ptr<NodeLayer> GraphView::makeNodeLayer(
     // The hover zone follows the tree's layout axis, as it does for pointer moves.
     const bool hovered = !m_printingMode && isNear(*layer, options, m_mouseMoveLocation);
     layer->setHovered(hovered);
-    layer->hoverButtonLayer()->setHidden(!hovered || layer->isBeingEdited());
-    const Color& background = m_projectStyle.current.backgroundColor;
-    if (layer->hoverButtonLayer()->documentColor() != background)
-        layer->hoverButtonLayer()->setDocumentColor(background);
+    layer->setHoverButtonHidden(!hovered || layer->isBeingEdited());
+    layer->setHoverButtonDocumentColor(m_projectStyle.current.backgroundColor);
     layer->setContentsScale(scale);
     return layer;
 }

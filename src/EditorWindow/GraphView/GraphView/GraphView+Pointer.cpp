@@ -247,10 +247,10 @@ void GraphView::mouseMoved(const InputEvent& event)
         const bool inside = geometry::containsPoint(zone, p);
         if (inside != layer->isHovered()) {
             layer->setHovered(inside);
-            layer->hoverButtonLayer()->setHidden(!inside || layer->isBeingEdited());
+            layer->setHoverButtonHidden(!inside || layer->isBeingEdited());
             if (m_printingMode) {
                 layer->setHovered(false);
-                layer->hoverButtonLayer()->setHidden(true);
+                layer->setHoverButtonHidden(true);
             }
         }
         if (inside)

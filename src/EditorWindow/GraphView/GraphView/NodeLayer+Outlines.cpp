@@ -216,23 +216,33 @@ const QPainterPath& noOutline()
 void NodeLayer::updateShapePath(NodeShape shape)
 {
     const ShapePaths& paths = shapePaths(shape, bounds());
+    const auto setHalo = [&] {
+        if (m_focusRingLayer) {
+            m_focusRingLayer->setPath(paths.halo);
+        } else {
+            m_haloPath = paths.halo;
+            m_haloPathSet = true;
+        }
+    };
     if (shape == NodeShape::underline) {
         const NodeStyle& style = m_node.style;
-        m_underlineLayer->setHidden(m_layoutOptions.layoutType == LayoutOptions::LayoutType::vertical);
-        m_underlineLayer->setStrokeColor(style.branchColor);
-        m_underlineLayer->setFillColor(style.branchColor);
-        m_underlineLayer->setLineWidth(strokeWidth(style.borderWidth));
-        m_underlineLayer->setLineCap(ShapeLayer::LineCap::round);
-        m_underlineLayer->setPath(paths.underline);
+        ShapeLayer& underline = *underlineLayer();
+        underline.setHidden(m_layoutOptions.layoutType == LayoutOptions::LayoutType::vertical);
+        underline.setStrokeColor(style.branchColor);
+        underline.setFillColor(style.branchColor);
+        underline.setLineWidth(strokeWidth(style.borderWidth));
+        underline.setLineCap(ShapeLayer::LineCap::round);
+        underline.setPath(paths.underline);
         m_shapeLayer->setPath(noOutline());
-        m_focusRingLayer->setPath(paths.halo);
+        setHalo();
         return;
     }
 
-    m_underlineLayer->setHidden(true);
+    if (m_underlineLayer)
+        m_underlineLayer->setHidden(true);
     if (paths.built) {
         m_shapeLayer->setPath(paths.outline);
-        m_focusRingLayer->setPath(paths.halo);
+        setHalo();
     }
 }
 
@@ -240,14 +250,25 @@ void NodeLayer::updateBorder(const NodeStyle& style)
 {
     m_shapeLayer->setStrokeColor(style.borderColor);
     m_shapeLayer->setLineWidth(strokeWidth(style.borderWidth));
-    m_hoverButtonLayer->setTintColor(style.borderColor);
-    m_hoverButtonLayer->updateAppearance();
+    if (m_hoverButtonLayer) {
+        m_hoverButtonLayer->setTintColor(style.borderColor);
+        m_hoverButtonLayer->updateAppearance();
+    } else {
+        ButtonColors colors = m_buttonColors ? *m_buttonColors : ButtonColors();
+        colors.tint = style.borderColor;
+        colors.appearedDocument = colors.document;
+        if (!m_buttonColors || !(*m_buttonColors == colors))
+            m_buttonColors = sharedButtonColors(colors);
+    }
     if (m_isFaded)
         m_shapeLayer->setStrokeColor(withAlphaComponent(style.borderColor, fadedStrokeAlpha));
     const QList<double> dashes = dashPattern(style.borderStyle);
     m_shapeLayer->setLineDashPattern(dashes);
-    m_underlineLayer->setLineDashPattern(dashes);
+    if (m_underlineLayer)
+        m_underlineLayer->setLineDashPattern(dashes);
 }
+
+double NodeLayer::sublayerOpacity() const { return m_sublayersFaded ? fadedOpacity : 1.0; }
 
 void NodeLayer::updateFadedAppearance()
 {
@@ -261,7 +282,8 @@ void NodeLayer::updateFadedAppearance()
         if (stroke)
             m_shapeLayer->setStrokeColor(withAlphaComponent(*stroke, 1.0));
     }
-    const double opacity = m_isFaded ? fadedOpacity : 1.0;
+    m_sublayersFaded = m_isFaded;
+    const double opacity = sublayerOpacity();
     for (const std::shared_ptr<Layer>& sublayer : sublayers()) {
         if (sublayer != m_shapeLayer)
             sublayer->setOpacity(opacity);

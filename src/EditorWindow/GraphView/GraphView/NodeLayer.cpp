@@ -21,6 +21,22 @@ constexpr double hoverButtonSide = 32.0;
 constexpr double hoverButtonGap = 1.0;
 constexpr double focusRingAlpha = 0.5;
 
+// Where the hover button sits beside the node's bounds, on the given side.
+QRectF hoverButtonFrame(const QRectF& b, NodeLayer::DockPointLocation side)
+{
+    using Dock = NodeLayer::DockPointLocation;
+    const double half = hoverButtonSide / 2.0;
+    const double reach = hoverButtonSide + hoverButtonGap;
+    QPointF origin;
+    switch (side) {
+    case Dock::top: origin = QPointF(geometry::midX(b) - half, geometry::minY(b) - reach); break;
+    case Dock::bottom: origin = QPointF(geometry::midX(b) - half, geometry::maxY(b) + hoverButtonGap); break;
+    case Dock::left: origin = QPointF(geometry::minX(b) - reach, geometry::midY(b) - half); break;
+    case Dock::right: origin = QPointF(geometry::maxX(b) + hoverButtonGap, geometry::midY(b) - half); break;
+    }
+    return QRectF(origin, QSizeF(hoverButtonSide, hoverButtonSide));
+}
+
 // Frames from the text measurer made integral; a frame that holds nothing is the zero rectangle.
 QRectF integralFrame(const QRectF& rect)
 {
@@ -107,11 +123,6 @@ NodeAttributedText measuredTitle(const QString& title, const Font& font)
 NodeLayer::NodeLayer()
     : m_labelLayer(std::make_shared<NonAnimatingTextLayer>())
     , m_shapeLayer(std::make_shared<ShapeLayer>())
-    , m_focusRingLayer(std::make_shared<ShapeLayer>())
-    , m_imageLayer(std::make_shared<Layer>())
-    , m_handleLayer(std::make_shared<NodeHandleLayer>(true))
-    , m_underlineLayer(std::make_shared<ShapeLayer>())
-    , m_hoverButtonLayer(std::make_shared<HoverButtonLayer>(true))
 {
     setupSublayers();
 }
@@ -130,22 +141,12 @@ void NodeLayer::setupSublayers()
     setShadowRadius(3);
     setShadowColor(nodeShadowColor());
 
-    reserveSublayers(7);
-    const Layer::AutoresizingMask followsSize { Autoresizing::widthSizable, Autoresizing::heightSizable };
+    reserveSublayers(2);
     const QRectF b = bounds();
-
-    m_focusRingLayer->setFrame(b.adjusted(-haloOutset, -haloOutset, haloOutset, haloOutset));
-    m_focusRingLayer->setAnchorPoint(QPointF(0.5, 0.5));
-    m_focusRingLayer->setAutoresizingMask(followsSize);
-    m_focusRingLayer->setZPosition(-100);
-    m_focusRingLayer->setHidden(true);
-    m_focusRingLayer->setFillColor(focusRingColor());
-    m_focusRingLayer->setMasksToBounds(false);
-    addSublayer(m_focusRingLayer);
 
     m_shapeLayer->setFrame(b);
     m_shapeLayer->setAnchorPoint(QPointF(0.5, 0.5));
-    m_shapeLayer->setAutoresizingMask(followsSize);
+    m_shapeLayer->setAutoresizingMask({ Autoresizing::widthSizable, Autoresizing::heightSizable });
     m_shapeLayer->setZPosition(-50);
     m_shapeLayer->setMasksToBounds(false);
     addSublayer(m_shapeLayer);
@@ -162,35 +163,236 @@ void NodeLayer::setupSublayers()
     m_labelLayer->setContentsScale(contentsScale());
     m_labelLayer->setAllowsFontSubpixelQuantization(true);
     addSublayer(m_labelLayer);
+}
 
-    m_underlineLayer->setAnchorPoint(QPointF(0, 0));
-    m_underlineLayer->setZPosition(10);
-    m_underlineLayer->setHidden(true);
-    m_underlineLayer->setOpacity(1);
-    m_underlineLayer->setContentsScale(contentsScale());
-    addSublayer(m_underlineLayer);
+// ---- Sublayers made when first needed. Each is set up whole before it joins, so nothing of it
+// animates: as one made with the node layer (whose bounds were empty then), resized with the
+// node's bounds as its autoresizing would have, and placed as the last layout placed it.
 
-    m_imageLayer->setAnchorPoint(QPointF(0.5, 0.5));
-    m_imageLayer->setZPosition(10);
-    m_imageLayer->setHidden(true);
-    m_imageLayer->setOpacity(1);
-    m_imageLayer->setOpaque(false);
-    m_imageLayer->setMasksToBounds(true);
-    m_imageLayer->setContentsGravity(ContentsGravity::resizeAspect);
-    m_imageLayer->setShouldRasterize(true);
-    m_imageLayer->setRasterizationScale(2.0);
-    addSublayer(m_imageLayer);
+namespace {
 
-    m_handleLayer->setFrame(b);
-    m_handleLayer->setAutoresizingMask(followsSize);
-    m_handleLayer->setZPosition(50);
-    m_handleLayer->setHidden(true);
-    m_handleLayer->setOpacity(1);
-    addSublayer(m_handleLayer);
+// A sublayer that followed the node's size from the empty bounds the node layer was made with.
+void followSize(Layer& layer, const QRectF& frameWhenMade, QSizeF size)
+{
+    layer.setAutoresizingMask({ Layer::Autoresizing::widthSizable, Layer::Autoresizing::heightSizable });
+    layer.setFrame(frameWhenMade);
+    if (size.width() != 0.0 || size.height() != 0.0) {
+        QRectF frame = layer.frame();
+        frame.setWidth(frame.width() + size.width());
+        frame.setHeight(frame.height() + size.height());
+        layer.setFrame(frame);
+    }
+}
 
-    m_hoverButtonLayer->setZPosition(0);
-    m_hoverButtonLayer->setHidden(true);
-    addSublayer(m_hoverButtonLayer);
+}
+
+NodeLayer::Part NodeLayer::partOf(const Layer* layer) const
+{
+    if (layer == m_focusRingLayer.get())
+        return Part::focusRing;
+    if (layer == m_shapeLayer.get())
+        return Part::shape;
+    if (layer == m_labelLayer.get())
+        return Part::label;
+    if (layer == m_underlineLayer.get())
+        return Part::underline;
+    if (layer == m_imageLayer.get())
+        return Part::image;
+    if (layer == m_handleLayer.get())
+        return Part::handles;
+    return Part::hoverButton;
+}
+
+void NodeLayer::insertPart(const std::shared_ptr<Layer>& layer, Part part) const
+{
+    auto& self = const_cast<NodeLayer&>(*this);
+    std::size_t index = 0;
+    const auto& existing = sublayers();
+    while (index < existing.size() && existing[index] != layer && partOf(existing[index].get()) < part)
+        ++index;
+    self.insertSublayer(layer, index);
+}
+
+void NodeLayer::makeFocusRingLayer() const
+{
+    auto ring = std::make_shared<ShapeLayer>();
+    ring->setAnchorPoint(QPointF(0.5, 0.5));
+    followSize(*ring, QRectF().adjusted(-haloOutset, -haloOutset, haloOutset, haloOutset), bounds().size());
+    ring->setZPosition(-100);
+    ring->setHidden(true);
+    ring->setFillColor(focusRingColor());
+    ring->setMasksToBounds(false);
+    if (m_haloPathSet)
+        ring->setPath(m_haloPath);
+    if (m_laidOut) {
+        ring->setAnchorPoint(QPointF(0, 0));
+        ring->setPosition(QPointF(geometry::minX(bounds()), geometry::minY(bounds())));
+    }
+    ring->setOpacity(sublayerOpacity());
+    m_focusRingLayer = ring;
+    insertPart(ring, Part::focusRing);
+}
+
+void NodeLayer::makeImageLayer() const
+{
+    auto image = std::make_shared<Layer>();
+    image->setAnchorPoint(QPointF(0.5, 0.5));
+    image->setZPosition(10);
+    image->setHidden(true);
+    image->setOpacity(1);
+    image->setOpaque(false);
+    image->setMasksToBounds(true);
+    image->setContentsGravity(ContentsGravity::resizeAspect);
+    image->setShouldRasterize(true);
+    image->setRasterizationScale(2.0);
+    if (m_laidOut) {
+        image->setFrame(integralFrame(m_frames.imageFrame));
+        image->setBorderColor(Color::red());
+        image->setBorderWidth(isDebugDrawingEnabled() ? 1.0 : 0.0);
+    }
+    image->setContentsScale(contentsScale());
+    image->setOpacity(sublayerOpacity());
+    m_imageLayer = image;
+    insertPart(image, Part::image);
+}
+
+void NodeLayer::makeHandleLayer() const
+{
+    auto handles = std::make_shared<NodeHandleLayer>(true);
+    followSize(*handles, QRectF(), bounds().size());
+    handles->setZPosition(50);
+    handles->setOpacity(1);
+    if (m_laidOut)
+        handles->setFrame(bounds());
+    handles->setContentsScale(contentsScale());
+    handles->setOpacity(sublayerOpacity());
+    m_handleLayer = handles;
+    insertPart(handles, Part::handles);
+}
+
+void NodeLayer::makeUnderlineLayer() const
+{
+    auto underline = std::make_shared<ShapeLayer>();
+    underline->setAnchorPoint(QPointF(0, 0));
+    underline->setZPosition(10);
+    underline->setHidden(true);
+    underline->setOpacity(1);
+    underline->setContentsScale(contentsScale());
+    // The border's dashes: updateBorder gives the outline and the underline the same.
+    underline->setLineDashPattern(m_shapeLayer->lineDashPattern());
+    if (m_laidOut) {
+        const QRectF b = bounds();
+        underline->setFrame(QRectF(0, geometry::maxY(b), b.width(), strokeWidth(m_node.style.branchWidth)));
+    }
+    underline->setOpacity(sublayerOpacity());
+    m_underlineLayer = underline;
+    insertPart(underline, Part::underline);
+}
+
+void NodeLayer::makeHoverButtonLayer() const
+{
+    auto button = std::make_shared<HoverButtonLayer>(true);
+    button->setZPosition(0);
+    if (m_buttonColors) {
+        if (m_buttonColors->appearedDocument) {
+            button->setTintColor(m_buttonColors->tint);
+            button->setDocumentColor(*m_buttonColors->appearedDocument);
+            button->updateAppearance();
+        }
+        button->setTintColor(m_buttonColors->tint);
+        button->setDocumentColor(m_buttonColors->document);
+    }
+    if (m_laidOut)
+        button->setFrame(hoverButtonFrame(bounds(), m_hoverButtonDockPoint));
+    button->setContentsScale(contentsScale());
+    button->setOpacity(sublayerOpacity());
+    m_hoverButtonLayer = button;
+    insertPart(button, Part::hoverButton);
+}
+
+const std::shared_ptr<ShapeLayer>& NodeLayer::focusRingLayer() const
+{
+    if (!m_focusRingLayer)
+        makeFocusRingLayer();
+    return m_focusRingLayer;
+}
+
+const std::shared_ptr<Layer>& NodeLayer::imageLayer() const
+{
+    if (!m_imageLayer)
+        makeImageLayer();
+    return m_imageLayer;
+}
+
+const std::shared_ptr<NodeHandleLayer>& NodeLayer::handleLayer() const
+{
+    if (!m_handleLayer)
+        makeHandleLayer();
+    return m_handleLayer;
+}
+
+const std::shared_ptr<ShapeLayer>& NodeLayer::underlineLayer() const
+{
+    if (!m_underlineLayer)
+        makeUnderlineLayer();
+    return m_underlineLayer;
+}
+
+const std::shared_ptr<HoverButtonLayer>& NodeLayer::hoverButtonLayer() const
+{
+    if (!m_hoverButtonLayer)
+        makeHoverButtonLayer();
+    return m_hoverButtonLayer;
+}
+
+void NodeLayer::setFocusRingHidden(bool hidden)
+{
+    if (hidden && !m_focusRingLayer)
+        return;
+    focusRingLayer()->setHidden(hidden);
+}
+
+void NodeLayer::setHandlesHidden(bool hidden)
+{
+    if (hidden && !m_handleLayer)
+        return;
+    handleLayer()->setHidden(hidden);
+}
+
+void NodeLayer::setHoverButtonHidden(bool hidden)
+{
+    if (hidden && !m_hoverButtonLayer)
+        return;
+    hoverButtonLayer()->setHidden(hidden);
+}
+
+std::shared_ptr<const NodeLayer::ButtonColors> NodeLayer::sharedButtonColors(const ButtonColors& colors)
+{
+    constexpr std::size_t kept = 8;
+    thread_local std::array<std::shared_ptr<const ButtonColors>, kept> recent;
+    thread_local std::size_t next = 0;
+    for (const std::shared_ptr<const ButtonColors>& entry : recent) {
+        if (entry && *entry == colors)
+            return entry;
+    }
+    auto made = std::make_shared<const ButtonColors>(colors);
+    recent[next] = made;
+    next = (next + 1) % kept;
+    return made;
+}
+
+void NodeLayer::setHoverButtonDocumentColor(const Color& color)
+{
+    if (m_hoverButtonLayer) {
+        if (m_hoverButtonLayer->documentColor() != color)
+            m_hoverButtonLayer->setDocumentColor(color);
+        return;
+    }
+    ButtonColors colors = m_buttonColors ? *m_buttonColors : ButtonColors();
+    if (colors.document == color)
+        return;
+    colors.document = color;
+    m_buttonColors = sharedButtonColors(colors);
 }
 
 void NodeLayer::setSelected(bool selected)
@@ -200,15 +402,15 @@ void NodeLayer::setSelected(bool selected)
     m_isSelected = selected;
     if (m_isBeingEdited)
         return;
-    m_handleLayer->setHidden(!selected);
-    m_focusRingLayer->setHidden(!selected);
+    setHandlesHidden(!selected);
+    setFocusRingHidden(!selected);
 }
 
 void NodeLayer::updateEditingState()
 {
-    m_focusRingLayer->setHidden(m_isBeingEdited);
+    setFocusRingHidden(m_isBeingEdited);
     m_labelLayer->setHidden(m_isBeingEdited);
-    m_handleLayer->setHidden(m_isBeingEdited);
+    setHandlesHidden(m_isBeingEdited);
 }
 
 double NodeLayer::lineHeight() const
@@ -245,9 +447,9 @@ void NodeLayer::updateContent()
 
         // A picture still being decoded shows once it is: the document tells the canvas.
         if (const std::optional<QImage> image = m_node.decodedImage()) {
-            m_imageLayer->setContents(*image);
+            imageLayer()->setContents(*image);
             m_imageLayer->setHidden(false);
-        } else {
+        } else if (m_imageLayer) {
             m_imageLayer->setContents(QImage());
             m_imageLayer->setHidden(true);
         }
@@ -273,39 +475,31 @@ void NodeLayer::layoutSublayers()
     const QRectF b = bounds();
 
     const ContentFrames& frames = contentFrames();
+    m_laidOut = true;
     m_labelLayer->setFrame(integralFrame(frames.titleFrame));
-    m_imageLayer->setFrame(integralFrame(frames.imageFrame));
-
     const bool debug = isDebugDrawingEnabled();
-    m_imageLayer->setBorderColor(Color::red());
-    m_imageLayer->setBorderWidth(debug ? 1.0 : 0.0);
+    if (m_imageLayer) {
+        m_imageLayer->setFrame(integralFrame(frames.imageFrame));
+        m_imageLayer->setBorderColor(Color::red());
+        m_imageLayer->setBorderWidth(debug ? 1.0 : 0.0);
+    }
     m_labelLayer->setBorderColor(Color::magenta());
     m_labelLayer->setBorderWidth(debug ? 1.0 : 0.0);
     setBorderColor(debugNodeBorderColor());
     setBorderWidth(debug ? 1.0 : 0.0);
 
-    m_handleLayer->setFrame(b);
-    m_underlineLayer->setFrame(
-        QRectF(0, geometry::maxY(b), b.width(), strokeWidth(m_node.style.branchWidth)));
-
-    const double half = hoverButtonSide / 2.0;
-    const double reach = hoverButtonSide + hoverButtonGap;
-    QPointF origin;
-    switch (m_hoverButtonDockPoint) {
-    case DockPointLocation::top: origin = QPointF(geometry::midX(b) - half, geometry::minY(b) - reach); break;
-    case DockPointLocation::bottom:
-        origin = QPointF(geometry::midX(b) - half, geometry::maxY(b) + hoverButtonGap);
-        break;
-    case DockPointLocation::left: origin = QPointF(geometry::minX(b) - reach, geometry::midY(b) - half); break;
-    case DockPointLocation::right:
-        origin = QPointF(geometry::maxX(b) + hoverButtonGap, geometry::midY(b) - half);
-        break;
+    if (m_handleLayer)
+        m_handleLayer->setFrame(b);
+    if (m_underlineLayer)
+        m_underlineLayer->setFrame(
+            QRectF(0, geometry::maxY(b), b.width(), strokeWidth(m_node.style.branchWidth)));
+    if (m_hoverButtonLayer)
+        m_hoverButtonLayer->setFrame(hoverButtonFrame(b, m_hoverButtonDockPoint));
+    if (m_focusRingLayer) {
+        m_focusRingLayer->setAnchorPoint(QPointF(0, 0));
+        m_focusRingLayer->setPosition(QPointF(geometry::minX(b), geometry::minY(b)));
+        m_focusRingLayer->setFillColor(focusRingColor());
     }
-    m_hoverButtonLayer->setFrame(QRectF(origin, QSizeF(hoverButtonSide, hoverButtonSide)));
-
-    m_focusRingLayer->setAnchorPoint(QPointF(0, 0));
-    m_focusRingLayer->setPosition(QPointF(geometry::minX(b), geometry::minY(b)));
-    m_focusRingLayer->setFillColor(focusRingColor());
 }
 
 void NodeLayer::updateHoverButton(QPointF mouseLocation)
@@ -343,6 +537,8 @@ void NodeLayer::updateHoverButton(QPointF mouseLocation)
         }
     }
 
+    // Following the pointer is for a button about to show: it is made here.
+    hoverButtonLayer();
     if (side != m_hoverButtonDockPoint) {
         m_hoverButtonDockPoint = side;
         m_hoverButtonLayer->setWhereToDrawConnectionLayer(side);
@@ -364,10 +560,11 @@ void NodeLayer::setContentsScale(double scale)
 {
     Layer::setContentsScale(scale);
     m_labelLayer->setContentsScale(scale);
-    m_imageLayer->setContentsScale(scale);
-    m_handleLayer->setContentsScale(scale);
-    m_underlineLayer->setContentsScale(scale);
-    m_hoverButtonLayer->setContentsScale(scale);
+    for (Layer* layer : { m_imageLayer.get(), static_cast<Layer*>(m_handleLayer.get()),
+             static_cast<Layer*>(m_underlineLayer.get()), static_cast<Layer*>(m_hoverButtonLayer.get()) }) {
+        if (layer)
+            layer->setContentsScale(scale);
+    }
 }
 
 std::optional<Animation> NodeLayer::actionForKey(LayerKey key) const

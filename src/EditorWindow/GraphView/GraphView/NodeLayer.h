@@ -24,9 +24,9 @@ class NodeHandleLayer;
 class NonAnimatingTextLayer;
 
 // The layer of one node on the canvas: its bounds start at (0, 0) with the node's size and its
-// position is the node's centre. It owns, for its whole life, the title label, the outline, the
-// selection halo behind it, the picture, the resize handles, the underline of underline nodes and
-// the "+" hover button. It shows a copy of the model node that the canvas gives it; refreshing
+// position is the node's centre. It owns the title label, the outline, the selection halo behind
+// it, the picture, the resize handles, the underline of underline nodes and the "+" hover button;
+// all but the label and the outline are made when first needed. It shows a copy of the model node that the canvas gives it; refreshing
 // the content (`updateContent`) happens only when that copy changed.
 //
 // Coordinates grow downwards. Content refreshes and layouts change the sublayers without
@@ -42,11 +42,19 @@ public:
 
     const std::shared_ptr<NonAnimatingTextLayer>& labelLayer() const { return m_labelLayer; }
     const std::shared_ptr<ShapeLayer>& shapeLayer() const { return m_shapeLayer; }
-    const std::shared_ptr<ShapeLayer>& focusRingLayer() const { return m_focusRingLayer; }
-    const std::shared_ptr<Layer>& imageLayer() const { return m_imageLayer; }
-    const std::shared_ptr<NodeHandleLayer>& handleLayer() const { return m_handleLayer; }
-    const std::shared_ptr<ShapeLayer>& underlineLayer() const { return m_underlineLayer; }
-    const std::shared_ptr<HoverButtonLayer>& hoverButtonLayer() const { return m_hoverButtonLayer; }
+    // The sublayers below draw for few nodes at a time: each is made when first shown or asked
+    // for, as the calls since the node layer was made would have left it.
+    const std::shared_ptr<ShapeLayer>& focusRingLayer() const;
+    const std::shared_ptr<Layer>& imageLayer() const;
+    const std::shared_ptr<NodeHandleLayer>& handleLayer() const;
+    const std::shared_ptr<ShapeLayer>& underlineLayer() const;
+    const std::shared_ptr<HoverButtonLayer>& hoverButtonLayer() const;
+    // Show or hide those sublayers; hiding one not made yet makes nothing.
+    void setFocusRingHidden(bool hidden);
+    void setHandlesHidden(bool hidden);
+    void setHoverButtonHidden(bool hidden);
+    // The hover button's documentColor.
+    void setHoverButtonDocumentColor(const Color& color);
 
     // ---- State the canvas sets.
     const Node& node() const { return m_node; }
@@ -202,13 +210,43 @@ private:
         friend bool operator==(const LineHeightKey&, const LineHeightKey&) = default;
     };
 
+    // The colours the hover button would hold by now: its tint and document colour, and the
+    // document colour of its last updateAppearance (the tint of that is the tint). Shared between
+    // the nodes of a style.
+    struct ButtonColors {
+        Color tint = Color::black();
+        Color document = Color::white();
+        std::optional<Color> appearedDocument;
+        friend bool operator==(const ButtonColors&, const ButtonColors&) = default;
+    };
+    static std::shared_ptr<const ButtonColors> sharedButtonColors(const ButtonColors& colors);
+
+    // The sublayers' places in the drawing order, for those made later.
+    enum class Part : quint8 { focusRing, shape, label, underline, image, handles, hoverButton };
+    void insertPart(const std::shared_ptr<Layer>& layer, Part part) const;
+    Part partOf(const Layer* layer) const;
+    // The opacity updateFadedAppearance last gave the sublayers.
+    double sublayerOpacity() const;
+    void makeFocusRingLayer() const;
+    void makeImageLayer() const;
+    void makeHandleLayer() const;
+    void makeUnderlineLayer() const;
+    void makeHoverButtonLayer() const;
+
     std::shared_ptr<NonAnimatingTextLayer> m_labelLayer;
     std::shared_ptr<ShapeLayer> m_shapeLayer;
-    std::shared_ptr<ShapeLayer> m_focusRingLayer;
-    std::shared_ptr<Layer> m_imageLayer;
-    std::shared_ptr<NodeHandleLayer> m_handleLayer;
-    std::shared_ptr<ShapeLayer> m_underlineLayer;
-    std::shared_ptr<HoverButtonLayer> m_hoverButtonLayer;
+    mutable std::shared_ptr<ShapeLayer> m_focusRingLayer;
+    mutable std::shared_ptr<Layer> m_imageLayer;
+    mutable std::shared_ptr<NodeHandleLayer> m_handleLayer;
+    mutable std::shared_ptr<ShapeLayer> m_underlineLayer;
+    mutable std::shared_ptr<HoverButtonLayer> m_hoverButtonLayer;
+    // What the sublayers not made yet would show: the halo's path and the button's colours (null:
+    // as a new button's).
+    QPainterPath m_haloPath;
+    std::shared_ptr<const ButtonColors> m_buttonColors;
+    bool m_haloPathSet = false;
+    bool m_laidOut = false;
+    bool m_sublayersFaded = false;
 
     // The small fields every refresh reads come first, before the node copy.
     bool m_isBeingEdited = false;
