@@ -104,6 +104,131 @@ TEST_F(NodeLayerFixture, SublayersAreBuiltOnceInTheirDrawingOrderAndStartHidden)
     EXPECT_FALSE(layer->labelLayer()->animateTextChange());
 }
 
+// A node layer's halo, picture, handles, underline and button are made when first needed; made
+// late, each must match the one a layer that made them at once holds after the same calls.
+TEST_F(NodeLayerFixture, SublayersMadeWhenNeededMatchOnesMadeAtOnce)
+{
+    const auto makeAll = [](const NodeLayer& layer) {
+        layer.focusRingLayer();
+        layer.imageLayer();
+        layer.handleLayer();
+        layer.underlineLayer();
+        layer.hoverButtonLayer();
+    };
+    const auto refresh = [](NodeLayer& layer, const Node& node) {
+        TransactionScope scope(true);
+        layer.setAnchorPoint(QPointF(0.5, 0.5));
+        layer.setPosition(node.center);
+        layer.setBounds(QRectF(QPointF(0, 0), node.size));
+        layer.setLayoutOptions(horizontalOptions);
+        layer.setNode(node);
+        layer.updateContent();
+    };
+    const Node rect = sized(child, NodeShape::rect);
+    Node underline = sized(child, NodeShape::underline);
+    underline.style.borderStyle = StrokeStyle::dashed;
+    Node restyled = rect;
+    restyled.style.borderColor = Color::sRGB(0.7, 0.1, 0.2);
+    restyled.style.borderStyle = StrokeStyle::dotted;
+    restyled.size = QSizeF(130.5, 47.25);
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    Node withImage = rect;
+    withImage.setImage(image);
+
+    struct Case {
+        const char* name;
+        std::function<void(NodeLayer&)> steps;
+    };
+    const Case cases[] = {
+        { "made only", [](NodeLayer&) {} },
+        { "refreshed", [&](NodeLayer& layer) { refresh(layer, rect); } },
+        { "refreshed and laid out",
+            [&](NodeLayer& layer) {
+                refresh(layer, rect);
+                layer.layoutIfNeeded();
+            } },
+        { "an underline node, laid out", [&](NodeLayer& layer) {
+             refresh(layer, underline);
+             layer.layoutIfNeeded();
+         } },
+        { "restyled, resized and faded after a layout",
+            [&](NodeLayer& layer) {
+                refresh(layer, rect);
+                layer.layoutIfNeeded();
+                layer.setHoverButtonDocumentColor(Color::sRGB(0.1, 0.2, 0.3));
+                refresh(layer, restyled);
+                layer.setContentsScale(2.0);
+                layer.setFaded(true);
+                layer.updateFadedAppearance();
+                layer.layoutIfNeeded();
+            } },
+        { "a picture shown, then taken away",
+            [&](NodeLayer& layer) {
+                refresh(layer, withImage);
+                layer.layoutIfNeeded();
+                refresh(layer, rect);
+                layer.layoutIfNeeded();
+            } },
+        { "selected, then not",
+            [&](NodeLayer& layer) {
+                refresh(layer, rect);
+                layer.layoutIfNeeded();
+                layer.setSelected(true);
+                layer.setSelected(false);
+            } },
+        { "the document colour set after the border",
+            [&](NodeLayer& layer) {
+                refresh(layer, restyled);
+                layer.setHoverButtonDocumentColor(Color::sRGB(0.9, 0.9, 0.8));
+                layer.layoutIfNeeded();
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto atOnce = std::make_shared<NodeLayer>();
+        makeAll(*atOnce);
+        const auto late = std::make_shared<NodeLayer>();
+        c.steps(*atOnce);
+        c.steps(*late);
+        makeAll(*late);
+        ASSERT_EQ(late->sublayers().size(), atOnce->sublayers().size());
+        for (std::size_t i = 0; i < late->sublayers().size(); ++i) {
+            const Layer& made = *late->sublayers()[i];
+            const Layer& expected = *atOnce->sublayers()[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(made.frame(), expected.frame());
+            EXPECT_EQ(made.bounds(), expected.bounds());
+            EXPECT_EQ(made.anchorPoint(), expected.anchorPoint());
+            EXPECT_EQ(made.zPosition(), expected.zPosition());
+            EXPECT_EQ(made.isHidden(), expected.isHidden());
+            EXPECT_EQ(made.opacity(), expected.opacity());
+            EXPECT_EQ(made.contentsScale(), expected.contentsScale());
+            EXPECT_EQ(made.borderColor(), expected.borderColor());
+            EXPECT_EQ(made.borderWidth(), expected.borderWidth());
+            EXPECT_EQ(made.contents().isNull(), expected.contents().isNull());
+            EXPECT_EQ(made.autoresizingMask(), expected.autoresizingMask());
+        }
+        for (const auto& [made, expected] : { std::pair(late->focusRingLayer(), atOnce->focusRingLayer()),
+                 std::pair(late->underlineLayer(), atOnce->underlineLayer()) }) {
+            EXPECT_EQ(made->path(), expected->path());
+            EXPECT_EQ(made->fillColor(), expected->fillColor());
+            EXPECT_EQ(made->strokeColor(), expected->strokeColor());
+            EXPECT_EQ(made->lineWidth(), expected->lineWidth());
+            EXPECT_EQ(made->lineDashPattern(), expected->lineDashPattern());
+            EXPECT_EQ(made->lineCap(), expected->lineCap());
+        }
+        const HoverButtonLayer& button = *late->hoverButtonLayer();
+        const HoverButtonLayer& expectedButton = *atOnce->hoverButtonLayer();
+        EXPECT_EQ(button.tintColor(), expectedButton.tintColor());
+        EXPECT_EQ(button.documentColor(), expectedButton.documentColor());
+        EXPECT_EQ(button.whereToDrawConnectionLayer(), expectedButton.whereToDrawConnectionLayer());
+        EXPECT_EQ(button.plusLayer()->circleColor(), expectedButton.plusLayer()->circleColor());
+        EXPECT_EQ(button.plusLayer()->plusColor(), expectedButton.plusLayer()->plusColor());
+        EXPECT_EQ(late->handleLayer()->handleFrames(), atOnce->handleLayer()->handleFrames());
+    }
+}
+
 TEST_F(NodeLayerFixture, OutlineAndHaloFollowTheShape)
 {
     const QRectF b(0, 0, 100, 40);
