@@ -80,14 +80,24 @@ bool isSameFile(const QString& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
+MessageError readFailure(const QString& path, const QFile& file)
+{
+    return MessageError(QStringLiteral("The file “%1” cannot be read: %2.").arg(fileName(path), file.errorString()));
+}
+
+MessageError notUtf8Failure(const QString& path)
+{
+    return MessageError(QStringLiteral("The file “%1” cannot be opened: it is not UTF-8 text.").arg(fileName(path)));
+}
+
 QByteArray readFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw MessageError(QStringLiteral("The file “%1” cannot be read: %2.").arg(fileName(path), file.errorString()));
+        throw readFailure(path, file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw MessageError(QStringLiteral("The file “%1” cannot be read: %2.").arg(fileName(path), file.errorString()));
+        throw readFailure(path, file);
     return bytes;
 }
 
@@ -97,7 +107,7 @@ QString readUtf8Text(const QString& path)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw MessageError(QStringLiteral("The file “%1” cannot be opened: it is not UTF-8 text.").arg(fileName(path)));
+        throw notUtf8Failure(path);
     return text;
 }
 
@@ -389,7 +399,17 @@ void KLDocument::importPlainText(const QString& text, PlainTextImporter::LineSep
 
 void KLDocument::readPlainTextDocumentFormat(const QString& path)
 {
-    importPlainText(readUtf8Text(path));
+    // Read in pieces: a deep outline's file is mostly indentation, which is never decoded.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw readFailure(path, file);
+    const std::optional<QList<Node>> forest = PlainTextImporter().nodesFromUtf8(file);
+    if (file.error() != QFileDevice::NoError)
+        throw readFailure(path, file);
+    if (!forest)
+        throw notUtf8Failure(path);
+    const ImportSession session(*this);
+    insertImportedNodeTrees(*forest, QPointF(0, 0));
 }
 
 void KLDocument::readMarkdownDocumentFormat(const QString& path)

@@ -1,5 +1,6 @@
 #include "Platform/Coding/DocxReader.h"
 
+#include "Platform/Coding/PlainXmlReader.h"
 #include "Platform/Coding/XmlParser.h"
 #include "Platform/Runtime/MessageError.h"
 #include "Platform/Storage/Zip.h"
@@ -7,6 +8,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace kiteline {
 
@@ -14,9 +17,9 @@ namespace {
 
 constexpr int deepestListLevel = 8;
 
-const QString transitionalWord = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-const QString strictWord = QStringLiteral("http://purl.oclc.org/ooxml/wordprocessingml/main");
-const QString markupCompatibility = QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
+constexpr QLatin1StringView transitionalWord("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+constexpr QLatin1StringView strictWord("http://purl.oclc.org/ooxml/wordprocessingml/main");
+constexpr QLatin1StringView markupCompatibility("http://schemas.openxmlformats.org/markup-compatibility/2006");
 const QString packageRelationships = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 
 [[noreturn]] void fail(const QString& reason)
@@ -24,7 +27,8 @@ const QString packageRelationships = QStringLiteral("http://schemas.openxmlforma
     throw MessageError(QStringLiteral("The Word document cannot be read: %1.").arg(reason));
 }
 
-QString attribute(const XmlParserDelegate::Attributes& attributes, const QString& name)
+template <typename Name>
+QString attribute(const XmlParserDelegate::Attributes& attributes, Name name)
 {
     for (const auto& [key, value] : attributes)
         if (key == name)
@@ -57,91 +61,149 @@ QString partName(QString target)
     return target;
 }
 
-class DocumentReader : public XmlParserDelegate {
+// What the text of the main document part depends on: the element, named by its local name, and
+// its namespace.
+enum class Part { word, markupCompatibility, other };
+enum class Element {
+    other,
+    fallback, // in the markup-compatibility namespace
+    p,
+    skipped, // del, delText, instrText, tabs, pPrChange, rPrChange, moveFrom
+    numPr,
+    ilvl,
+    numId,
+    r,
+    t,
+    tab,
+    br,
+    cr,
+    noBreakHyphen,
+    sym,
+};
+
+bool sameAscii(QStringView name, QLatin1StringView ascii)
+{
+    return name == ascii;
+}
+
+bool sameAscii(QUtf8StringView name, QLatin1StringView ascii)
+{
+    return name.size() == ascii.size() && std::memcmp(name.data(), ascii.data(), size_t(ascii.size())) == 0;
+}
+
+template <typename Name>
+Part partOf(Name namespaceUri)
+{
+    if (sameAscii(namespaceUri, transitionalWord) || sameAscii(namespaceUri, strictWord))
+        return Part::word;
+    if (sameAscii(namespaceUri, markupCompatibility))
+        return Part::markupCompatibility;
+    return Part::other;
+}
+
+template <typename Name>
+Element elementOf(Name localName, Part part)
+{
+    if (part == Part::markupCompatibility)
+        return sameAscii(localName, QLatin1StringView("Fallback")) ? Element::fallback : Element::other;
+    if (part != Part::word)
+        return Element::other;
+    static const std::pair<QLatin1StringView, Element> names[] = {
+        { QLatin1StringView("p"), Element::p },
+        { QLatin1StringView("r"), Element::r },
+        { QLatin1StringView("t"), Element::t },
+        { QLatin1StringView("del"), Element::skipped },
+        { QLatin1StringView("delText"), Element::skipped },
+        { QLatin1StringView("instrText"), Element::skipped },
+        { QLatin1StringView("tabs"), Element::skipped },
+        { QLatin1StringView("pPrChange"), Element::skipped },
+        { QLatin1StringView("rPrChange"), Element::skipped },
+        { QLatin1StringView("moveFrom"), Element::skipped },
+        { QLatin1StringView("numPr"), Element::numPr },
+        { QLatin1StringView("ilvl"), Element::ilvl },
+        { QLatin1StringView("numId"), Element::numId },
+        { QLatin1StringView("tab"), Element::tab },
+        { QLatin1StringView("br"), Element::br },
+        { QLatin1StringView("cr"), Element::cr },
+        { QLatin1StringView("noBreakHyphen"), Element::noBreakHyphen },
+        { QLatin1StringView("sym"), Element::sym },
+    };
+    for (const auto& [name, element] : names)
+        if (sameAscii(localName, name))
+            return element;
+    return Element::other;
+}
+
+// The text of the main document part, from its events as either reader tells them.
+// `attribute(name)` gives the value of the element's first attribute of that local name, or an
+// empty string.
+class DocumentText {
 public:
-    void didStartElement(XmlParser&, const QString& elementName, const QString& namespaceUri, const QString&,
-        const Attributes& attributes) override
+    template <typename Attribute>
+    void start(Element element, const Attribute& attribute)
     {
         if (m_skipped > 0) {
             ++m_skipped;
             return;
         }
-        if (namespaceUri == markupCompatibility) {
-            // The fallback repeats the chosen content for older readers.
-            if (elementName == u"Fallback")
-                m_skipped = 1;
-            return;
-        }
-        if (namespaceUri != transitionalWord && namespaceUri != strictWord)
-            return;
-
-        if (elementName == u"p") {
-            m_paragraphs.append(Paragraph());
-        } else if (elementName == u"del" || elementName == u"delText" || elementName == u"instrText"
-            || elementName == u"tabs" || elementName == u"pPrChange" || elementName == u"rPrChange"
-            || elementName == u"moveFrom") {
+        switch (element) {
+        case Element::other:
+            break;
+        case Element::fallback: // repeats the chosen content for older readers
+        case Element::skipped:
             m_skipped = 1;
-        } else if (elementName == u"numPr") {
+            break;
+        case Element::p:
+            m_paragraphs.append(Paragraph());
+            break;
+        case Element::numPr:
             if (!m_paragraphs.isEmpty())
                 m_paragraphs.last().isNumbered = true;
-        } else if (elementName == u"ilvl") {
+            break;
+        case Element::ilvl:
             if (!m_paragraphs.isEmpty())
-                m_paragraphs.last().level
-                    = std::clamp(attribute(attributes, QStringLiteral("val")).toInt(), 0, deepestListLevel);
-        } else if (elementName == u"numId") {
-            if (!m_paragraphs.isEmpty() && attribute(attributes, QStringLiteral("val")).trimmed() == u"0")
+                m_paragraphs.last().level = std::clamp(attribute(QLatin1StringView("val")).toInt(), 0, deepestListLevel);
+            break;
+        case Element::numId:
+            if (!m_paragraphs.isEmpty() && attribute(QLatin1StringView("val")).trimmed() == u"0")
                 m_paragraphs.last().isNumberingRemoved = true;
-        } else if (elementName == u"r") {
+            break;
+        case Element::r:
             ++m_runs;
-        } else if (elementName == u"t") {
+            break;
+        case Element::t:
             if (m_runs > 0)
                 ++m_texts;
-        } else if (m_runs > 0) {
-            if (elementName == u"tab")
-                append(QStringLiteral("\t"));
-            else if (elementName == u"br" || elementName == u"cr")
-                append(isManualLineBreak(elementName, attributes) ? QString(QChar(0x2028)) : QStringLiteral("\n"));
-            else if (elementName == u"noBreakHyphen")
-                append(QString(QChar(0x2011)));
-            else if (elementName == u"sym")
-                appendSymbol(attribute(attributes, QStringLiteral("char")));
+            break;
+        case Element::tab:
+        case Element::br:
+        case Element::cr:
+        case Element::noBreakHyphen:
+        case Element::sym:
+            if (m_runs > 0)
+                appendInRun(element, attribute);
+            break;
         }
     }
 
-    void didEndElement(XmlParser&, const QString& elementName, const QString& namespaceUri, const QString&) override
+    void end(Element element)
     {
         if (m_skipped > 0) {
             --m_skipped;
             return;
         }
-        if (namespaceUri != transitionalWord && namespaceUri != strictWord)
-            return;
-        if (elementName == u"p") {
+        if (element == Element::p) {
             if (!m_paragraphs.isEmpty())
                 m_paragraphs.removeLast();
             text.append(u'\n');
-        } else if (elementName == u"r") {
+        } else if (element == Element::r) {
             m_runs = std::max(0, m_runs - 1);
-        } else if (elementName == u"t") {
+        } else if (element == Element::t) {
             m_texts = std::max(0, m_texts - 1);
         }
     }
 
-    void foundCharacters(XmlParser&, const QString& characters) override
-    {
-        if (m_skipped == 0 && m_texts > 0)
-            append(characters);
-    }
-
-    QString text;
-
-private:
-    struct Paragraph {
-        int level = 0;
-        bool isNumbered = false;
-        bool isNumberingRemoved = false;
-        bool isStarted = false;
-    };
+    bool takesCharacters() const { return m_skipped == 0 && m_texts > 0; }
 
     void append(const QString& characters)
     {
@@ -154,13 +216,41 @@ private:
         text.append(characters);
     }
 
-    // A line break stays inside its paragraph; a page or column break ends the line as before.
-    static bool isManualLineBreak(const QString& elementName, const Attributes& attributes)
+    QString text;
+
+private:
+    struct Paragraph {
+        int level = 0;
+        bool isNumbered = false;
+        bool isNumberingRemoved = false;
+        bool isStarted = false;
+    };
+
+    template <typename Attribute>
+    void appendInRun(Element element, const Attribute& attribute)
     {
-        if (elementName == u"cr")
-            return true;
-        const QString type = attribute(attributes, QStringLiteral("type"));
-        return type.isEmpty() || type == u"textWrapping";
+        switch (element) {
+        case Element::tab:
+            append(QStringLiteral("\t"));
+            break;
+        case Element::br: {
+            // A line break stays inside its paragraph; a page or column break ends the line as before.
+            const QString type = attribute(QLatin1StringView("type"));
+            append(type.isEmpty() || type == u"textWrapping" ? QString(QChar(0x2028)) : QStringLiteral("\n"));
+            break;
+        }
+        case Element::cr:
+            append(QString(QChar(0x2028)));
+            break;
+        case Element::noBreakHyphen:
+            append(QString(QChar(0x2011)));
+            break;
+        case Element::sym:
+            appendSymbol(attribute(QLatin1StringView("char")));
+            break;
+        default:
+            break;
+        }
     }
 
     void appendSymbol(const QString& hex)
@@ -175,6 +265,58 @@ private:
     int m_skipped = 0;
     int m_runs = 0;
     int m_texts = 0;
+};
+
+// The document part as XmlParser reads it, which any part can go through.
+class DocumentReader : public XmlParserDelegate {
+public:
+    void didStartElement(XmlParser&, const QString& elementName, const QString& namespaceUri, const QString&,
+        const Attributes& attributes) override
+    {
+        content.start(elementOf(QStringView(elementName), partOf(QStringView(namespaceUri))),
+            [&](QLatin1StringView name) { return attribute(attributes, name); });
+    }
+
+    void didEndElement(XmlParser&, const QString& elementName, const QString& namespaceUri, const QString&) override
+    {
+        content.end(elementOf(QStringView(elementName), partOf(QStringView(namespaceUri))));
+    }
+
+    void foundCharacters(XmlParser&, const QString& characters) override
+    {
+        if (content.takesCharacters())
+            content.append(characters);
+    }
+
+    DocumentText content;
+};
+
+// The document part as PlainXmlReader reads it: most parts, several times faster.
+class PlainDocumentReader : public PlainXmlReader::Delegate {
+public:
+    void didStartElement(QUtf8StringView elementName, QUtf8StringView namespaceUri,
+        std::span<const PlainXmlReader::Attribute> attributes) override
+    {
+        content.start(elementOf(elementName, partOf(namespaceUri)), [&](QLatin1StringView name) {
+            for (const PlainXmlReader::Attribute& attribute : attributes)
+                if (sameAscii(attribute.localName, name))
+                    return attribute.value.toString();
+            return QString();
+        });
+    }
+
+    void didEndElement(QUtf8StringView elementName, QUtf8StringView namespaceUri) override
+    {
+        content.end(elementOf(elementName, partOf(namespaceUri)));
+    }
+
+    void foundCharacters(QUtf8StringView characters) override
+    {
+        if (content.takesCharacters())
+            content.append(characters.toString());
+    }
+
+    DocumentText content;
 };
 
 void parsePart(const QByteArray& bytes, XmlParserDelegate& delegate, const QString& name)
@@ -216,9 +358,12 @@ QString docxPlainText(const QByteArray& docx)
     const std::optional<QByteArray> bytes = package->read(mainPart, &reason);
     if (!bytes)
         fail(reason);
+    PlainDocumentReader plainReader;
+    if (PlainXmlReader::read(*bytes, plainReader))
+        return plainReader.content.text;
     DocumentReader reader;
     parsePart(*bytes, reader, mainPart);
-    return reader.text;
+    return reader.content.text;
 }
 
 }

@@ -212,3 +212,29 @@ TEST(DocxReader, KeepsAManualLineBreakInsideItsListItem)
     EXPECT_EQ(plain(file.readAll()),
         QStringLiteral("Train tickets\u2028and seat reservations\n\tOutbound\n\tReturn\nHotel\n"));
 }
+
+TEST(DocxReader, EveryBodyReadsAlikeThroughEitherXmlReader)
+{
+    // A name outside ASCII in a foreign element sends the part to the general reader, which
+    // leaves the text as it is.
+    const QByteArray foreign = "<x:\xc3\xa9l\xc3\xa9ment xmlns:x=\"urn:x\"/>";
+    const char* const bodies[] = {
+        "<w:p><w:r><w:t>One</w:t></w:r><w:r><w:t xml:space=\"preserve\"> two &amp; &#233;</w:t></w:r></w:p><w:p/>",
+        "<w:p><w:r><w:t>a</w:t><w:tab/><w:br/><w:br w:type=\"textWrapping\"/><w:br w:type=\"page\"/><w:cr/>"
+        "<w:noBreakHyphen/><w:sym w:char=\"2022\"/><w:sym w:char=\"d800\"/><w:sym w:char=\"zz\"/></w:r><w:tab/></w:p>",
+        "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\"/></w:tabs></w:pPr><w:del><w:r><w:t>gone</w:t></w:r></w:del>"
+        "<w:moveFrom><w:r><w:t>moved</w:t></w:r></w:moveFrom><w:r><w:instrText>x</w:instrText><w:t>kept</w:t></w:r></w:p>",
+        "<w:p><w:r><mc:AlternateContent><mc:Choice><w:t>choice</w:t></mc:Choice><mc:Fallback><w:t>old</w:t>"
+        "<mc:Fallback/></mc:Fallback></mc:AlternateContent><w:t>after</w:t></w:r></w:p>",
+        "<w:p><w:t>stray</w:t><x:r xmlns:x=\"urn:x\"><x:t>other</x:t></x:r></w:p>",
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"2\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>A</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"12\"/><w:numId w:val=\" 0 \"/></w:numPr></w:pPr><w:r><w:t>B</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"-3\"/></w:numPr><w:pPrChange><w:numPr><w:ilvl w:val=\"5\"/></w:numPr>"
+        "</w:pPrChange></w:pPr><w:r><w:t>C</w:t></w:r><w:p><w:r><w:t>nested</w:t></w:r></w:p><w:r><w:t>D</w:t></w:r></w:p>",
+    };
+    for (const char* body : bodies) {
+        const QString text = plainBody(body);
+        EXPECT_FALSE(text.startsWith(QStringLiteral("<error>"))) << body << ": " << text.toStdString();
+        EXPECT_EQ(plainBody(body + foreign), text) << body;
+    }
+}

@@ -1,8 +1,12 @@
 #include "Model/ExportImport/Importer/PlainTextImporter.h"
 
+#include <QIODevice>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
-#include <deque>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace kiteline {
@@ -177,22 +181,209 @@ int indentLevelOf(QStringView line)
 struct ReadLine {
     bool kept;
     int level;
-    QStringView title;
+    QString title;
 };
 
 // The common line, indented by tabs or blanks and starting with a character below the combining
 // marks that is neither whitespace nor a bullet, is read in one pass over its indentation; such a
 // line has no bullet to drop, every character of its indentation stands alone, and its title starts
 // right after. Any other line is read by the general rules.
-std::optional<ReadLine> readPlainLine(const LineView& line)
+bool isPlainTitleStart(char16_t c)
 {
-    const qsizetype at = line.blanks;
-    if (at == line.text.size())
+    return c < 0x0300 && !QChar::isSpace(c) && !isBullet(c);
+}
+
+// The lines of an outline as they are read, and the forest they make.
+class OutlineReading {
+public:
+    explicit OutlineReading(bool breaksTitles)
+        : m_breaksTitles(breaksTitles)
+    {
+    }
+
+    // A line that isPlainTitleStart tells apart: its level is the run of its first character.
+    void addPlain(int level, QString title) { m_read.append({ true, level, std::move(title) }); }
+
+    // Any line, by the general rules.
+    void add(QStringView line)
+    {
+        QStringView clean = line;
+        std::optional<QString> withoutIt = withoutBullet(line);
+        if (withoutIt)
+            clean = *withoutIt;
+        const bool kept = hasNonWhitespace(clean);
+        if (m_read.isEmpty())
+            m_firstLineEmpty = clean.isEmpty();
+        m_read.append({ kept, indentLevelOf(clean), kept ? leadingTrimmed(clean).toString() : QString() });
+    }
+
+    QList<Node> forest()
+    {
+        if (m_read.size() == 1 && m_firstLineEmpty)
+            return {};
+
+        QList<qsizetype> kept;
+        for (qsizetype i = 0; i < m_read.size(); ++i)
+            if (m_read.at(i).kept)
+                kept.append(i);
+
+        const NodeStyle style = PlainTextImporter::importStyle();
+        if (kept.isEmpty()) {
+            // Text without a single non-blank line still makes one node.
+            return { importedNode(std::nullopt, style) };
+        }
+
+        // Lines come in pre-order, so a line's parent is the nearest open line of a lower level.
+        // The first line of each tree is measured against level 0, whatever its indentation.
+        struct Open {
+            qsizetype line;
+            int level;
+        };
+        QList<qsizetype> parents(kept.size(), -1);
+        QList<Open> open;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const int level = m_read.at(kept.at(i)).level;
+            while (!open.isEmpty() && level <= open.constLast().level)
+                open.removeLast();
+            if (open.isEmpty()) {
+                open.append({ i, 0 });
+                continue;
+            }
+            parents[i] = open.constLast().line;
+            open.append({ i, level });
+        }
+
+        QList<Node> forest;
+        forest.reserve(kept.size());
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const std::optional<NodeID> parent
+                = parents.at(i) >= 0 ? std::optional<NodeID>(forest.at(parents.at(i)).uid) : std::nullopt;
+            Node node = importedNode(parent, style);
+            node.title = std::move(m_read[kept.at(i)].title);
+            if (m_breaksTitles)
+                node.title.replace(QChar(lineSeparator), u'\n');
+            if (parent)
+                forest[parents.at(i)].childrenUIDs.append(node.uid);
+            forest.append(std::move(node));
+        }
+        return forest;
+    }
+
+private:
+    bool m_breaksTitles;
+    QList<ReadLine> m_read;
+    bool m_firstLineEmpty = false;
+};
+
+// UTF-8 read on its bytes. Tabs, blanks and newlines below U+0080 are single bytes that occur in
+// no other character's encoding; the other newlines are U+0085 (C2 85) and U+2028 and U+2029
+// (E2 80 A8, E2 80 A9). Valid UTF-8 split at whole characters gives valid pieces, and valid pieces
+// joined are valid, so decoding the pieces between them finds an error exactly when decoding the
+// whole text would.
+constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+
+// The length of the run of `c` that starts `bytes`, a word at a time: a deep line's indentation
+// is most of the file.
+qsizetype runLength(QByteArrayView bytes, char c)
+{
+    const qsizetype size = bytes.size();
+    const char* data = bytes.data();
+    const std::uint64_t pattern = 0x0101010101010101ULL * std::uint8_t(c);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (const std::uint64_t differs = word ^ pattern) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                                       : std::countl_zero(differs);
+            return i + bit / 8;
+        }
+    }
+    while (i < size && data[i] == c)
+        ++i;
+    return i;
+}
+
+// The length of the newline that starts `bytes`, 0 for none. One cut off by the end of the bytes
+// is none yet: its line then runs to the end, and is read again once more bytes are in.
+int newlineLength(QByteArrayView bytes)
+{
+    const auto byte = [&](qsizetype i) { return std::uint8_t(bytes.at(i)); };
+    const std::uint8_t first = byte(0);
+    if (first >= 0x0a && first <= 0x0d)
+        return 1;
+    if (first == 0xc2)
+        return bytes.size() >= 2 && byte(1) == 0x85 ? 2 : 0;
+    if (first == 0xe2)
+        return bytes.size() >= 3 && byte(1) == 0x80 && (byte(2) == 0xa8 || byte(2) == 0xa9) ? 3 : 0;
+    return 0;
+}
+
+// A line of UTF-8 at the start of some bytes.
+struct Utf8Line {
+    qsizetype size;        // without its newline
+    qsizetype newline;     // the newline's length, 0 at the end of the text
+    qsizetype blanks;      // the leading run of tabs and blanks
+    qsizetype sameAsFirst; // the leading run of the first character, when that is a tab or blank
+};
+
+// The line that starts `bytes`, or none when it may go on in bytes still to come.
+std::optional<Utf8Line> utf8Line(QByteArrayView bytes, bool complete)
+{
+    const qsizetype size = bytes.size();
+    const char first = size > 0 ? bytes.at(0) : 0;
+    qsizetype i = first == '\t' || first == ' ' ? runLength(bytes, first) : 0;
+    const qsizetype sameAsFirst = i;
+    while (i < size && (bytes.at(i) == '\t' || bytes.at(i) == ' '))
+        ++i;
+    const qsizetype blanks = i;
+    for (; i < size; ++i) {
+        const std::uint8_t c = std::uint8_t(bytes.at(i));
+        if (c > 0x0d && c != 0xc2 && c != 0xe2)
+            continue;
+        const int newline = newlineLength(bytes.sliced(i));
+        if (newline > 0)
+            return Utf8Line { i, newline, blanks, sameAsFirst };
+    }
+    if (!complete)
         return std::nullopt;
-    const char16_t c = line.text.at(at).unicode();
-    if (c >= 0x0300 || QChar::isSpace(c) || isBullet(c))
+    return Utf8Line { size, 0, blanks, sameAsFirst };
+}
+
+// The text of some UTF-8, or none when it is not UTF-8. The decoder drops a byte-order mark that
+// starts what it decodes; only the text's first is dropped, so the others are put back.
+std::optional<QString> decodedUtf8(QByteArrayView bytes)
+{
+    qsizetype marks = 0;
+    while (bytes.sliced(3 * marks).startsWith(byteOrderMark))
+        ++marks;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes.sliced(3 * marks));
+    if (decoder.hasError())
         return std::nullopt;
-    return ReadLine { true, int(line.sameAsFirst), line.text.mid(at) };
+    if (marks > 0)
+        text.prepend(QString(marks, QChar(0xfeff)));
+    return text;
+}
+
+// Reads one line of UTF-8 into the outline; false when it is not UTF-8.
+bool readUtf8Line(QByteArrayView bytes, const Utf8Line& line, OutlineReading& reading)
+{
+    const QByteArrayView text = bytes.first(line.size);
+    // Only a title that starts in ASCII is told apart on the bytes.
+    if (line.blanks < line.size && std::uint8_t(text.at(line.blanks)) < 0x80
+        && isPlainTitleStart(std::uint8_t(text.at(line.blanks)))) {
+        std::optional<QString> title = decodedUtf8(text.sliced(line.blanks));
+        if (!title)
+            return false;
+        reading.addPlain(int(line.sameAsFirst), std::move(*title));
+        return true;
+    }
+    const std::optional<QString> decoded = decodedUtf8(text);
+    if (!decoded)
+        return false;
+    reading.add(*decoded);
+    return true;
 }
 }
 
@@ -228,76 +419,72 @@ int PlainTextImporter::indentLevel(const QString& line)
 
 QList<Node> PlainTextImporter::nodes(const QString& text, LineSeparators lineSeparators) const
 {
-    // Lines are read as views of the text; only a line that loses its bullet is copied, and kept.
     const bool breaksTitles = lineSeparators == LineSeparators::breakTitles;
-    const QList<LineView> lines = splitLines(text, !breaksTitles);
-    std::deque<QString> cleaned;
-    QList<ReadLine> read;
-    read.reserve(lines.size());
-    QStringView firstLine;
-    for (const LineView& view : lines) {
-        const QStringView line = view.text;
-        QStringView clean = line;
-        if (const std::optional<ReadLine> plain = readPlainLine(view)) {
-            read.append(*plain);
-        } else {
-            if (std::optional<QString> withoutIt = withoutBullet(line)) {
-                cleaned.push_back(std::move(*withoutIt));
-                clean = cleaned.back();
-            }
-            read.append({ hasNonWhitespace(clean), indentLevelOf(clean), leadingTrimmed(clean) });
+    OutlineReading reading(breaksTitles);
+    for (const LineView& line : splitLines(text, !breaksTitles)) {
+        if (line.blanks < line.text.size() && isPlainTitleStart(line.text.at(line.blanks).unicode()))
+            reading.addPlain(int(line.sameAsFirst), line.text.sliced(line.blanks).toString());
+        else
+            reading.add(line.text);
+    }
+    return reading.forest();
+}
+
+std::optional<QList<Node>> PlainTextImporter::nodesFromUtf8(QIODevice& device) const
+{
+    OutlineReading reading(false);
+    // Lines are read where they lie in the buffer; a line still open at its end moves to its
+    // start before the next read, and a line longer than the buffer doubles it.
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
+    qsizetype start = 0;
+    qsizetype filled = 0;
+    bool complete = false;
+    bool markChecked = false;
+    bool valid = true;
+    while (!complete) {
+        if (filled == buffer.size()) {
+            if (start == 0)
+                buffer.resize(buffer.size() * 2);
+            else
+                std::memmove(buffer.data(), buffer.constData() + start, filled - start);
+            filled -= start;
+            start = 0;
         }
-        if (read.size() == 1)
-            firstLine = clean;
-    }
-    if (read.size() == 1 && firstLine.isEmpty())
-        return {};
-
-    QList<qsizetype> kept;
-    for (qsizetype i = 0; i < read.size(); ++i)
-        if (read.at(i).kept)
-            kept.append(i);
-
-    const NodeStyle style = importStyle();
-    if (kept.isEmpty()) {
-        // Text without a single non-blank line still makes one node.
-        return { importedNode(std::nullopt, style) };
-    }
-
-    // Lines come in pre-order, so a line's parent is the nearest open line of a lower level. The
-    // first line of each tree is measured against level 0, whatever its indentation.
-    struct Open {
-        qsizetype line;
-        int level;
-    };
-    QList<qsizetype> parents(kept.size(), -1);
-    QList<Open> open;
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        const int level = read.at(kept.at(i)).level;
-        while (!open.isEmpty() && level <= open.constLast().level)
-            open.removeLast();
-        if (open.isEmpty()) {
-            open.append({ i, 0 });
+        const qint64 read = device.read(buffer.data() + filled, buffer.size() - filled);
+        if (read < 0)
+            return std::nullopt;
+        complete = read == 0;
+        filled += read;
+        if (!markChecked) {
+            if (filled < 3 && !complete)
+                continue;
+            if (QByteArrayView(buffer).first(filled).startsWith(byteOrderMark))
+                start = 3;
+            markChecked = true;
+        }
+        // After an error the rest is still read, so that a failing device is told first.
+        if (!valid) {
+            start = filled;
             continue;
         }
-        parents[i] = open.constLast().line;
-        open.append({ i, level });
+        while (true) {
+            const QByteArrayView rest(buffer.constData() + start, filled - start);
+            const std::optional<Utf8Line> line = utf8Line(rest, complete);
+            if (!line)
+                break;
+            if (!readUtf8Line(rest, *line, reading)) {
+                valid = false;
+                start = filled;
+                break;
+            }
+            if (line->newline == 0)
+                break;
+            start += line->size + line->newline;
+        }
     }
-
-    QList<Node> forest;
-    forest.reserve(kept.size());
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        const std::optional<NodeID> parent
-            = parents.at(i) >= 0 ? std::optional<NodeID>(forest.at(parents.at(i)).uid) : std::nullopt;
-        Node node = importedNode(parent, style);
-        node.title = read.at(kept.at(i)).title.toString();
-        if (breaksTitles)
-            node.title.replace(QChar(lineSeparator), u'\n');
-        if (parent)
-            forest[parents.at(i)].childrenUIDs.append(node.uid);
-        forest.append(std::move(node));
-    }
-    return forest;
+    if (!valid)
+        return std::nullopt;
+    return reading.forest();
 }
 
 }

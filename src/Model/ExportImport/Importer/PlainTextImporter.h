@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+class QIODevice;
+
 namespace kiteline {
 
 // Turns an indented outline of plain text into an imported forest: one node per non-blank line,
@@ -28,6 +32,12 @@ public:
     // The forest; empty when the text is empty after bullet removal. Advances the node-id counter
     // once per node. Never fails.
     QList<Node> nodes(const QString& text, LineSeparators lineSeparators = LineSeparators::endLines) const;
+    // The forest nodes() gives for the UTF-8 text the device reads to its end, less an initial
+    // byte-order mark, with every line separator ending a line. None when the bytes are not UTF-8
+    // or the device fails (its error tells which); then the node-id counter has not moved. The
+    // device is read in pieces and only what follows each line's indentation is decoded, as deep
+    // outlines are mostly indentation.
+    std::optional<QList<Node>> nodesFromUtf8(QIODevice& device) const;
 
     // The level a line's indentation gives: the number of leading tabs, else of leading blanks,
     // else 1 for a leading hyphen-minus, else 0.

@@ -3,6 +3,9 @@
 #include "ImportTestSupport.h"
 #include "Model/Graph/NodeID.h"
 
+#include <QBuffer>
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 using namespace kiteline;
@@ -155,4 +158,133 @@ TEST(PlainTextImporter, DeepAndLongOutlinesReadWithoutRecursion)
     const QList<Node> flat = PlainTextImporter().nodes(wide);
     ASSERT_EQ(flat.size(), 200001);
     EXPECT_EQ(flat.constFirst().childrenUIDs.size(), 200000);
+}
+
+namespace {
+
+// A device that hands out one byte a read, so that every line and every character meets the end
+// of what has been read so far.
+class TricklingDevice : public QIODevice {
+public:
+    explicit TricklingDevice(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qsizetype reads = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (maxSize <= 0 || m_at >= m_bytes.size())
+            return 0;
+        ++reads;
+        *data = m_bytes.at(m_at++);
+        return 1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
+// What reading the bytes must give: the forest of their decoded text, or none when they are not
+// UTF-8, as the whole text's decoder tells.
+std::optional<QString> expectedOutline(const QByteArray& bytes, qsizetype& size)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    const QList<Node> forest = PlainTextImporter().nodes(text);
+    size = forest.size();
+    return outline(forest);
+}
+
+void expectSameAsDecodedText(const QByteArray& bytes, QIODevice& device, const char* label)
+{
+    qsizetype size = 0;
+    const std::optional<QString> expected = expectedOutline(bytes, size);
+    const NodeID before = nodeUIDCounter();
+    const std::optional<QList<Node>> forest = PlainTextImporter().nodesFromUtf8(device);
+    ASSERT_EQ(forest.has_value(), expected.has_value()) << label;
+    if (!forest) {
+        EXPECT_EQ(nodeUIDCounter(), before) << label;
+        return;
+    }
+    EXPECT_EQ(forest->size(), size) << label;
+    EXPECT_EQ(outline(*forest), *expected) << label;
+    ASSERT_EQ(nodeUIDCounter(), before + forest->size()) << label;
+    for (qsizetype i = 0; i < forest->size(); ++i)
+        EXPECT_EQ(forest->at(i).uid, before + 1 + i) << label;
+}
+
+}
+
+TEST(PlainTextImporter, UTF8ReadsAsItsDecodedText)
+{
+    const char* const cases[] = {
+        "",
+        "\n",
+        "A\n\tB\n\t\tC\nD",
+        "A\n  B\n    C\n  D\n",
+        "A\n\t  B\n \tC",
+        "-\tA\n\t- B\n\t\t\xe2\x80\xa2 C",
+        "A\n\n  \n- \n\tB",
+        // Every newline; U+2027 and a no-break blank are none.
+        "A\r\n\tB\xc2\x85\tC\xe2\x80\xa8\tD\xe2\x80\xa9" "E\x0b\tF\x0c\tG\rH",
+        "A\xe2\x80\xa7" "B\xc2\xa0" "C\n\t\xc2\xa0" "D",
+        // Titles starting outside ASCII, a combining mark after the indentation, four-byte characters.
+        "\xc3\xa9t\xc3\xa9\n\t\xc3\xa9\n\t\t\xcc\x81x\n \xf0\x9f\x98\x80 \xf0\x9f\x87\xab\xf0\x9f\x87\xb7",
+        "\t\xe2\x80\xa3x\n\t\t\xe2\x88\x99 y",
+        // Only the file's first byte-order mark goes; any other is a character of its title.
+        "\xef\xbb\xbf",
+        "\xef\xbb\xbf\tA\n\tB",
+        "\xef\xbb\xbf\xef\xbb\xbf" "A\n\t\xef\xbb\xbf" "B\n\xef\xbb\xbf\xef\xbb\xbf\n\tC\xef\xbb\xbf",
+        // Not UTF-8: stray, cut-off and overlong sequences, surrogates, a cut-off mark or newline.
+        "\xff",
+        "\x80" "A",
+        "A\n\t\xc3",
+        "A\n\t\xe2\x80",
+        "A\xe2\x80\n\tB",
+        "A\xc2\n\tB",
+        "\t\xed\xa0\x80",
+        "\t\xc0\xaf",
+        "\xef\xbb",
+        "A\n\xef\xbb" "B",
+        "\tA\xf4\x90\x80\x80",
+    };
+    for (const char* c : cases) {
+        const QByteArray bytes(c);
+        QBuffer whole;
+        whole.setData(bytes);
+        whole.open(QIODevice::ReadOnly);
+        expectSameAsDecodedText(bytes, whole, c);
+        TricklingDevice trickling(bytes);
+        expectSameAsDecodedText(bytes, trickling, c);
+        EXPECT_EQ(trickling.reads, bytes.size()) << c;
+    }
+}
+
+TEST(PlainTextImporter, UTF8LinesLongerThanAReadAndCharactersAcrossReads)
+{
+    // A chain whose last lines outgrow any buffer a reader might keep, and newlines and titles of
+    // several bytes at every offset around a power of two.
+    QByteArray deep;
+    for (int depth : { 0, 1, 2, 3000000, 3000001, 2 })
+        deep += QByteArray(depth, '\t') + "step\n";
+    QBuffer device(&deep);
+    device.open(QIODevice::ReadOnly);
+    expectSameAsDecodedText(deep, device, "deep");
+
+    for (const char* piece : { "\xe2\x80\xa8\t", "\xc2\x85\t", "\xc3\xa9", "\t\xe2\x80\xa2 x", "\xf0\x9f\x98\x80" }) {
+        for (qsizetype offset = (1 << 20) - 4; offset <= (1 << 20) + 1; ++offset) {
+            QByteArray bytes = "A\n\t" + QByteArray(offset - 3, 'b') + piece + "c\n\td";
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            expectSameAsDecodedText(bytes, buffer, piece);
+        }
+    }
 }
