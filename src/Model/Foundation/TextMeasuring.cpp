@@ -564,6 +564,12 @@ namespace {
 
 QString textLayoutString(const QString& text)
 {
+    // Most titles hold no break: they are handed back shared, not copied.
+    const auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
     QString string = text;
     string.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     for (QChar& c : string) {

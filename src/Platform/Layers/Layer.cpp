@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <utility>
@@ -84,8 +85,28 @@ QColor paintColor(const Color& color, const LayerDrawContext& context)
 
 Layer::Layer()
     : m_id(s_nextLayerID++)
+    , m_look(defaultLook())
     , m_appearanceVersion(++s_versionCounter)
 {
+}
+
+const std::vector<std::shared_ptr<Layer>>& Layer::noSublayers()
+{
+    static const std::vector<std::shared_ptr<Layer>> none;
+    return none;
+}
+
+Layer::Tree& Layer::tree()
+{
+    if (!m_tree)
+        m_tree = std::make_unique<Tree>();
+    return *m_tree;
+}
+
+std::shared_ptr<const Layer::Look> Layer::defaultLook()
+{
+    static const std::shared_ptr<const Look> look = std::make_shared<const Look>();
+    return look;
 }
 
 Layer::~Layer()
@@ -100,7 +121,7 @@ Layer::~Layer()
         m_animations.reset();
         Animator::shared().layerStoppedAnimating(*this);
     }
-    for (const std::shared_ptr<Layer>& sublayer : m_sublayers) {
+    for (const std::shared_ptr<Layer>& sublayer : sublayers()) {
         sublayer->m_superlayer = nullptr;
         sublayer->m_listedForLayout = false;
         // A marked sublayer that lives on is a marked root now.
@@ -161,21 +182,34 @@ void Layer::setOpacity(double opacity) { assign(m_opacity, opacity, LayerKey::op
 
 void Layer::setMasksToBounds(bool masks) { assign(m_masksToBounds, masks, LayerKey::masksToBounds); }
 
-void Layer::setCornerRadius(double radius) { assign(m_cornerRadius, radius, LayerKey::cornerRadius); }
+void Layer::setCornerRadius(double radius) { assignLook(&Look::cornerRadius, radius, LayerKey::cornerRadius); }
 
-void Layer::setBackgroundColor(const std::optional<Color>& color) { assign(m_backgroundColor, color, LayerKey::backgroundColor); }
+void Layer::setBackgroundColor(const std::optional<Color>& color)
+{
+    assignLook(&Look::backgroundColor, color, LayerKey::backgroundColor);
+}
 
-void Layer::setBorderWidth(double width) { assign(m_borderWidth, width, LayerKey::borderWidth); }
+void Layer::setBorderWidth(double width) { assignLook(&Look::borderWidth, width, LayerKey::borderWidth); }
 
-void Layer::setBorderColor(const std::optional<Color>& color) { assign(m_borderColor, color, LayerKey::borderColor); }
+void Layer::setBorderColor(const std::optional<Color>& color) { assignLook(&Look::borderColor, color, LayerKey::borderColor); }
 
-void Layer::setShadowColor(const std::optional<Color>& color) { assign(m_shadowColor, color, LayerKey::shadowColor); }
+void Layer::setShadowColor(const std::optional<Color>& color) { assignLook(&Look::shadowColor, color, LayerKey::shadowColor); }
 
-void Layer::setShadowOpacity(double opacity) { assign(m_shadowOpacity, opacity, LayerKey::shadowOpacity); }
+void Layer::setShadowOpacity(double opacity) { assignLook(&Look::shadowOpacity, opacity, LayerKey::shadowOpacity); }
 
-void Layer::setShadowOffset(QSizeF offset) { assign(m_shadowOffset, offset, LayerKey::shadowOffset); }
+void Layer::setShadowOffset(QSizeF offset) { assignLook(&Look::shadowOffset, offset, LayerKey::shadowOffset); }
 
-void Layer::setShadowRadius(double radius) { assign(m_shadowRadius, radius, LayerKey::shadowRadius); }
+void Layer::setShadowRadius(double radius) { assignLook(&Look::shadowRadius, radius, LayerKey::shadowRadius); }
+
+// A hint that changes nothing drawn: no change is noted.
+void Layer::setRasterizationScale(double scale)
+{
+    if (m_look->rasterizationScale == scale)
+        return;
+    Look changed = *m_look;
+    changed.rasterizationScale = scale;
+    m_look = sharedValue(changed);
+}
 
 void Layer::setContents(const QImage& contents)
 {
@@ -205,7 +239,7 @@ void Layer::addSublayer(const std::shared_ptr<Layer>& layer)
 {
     if (!layer || layer.get() == this)
         return;
-    std::size_t index = m_sublayers.size();
+    std::size_t index = sublayers().size();
     if (layer->m_superlayer == this)
         --index;
     insertSublayer(layer, index);
@@ -217,12 +251,12 @@ void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t inde
         return;
     const std::shared_ptr<Layer> keep = layer;
     layer->removeFromSuperlayer();
-    attach(layer, std::min(index, m_sublayers.size()));
+    attach(layer, std::min(index, sublayers().size()));
 }
 
 void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
 {
-    m_sublayers.insert(m_sublayers.begin() + std::ptrdiff_t(index), layer);
+    tree().sublayers.insert(tree().sublayers.begin() + std::ptrdiff_t(index), layer);
     layer->m_superlayer = this;
     if (m_index)
         m_index->sublayerAdded(*layer);
@@ -245,7 +279,7 @@ void Layer::removeFromSuperlayer()
     const std::shared_ptr<Layer> keep = shared_from_this();
     if (superlayer->m_index)
         superlayer->m_index->sublayerRemoved(*this);
-    auto& siblings = superlayer->m_sublayers;
+    auto& siblings = superlayer->m_tree->sublayers;
     siblings.erase(std::find(siblings.begin(), siblings.end(), keep));
     unlistFromSuperlayer();
     detachedFromSuperlayer();
@@ -257,8 +291,11 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
 {
     // Closed up in place: a canvas's own layer holds tens of thousands of sublayers.
     std::vector<std::shared_ptr<Layer>> removed;
-    auto kept = m_sublayers.begin();
-    for (auto it = m_sublayers.begin(); it != m_sublayers.end(); ++it) {
+    if (!m_tree)
+        return {};
+    auto& list = m_tree->sublayers;
+    auto kept = list.begin();
+    for (auto it = list.begin(); it != list.end(); ++it) {
         if (predicate(**it)) {
             removed.push_back(std::move(*it));
         } else {
@@ -267,7 +304,7 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
             ++kept;
         }
     }
-    m_sublayers.erase(kept, m_sublayers.end());
+    list.erase(kept, list.end());
     if (removed.empty())
         return removed;
     bool listed = false;
@@ -280,8 +317,8 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
     }
     // One pass for all: the removed layers no longer name this one as their superlayer. Their
     // places are emptied, not closed, as a layout round may be walking the list.
-    if (listed) {
-        for (Layer*& layer : m_markedSublayers) {
+    if (listed && m_tree) {
+        for (Layer*& layer : m_tree->markedSublayers) {
             if (layer && layer->m_superlayer != this)
                 layer = nullptr;
         }
@@ -310,7 +347,7 @@ void Layer::unlistFromSuperlayer()
         return;
     m_listedForLayout = false;
     // Emptied, not closed, as a layout round may be walking the list.
-    for (Layer*& layer : m_superlayer->m_markedSublayers) {
+    for (Layer*& layer : m_superlayer->m_tree->markedSublayers) {
         if (layer == this)
             layer = nullptr;
     }
@@ -318,17 +355,22 @@ void Layer::unlistFromSuperlayer()
 
 const std::vector<Layer*>& Layer::sublayersInDrawingOrder() const
 {
+    if (!m_tree) {
+        static const std::vector<Layer*> none;
+        return none;
+    }
+    std::vector<Layer*>& order = m_tree->drawingOrder;
     if (!m_drawingOrderValid) {
-        m_drawingOrder.clear();
-        m_drawingOrder.reserve(m_sublayers.size());
-        for (const std::shared_ptr<Layer>& layer : m_sublayers)
-            m_drawingOrder.push_back(layer.get());
+        order.clear();
+        order.reserve(m_tree->sublayers.size());
+        for (const std::shared_ptr<Layer>& layer : m_tree->sublayers)
+            order.push_back(layer.get());
         auto byZ = [](const Layer* a, const Layer* b) { return a->m_zPosition < b->m_zPosition; };
-        if (!std::is_sorted(m_drawingOrder.begin(), m_drawingOrder.end(), byZ))
-            std::stable_sort(m_drawingOrder.begin(), m_drawingOrder.end(), byZ);
+        if (!std::is_sorted(order.begin(), order.end(), byZ))
+            std::stable_sort(order.begin(), order.end(), byZ);
         m_drawingOrderValid = true;
     }
-    return m_drawingOrder;
+    return order;
 }
 
 void Layer::invalidateDrawingOrder() const
@@ -336,7 +378,8 @@ void Layer::invalidateDrawingOrder() const
     if (m_index)
         m_index->orderChanged();
     m_drawingOrderValid = false;
-    m_drawingOrder.clear();
+    if (m_tree)
+        m_tree->drawingOrder.clear();
 }
 
 Layer* Layer::rootLayer()
@@ -368,7 +411,7 @@ void Layer::listMarkedSublayer(Layer& sublayer)
     Layer* layer = &sublayer;
     for (Layer* parent = this; parent; layer = parent, parent = parent->m_superlayer) {
         if (!layer->m_listedForLayout) {
-            parent->m_markedSublayers.push_back(layer);
+            parent->tree().markedSublayers.push_back(layer);
             layer->m_listedForLayout = true;
         }
         // A layer marked before is listed above and its root noted already.
@@ -389,10 +432,10 @@ void Layer::layoutIfNeeded()
     }
     // A layout may mark sublayers again; go on until nothing below is marked. Layers marked while
     // the list is walked join its end and are laid out in the same walk.
-    for (int round = 0; m_descendantNeedsLayout && round < 4; ++round) {
+    for (int round = 0; m_descendantNeedsLayout && m_tree && round < 4; ++round) {
         m_descendantNeedsLayout = false;
-        for (qsizetype i = 0; i < m_markedSublayers.size(); ++i) {
-            Layer* layer = std::exchange(m_markedSublayers[i], nullptr);
+        for (qsizetype i = 0; i < m_tree->markedSublayers.size(); ++i) {
+            Layer* layer = std::exchange(m_tree->markedSublayers[i], nullptr);
             if (!layer)
                 continue;
             layer->m_listedForLayout = false;
@@ -401,7 +444,7 @@ void Layer::layoutIfNeeded()
                 layer->layoutIfNeeded();
             }
         }
-        m_markedSublayers.clear();
+        m_tree->markedSublayers.clear();
     }
 }
 
@@ -418,7 +461,7 @@ void Layer::applyAutoresizing(QSizeF oldSize)
         return;
     const double dw = m_bounds.width() - oldSize.width();
     const double dh = m_bounds.height() - oldSize.height();
-    for (const std::shared_ptr<Layer>& layer : m_sublayers) {
+    for (const std::shared_ptr<Layer>& layer : sublayers()) {
         const AutoresizingMask mask = layer->m_autoresizingMask;
         if (!mask)
             continue;
@@ -500,7 +543,7 @@ void Layer::changed(ChangeScope scope, bool extentChanged, bool ownLook)
 
 void Layer::markTreeChanged()
 {
-    if (m_treeChangedHandler && !m_treeChangePending) {
+    if (m_treeChangedHandler && *m_treeChangedHandler && !m_treeChangePending) {
         m_treeChangePending = true;
         Transaction::noteTreeChanged(*this);
     }
@@ -508,7 +551,10 @@ void Layer::markTreeChanged()
 
 void Layer::setTreeChangedHandler(std::function<void()> handler)
 {
-    m_treeChangedHandler = std::move(handler);
+    if (handler)
+        m_treeChangedHandler = std::make_unique<std::function<void()>>(std::move(handler));
+    else
+        m_treeChangedHandler.reset();
 }
 
 QRectF Layer::drawnExtent() const
@@ -517,8 +563,9 @@ QRectF Layer::drawnExtent() const
         return m_extent;
     QRectF extent = geometry::nullRect();
     const QRectF bounds = presentedBounds();
-    const bool hasBackground = m_backgroundColor && m_backgroundColor->alpha() > 0.0;
-    const bool hasBorder = m_borderWidth > 0.0 && m_borderColor;
+    const Look& look = *m_look;
+    const bool hasBackground = look.backgroundColor && look.backgroundColor->alpha() > 0.0;
+    const bool hasBorder = look.borderWidth > 0.0 && look.borderColor;
     if (hasBackground || hasBorder || !m_contents.isNull())
         extent = geometry::standardized(bounds);
     if (drawsOwnContent()) {
@@ -526,7 +573,7 @@ QRectF Layer::drawnExtent() const
                                                    : geometry::intersection(ownContentExtent(), bounds);
         extent = geometry::united(extent, own);
     }
-    for (const std::shared_ptr<Layer>& layer : m_sublayers) {
+    for (const std::shared_ptr<Layer>& layer : sublayers()) {
         if (layer->m_hidden)
             continue;
         const QRectF sub = layer->drawnExtent();
@@ -538,9 +585,9 @@ QRectF Layer::drawnExtent() const
     }
     if (m_masksToBounds)
         extent = geometry::intersection(extent, geometry::standardized(bounds));
-    if (m_shadowOpacity > 0.0 && m_shadowColor && !geometry::isNull(extent)) {
-        const double blur = 2.0 * std::abs(m_shadowRadius) + 1.0;
-        const QRectF shadow = extent.translated(m_shadowOffset.width(), -m_shadowOffset.height())
+    if (look.shadowOpacity > 0.0 && look.shadowColor && !geometry::isNull(extent)) {
+        const double blur = 2.0 * std::abs(look.shadowRadius) + 1.0;
+        const QRectF shadow = extent.translated(look.shadowOffset.width(), -look.shadowOffset.height())
                                   .adjusted(-blur, -blur, blur, blur);
         extent = geometry::united(extent, shadow);
     }
@@ -694,14 +741,14 @@ AnimatedValue Layer::modelValue(LayerKey key) const
     case LayerKey::anchorPoint: return m_anchorPoint;
     case LayerKey::zPosition: return m_zPosition;
     case LayerKey::opacity: return m_opacity;
-    case LayerKey::cornerRadius: return m_cornerRadius;
-    case LayerKey::backgroundColor: return colorValue(m_backgroundColor);
-    case LayerKey::borderWidth: return m_borderWidth;
-    case LayerKey::borderColor: return colorValue(m_borderColor);
-    case LayerKey::shadowColor: return colorValue(m_shadowColor);
-    case LayerKey::shadowOpacity: return m_shadowOpacity;
-    case LayerKey::shadowOffset: return m_shadowOffset;
-    case LayerKey::shadowRadius: return m_shadowRadius;
+    case LayerKey::cornerRadius: return m_look->cornerRadius;
+    case LayerKey::backgroundColor: return colorValue(m_look->backgroundColor);
+    case LayerKey::borderWidth: return m_look->borderWidth;
+    case LayerKey::borderColor: return colorValue(m_look->borderColor);
+    case LayerKey::shadowColor: return colorValue(m_look->shadowColor);
+    case LayerKey::shadowOpacity: return m_look->shadowOpacity;
+    case LayerKey::shadowOffset: return m_look->shadowOffset;
+    case LayerKey::shadowRadius: return m_look->shadowRadius;
     default: return std::monostate {};
     }
 }
@@ -738,9 +785,9 @@ QRectF Layer::presentedFrame() const
 const std::optional<Color>* Layer::colorProperty(LayerKey key) const
 {
     switch (key) {
-    case LayerKey::backgroundColor: return &m_backgroundColor;
-    case LayerKey::borderColor: return &m_borderColor;
-    case LayerKey::shadowColor: return &m_shadowColor;
+    case LayerKey::backgroundColor: return &m_look->backgroundColor;
+    case LayerKey::borderColor: return &m_look->borderColor;
+    case LayerKey::shadowColor: return &m_look->shadowColor;
     default: return nullptr;
     }
 }

@@ -11,6 +11,8 @@
 #include <QSizeF>
 #include <QVarLengthArray>
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,25 +96,25 @@ public:
     void setOpacity(double opacity);
     bool masksToBounds() const { return m_masksToBounds; }
     void setMasksToBounds(bool masks);
-    double cornerRadius() const { return m_cornerRadius; }
+    double cornerRadius() const { return m_look->cornerRadius; }
     void setCornerRadius(double radius);
-    const std::optional<Color>& backgroundColor() const { return m_backgroundColor; }
+    const std::optional<Color>& backgroundColor() const { return m_look->backgroundColor; }
     void setBackgroundColor(const std::optional<Color>& color);
     // Drawn inside the bounds, above the sublayers.
-    double borderWidth() const { return m_borderWidth; }
+    double borderWidth() const { return m_look->borderWidth; }
     void setBorderWidth(double width);
-    const std::optional<Color>& borderColor() const { return m_borderColor; }
+    const std::optional<Color>& borderColor() const { return m_look->borderColor; }
     void setBorderColor(const std::optional<Color>& color);
 
     // The shadow of everything the layer and its sublayers draw. The offset is in the y-up sense of
     // the stored documents' platform: a negative height casts the shadow downwards on screen.
-    const std::optional<Color>& shadowColor() const { return m_shadowColor; }
+    const std::optional<Color>& shadowColor() const { return m_look->shadowColor; }
     void setShadowColor(const std::optional<Color>& color);
-    double shadowOpacity() const { return m_shadowOpacity; }
+    double shadowOpacity() const { return m_look->shadowOpacity; }
     void setShadowOpacity(double opacity);
-    QSizeF shadowOffset() const { return m_shadowOffset; }
+    QSizeF shadowOffset() const { return m_look->shadowOffset; }
     void setShadowOffset(QSizeF offset);
-    double shadowRadius() const { return m_shadowRadius; }
+    double shadowRadius() const { return m_look->shadowRadius; }
     void setShadowRadius(double radius);
 
     // A picture filling the bounds as `contentsGravity` says; a null image is no contents.
@@ -132,8 +134,8 @@ public:
     void setOpaque(bool opaque) { m_opaque = opaque; }
     bool drawsAsynchronously() const { return m_drawsAsynchronously; }
     void setDrawsAsynchronously(bool value) { m_drawsAsynchronously = value; }
-    double rasterizationScale() const { return m_rasterizationScale; }
-    void setRasterizationScale(double scale) { m_rasterizationScale = scale; }
+    double rasterizationScale() const { return m_look->rasterizationScale; }
+    void setRasterizationScale(double scale);
     // The layer and its sublayers are drawn from one cached picture, kept at the contents scale,
     // while nothing in them changes (plain shape layers thinner than a device pixel are stroked
     // instead, which costs less).
@@ -142,7 +144,7 @@ public:
 
     // ---- The tree.
     Layer* superlayer() const { return m_superlayer; }
-    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return m_sublayers; }
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return m_tree ? m_tree->sublayers : noSublayers(); }
     // Moves the layer here from any other superlayer; it is drawn above its siblings of equal z.
     void addSublayer(const std::shared_ptr<Layer>& layer);
     void insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index);
@@ -193,23 +195,23 @@ public:
     }
     double presentedCornerRadius() const
     {
-        return m_animations ? animated(LayerKey::cornerRadius, m_cornerRadius) : m_cornerRadius;
+        return m_animations ? animated(LayerKey::cornerRadius, cornerRadius()) : cornerRadius();
     }
     double presentedBorderWidth() const
     {
-        return m_animations ? animated(LayerKey::borderWidth, m_borderWidth) : m_borderWidth;
+        return m_animations ? animated(LayerKey::borderWidth, borderWidth()) : borderWidth();
     }
     double presentedShadowOpacity() const
     {
-        return m_animations ? animated(LayerKey::shadowOpacity, m_shadowOpacity) : m_shadowOpacity;
+        return m_animations ? animated(LayerKey::shadowOpacity, shadowOpacity()) : shadowOpacity();
     }
     double presentedShadowRadius() const
     {
-        return m_animations ? animated(LayerKey::shadowRadius, m_shadowRadius) : m_shadowRadius;
+        return m_animations ? animated(LayerKey::shadowRadius, shadowRadius()) : shadowRadius();
     }
     QSizeF presentedShadowOffset() const
     {
-        return m_animations ? animated(LayerKey::shadowOffset, m_shadowOffset) : m_shadowOffset;
+        return m_animations ? animated(LayerKey::shadowOffset, shadowOffset()) : shadowOffset();
     }
     std::optional<QColor> presentedColor(LayerKey key) const;
 
@@ -240,7 +242,6 @@ public:
     {
         __builtin_prefetch(&m_bounds);
         __builtin_prefetch(&m_anchorPoint);
-        __builtin_prefetch(&m_shadowOpacity);
         __builtin_prefetch(&m_contentsScale);
         __builtin_prefetch(&m_needsLayout);
         __builtin_prefetch(&m_appearanceVersion);
@@ -278,11 +279,35 @@ protected:
     // for drawInContext); subclasses that keep inside by themselves say no.
     virtual bool clipsOwnDrawing() const { return true; }
 
+    // The value shared by the layers that hold an equal one, found among the last few made or made
+    // now: for values most layers of a canvas hold alike. Main thread only, as layers are.
+    template <typename T, std::size_t kept = 16>
+    static std::shared_ptr<const T> sharedValue(const T& value)
+    {
+        thread_local std::array<std::shared_ptr<const T>, kept> recent;
+        thread_local std::size_t lastFound = 0;
+        thread_local std::size_t next = 0;
+        // Layers are set up one after another the same way: the value asked for is mostly the
+        // one found last or the one after it.
+        for (std::size_t step = 0; step < kept; ++step) {
+            const std::size_t i = (lastFound + step) % kept;
+            if (recent[i] && *recent[i] == value) {
+                lastFound = i;
+                return recent[i];
+            }
+        }
+        auto made = std::make_shared<const T>(value);
+        recent[next] = made;
+        lastFound = next;
+        next = (next + 1) % kept;
+        return made;
+    }
+
     // Marks the layer for drawing without telling the tree, for drawing that follows the view
     // rather than the layer: kept tiles draw what scrolls into view by themselves.
     void markNeedsDisplay() { m_needsDisplay = true; }
     // Room for the sublayers a subclass is about to add, so adding them grows the list once.
-    void reserveSublayers(std::size_t count) { m_sublayers.reserve(count); }
+    void reserveSublayers(std::size_t count) { tree().sublayers.reserve(count); }
 
     // Subclasses call this for every change of their own properties: it asks for the action of the
     // key (with the value before the change), records the change for drawing and notifies the tree.
@@ -340,68 +365,106 @@ private:
     Layer* rootLayer();
     void pruneFinishedAnimations(double now);
 
+    // The look most layers keep as they start, held apart and shared by the layers that set the
+    // same values (a canvas's node layers all carry one shadow and one border setting): a change
+    // makes the new look, or finds it among the last ones made.
+    struct Look {
+        std::optional<Color> backgroundColor;
+        std::optional<Color> borderColor = layerBlack();
+        std::optional<Color> shadowColor = layerBlack();
+        double cornerRadius = 0.0;
+        double borderWidth = 0.0;
+        double shadowOpacity = 0.0;
+        QSizeF shadowOffset { 0.0, -3.0 };
+        double shadowRadius = 3.0;
+        double rasterizationScale = 1.0;
+        // Exact, unlike QSizeF's own comparison: a look found must hold the very values asked for.
+        friend bool operator==(const Look& a, const Look& b)
+        {
+            return a.backgroundColor == b.backgroundColor && a.borderColor == b.borderColor
+                && a.shadowColor == b.shadowColor && a.cornerRadius == b.cornerRadius && a.borderWidth == b.borderWidth
+                && a.shadowOpacity == b.shadowOpacity && a.shadowOffset.width() == b.shadowOffset.width()
+                && a.shadowOffset.height() == b.shadowOffset.height() && a.shadowRadius == b.shadowRadius
+                && a.rasterizationScale == b.rasterizationScale;
+        }
+    };
+    static std::shared_ptr<const Look> defaultLook();
+    template <typename T>
+    bool assignLook(T Look::*field, const T& value, LayerKey key)
+    {
+        if ((*m_look).*field == value)
+            return false;
+        willChange(key);
+        Look changed = *m_look;
+        changed.*field = value;
+        m_look = sharedValue(changed);
+        didChange(key);
+        return true;
+    }
+
+    // What a layer with sublayers keeps of them, made with the first: most layers of a canvas
+    // have none.
+    struct Tree {
+        std::vector<std::shared_ptr<Layer>> sublayers;
+        std::vector<Layer*> drawingOrder;
+        // The sublayers marked since the last layout round here: a canvas holds tens of thousands
+        // of sublayers, and a round looks only at these. Room for a few inside: most layers that
+        // lay out have a handful of sublayers.
+        QVarLengthArray<Layer*, 4> markedSublayers;
+    };
+    static const std::vector<std::shared_ptr<Layer>>& noSublayers();
+    Tree& tree();
+
     quint64 m_id;
     Layer* m_superlayer = nullptr;
-    std::vector<std::shared_ptr<Layer>> m_sublayers;
-    mutable std::vector<Layer*> m_drawingOrder;
-    mutable bool m_drawingOrderValid = true;
+    std::unique_ptr<Tree> m_tree;
 
     QRectF m_bounds;
     QPointF m_position;
     QPointF m_anchorPoint { 0.5, 0.5 };
     double m_zPosition = 0.0;
-    AutoresizingMask m_autoresizingMask;
-    bool m_hidden = false;
     double m_opacity = 1.0;
-    bool m_masksToBounds = false;
-    double m_cornerRadius = 0.0;
-    std::optional<Color> m_backgroundColor;
-    double m_borderWidth = 0.0;
-    std::optional<Color> m_borderColor = layerBlack();
-    std::optional<Color> m_shadowColor = layerBlack();
-    double m_shadowOpacity = 0.0;
-    QSizeF m_shadowOffset { 0.0, -3.0 };
-    double m_shadowRadius = 3.0;
-    QImage m_contents;
-    ContentsGravity m_contentsGravity = ContentsGravity::resize;
     double m_contentsScale = 1.0;
+    std::shared_ptr<const Look> m_look;
+    QImage m_contents;
+
+    // The small fields side by side: a canvas holds hundreds of thousands of layers.
+    AutoresizingMask m_autoresizingMask;
     Filters m_filters;
+    ContentsGravity m_contentsGravity = ContentsGravity::resize;
+    bool m_hidden = false;
+    bool m_masksToBounds = false;
     bool m_opaque = false;
     bool m_drawsAsynchronously = false;
     bool m_shouldRasterize = false;
-    double m_rasterizationScale = 1.0;
-
+    mutable bool m_drawingOrderValid = true;
     bool m_needsLayout = false;
     bool m_descendantNeedsLayout = false;
-    // In the superlayer's m_markedSublayers.
+    // In the superlayer's list of marked sublayers.
     bool m_listedForLayout = false;
     // The transaction holds this layer among the roots it lays out at its commit.
     bool m_layoutRootNoted = false;
-    // The sublayers marked since the last layout round here: a canvas holds tens of thousands of
-    // sublayers, and a round looks only at these.
-    // Room for a few inside the layer: most layers that lay out have a handful of sublayers.
-    QVarLengthArray<Layer*, 4> m_markedSublayers;
     mutable bool m_needsDisplay = false;
-
-    quint64 m_appearanceVersion = 0;
-    mutable QRectF m_extent;
     mutable bool m_extentValid = false;
-    mutable QRectF m_placedExtent;
     mutable bool m_placedExtentValid = false;
-
-    std::unique_ptr<LayerAnimationState> m_animations;
+    bool m_treeChangePending = false;
     int m_animatingDescendants = 0;
     // Sublayers with a mask: a canvas's own layer holds tens of thousands, none of them resizing.
     int m_autoresizingSublayers = 0;
+    // This layer's place in its superlayer's index.
+    int m_indexSlot = -1;
+
+    quint64 m_appearanceVersion = 0;
+    mutable QRectF m_extent;
+    mutable QRectF m_placedExtent;
+
+    std::unique_ptr<LayerAnimationState> m_animations;
     // The action asked for by the change in progress (willChange), started by didChange.
     std::unique_ptr<Animation> m_pendingAction;
-
-    std::function<void()> m_treeChangedHandler;
-    bool m_treeChangePending = false;
-
-    // The index this root keeps of its sublayers, and this layer's place in its superlayer's.
+    // Set on the roots views show.
+    std::unique_ptr<std::function<void()>> m_treeChangedHandler;
+    // The index this root keeps of its sublayers.
     LayerIndex* m_index = nullptr;
-    int m_indexSlot = -1;
 
     // The renderer's cached picture of this layer, when it has one.
     mutable std::weak_ptr<RasterCache::Entry> m_cachedPicture;

@@ -287,9 +287,9 @@ void LayerRenderer::drawLayer(Pass& pass, const Layer& layer, const QTransform& 
 std::optional<QColor> LayerRenderer::plainHairline(const Layer& layer, const LayerDrawContext& context)
 {
     const ShapeLayer* shape = layer.asShapeLayer();
-    if (!shape || !(shape->lineWidth() * context.deviceScale < ShapeLayer::hairlineWidth) || layer.isHidden() || !layer.m_sublayers.empty() || layer.hasAnimations() || layer.m_opacity != 1.0
-        || layer.m_filters || layer.m_masksToBounds || layer.m_shadowOpacity > 0.0
-        || (layer.m_backgroundColor && layer.m_backgroundColor->alpha() > 0.0) || layer.m_borderWidth > 0.0
+    if (!shape || !(shape->lineWidth() * context.deviceScale < ShapeLayer::hairlineWidth) || layer.isHidden() || !layer.sublayers().empty() || layer.hasAnimations() || layer.m_opacity != 1.0
+        || layer.m_filters || layer.m_masksToBounds || layer.shadowOpacity() > 0.0
+        || (layer.backgroundColor() && layer.backgroundColor()->alpha() > 0.0) || layer.borderWidth() > 0.0
         || !layer.m_contents.isNull() || shape->path().isEmpty())
         return std::nullopt;
     return shape->hairlineColor(context);

@@ -129,11 +129,29 @@ void ShapeLayer::setPath(QPainterPath path)
 {
     // The rule is set on the path handed over, before it is shared: a rule set on a shared path
     // would copy all its elements.
-    path.setFillRule(m_fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    path.setFillRule(m_stroke->fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
     willChange(LayerKey::path);
     m_path = std::move(path);
     noteCuttable();
     didChange(LayerKey::path);
+}
+
+std::shared_ptr<const ShapeLayer::Stroke> ShapeLayer::defaultStroke()
+{
+    static const std::shared_ptr<const Stroke> stroke = std::make_shared<const Stroke>();
+    return stroke;
+}
+
+void ShapeLayer::setStroke(const std::shared_ptr<const Stroke>& stroke)
+{
+    if (!stroke || stroke == m_stroke)
+        return;
+    const bool ruleChanged = stroke->fillRule != m_stroke->fillRule;
+    willChange(LayerKey::fillColor);
+    m_stroke = stroke;
+    if (ruleChanged)
+        m_path.setFillRule(m_stroke->fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    didChange(LayerKey::fillColor);
 }
 
 void ShapeLayer::noteCuttable()
@@ -163,7 +181,7 @@ void ShapeLayer::noteCuttable()
 const QPainterPath& ShapeLayer::strokedPart(const QPainterPath& path, double reach, const LayerDrawContext& context,
     QPainterPath& storage) const
 {
-    if (geometry::isNull(m_cuttableBounds) || isAnimating(LayerKey::path) || !m_lineDashPattern.isEmpty())
+    if (geometry::isNull(m_cuttableBounds) || isAnimating(LayerKey::path) || !m_stroke->lineDashPattern.isEmpty())
         return path;
     // Cut even when all of it shows, so that whole and partial paints stroke the same pieces.
     const QRectF area = geometry::isNull(context.exposed) ? LayerRenderer::everything()
@@ -190,27 +208,35 @@ const QPainterPath& ShapeLayer::strokedPart(const QPainterPath& path, double rea
     return storage;
 }
 
-void ShapeLayer::setFillColor(const std::optional<Color>& color) { assign(m_fillColor, color, LayerKey::fillColor); }
+void ShapeLayer::setFillColor(const std::optional<Color>& color) { assignStroke(&Stroke::fillColor, color, LayerKey::fillColor); }
 
-void ShapeLayer::setStrokeColor(const std::optional<Color>& color) { assign(m_strokeColor, color, LayerKey::strokeColor); }
+void ShapeLayer::setStrokeColor(const std::optional<Color>& color)
+{
+    assignStroke(&Stroke::strokeColor, color, LayerKey::strokeColor);
+}
 
-void ShapeLayer::setLineWidth(double width) { assign(m_lineWidth, width, LayerKey::lineWidth); }
+void ShapeLayer::setLineWidth(double width) { assignStroke(&Stroke::lineWidth, width, LayerKey::lineWidth); }
 
-void ShapeLayer::setLineDashPattern(const QList<double>& pattern) { assign(m_lineDashPattern, pattern, LayerKey::lineDashPattern); }
+void ShapeLayer::setLineDashPattern(const QList<double>& pattern)
+{
+    assignStroke(&Stroke::lineDashPattern, pattern, LayerKey::lineDashPattern);
+}
 
-void ShapeLayer::setLineDashPhase(double phase) { assign(m_lineDashPhase, phase, LayerKey::lineDashPhase); }
+void ShapeLayer::setLineDashPhase(double phase) { assignStroke(&Stroke::lineDashPhase, phase, LayerKey::lineDashPhase); }
 
-void ShapeLayer::setLineCap(LineCap cap) { assign(m_lineCap, cap, LayerKey::lineCap); }
+void ShapeLayer::setLineCap(LineCap cap) { assignStroke(&Stroke::lineCap, cap, LayerKey::lineCap); }
 
-void ShapeLayer::setLineJoin(LineJoin join) { assign(m_lineJoin, join, LayerKey::lineJoin); }
+void ShapeLayer::setLineJoin(LineJoin join) { assignStroke(&Stroke::lineJoin, join, LayerKey::lineJoin); }
 
-void ShapeLayer::setMiterLimit(double limit) { assign(m_miterLimit, limit, LayerKey::miterLimit); }
+void ShapeLayer::setMiterLimit(double limit) { assignStroke(&Stroke::miterLimit, limit, LayerKey::miterLimit); }
 
 void ShapeLayer::setFillRule(FillRule rule)
 {
-    if (rule == m_fillRule)
+    if (rule == m_stroke->fillRule)
         return;
-    m_fillRule = rule;
+    Stroke changed = *m_stroke;
+    changed.fillRule = rule;
+    m_stroke = sharedValue(changed);
     m_path.setFillRule(rule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
     didChange(LayerKey::fillRule);
 }
@@ -235,10 +261,10 @@ AnimatedValue ShapeLayer::modelValue(LayerKey key) const
 {
     switch (key) {
     case LayerKey::path: return m_path;
-    case LayerKey::fillColor: return m_fillColor ? AnimatedValue(m_fillColor->toQColor()) : AnimatedValue(QColor());
+    case LayerKey::fillColor: return m_stroke->fillColor ? AnimatedValue(m_stroke->fillColor->toQColor()) : AnimatedValue(QColor());
     case LayerKey::strokeColor:
-        return m_strokeColor ? AnimatedValue(m_strokeColor->toQColor()) : AnimatedValue(QColor());
-    case LayerKey::lineWidth: return m_lineWidth;
+        return m_stroke->strokeColor ? AnimatedValue(m_stroke->strokeColor->toQColor()) : AnimatedValue(QColor());
+    case LayerKey::lineWidth: return m_stroke->lineWidth;
     default: return Layer::modelValue(key);
     }
 }
@@ -246,17 +272,17 @@ AnimatedValue ShapeLayer::modelValue(LayerKey key) const
 const std::optional<Color>* ShapeLayer::colorProperty(LayerKey key) const
 {
     switch (key) {
-    case LayerKey::fillColor: return &m_fillColor;
-    case LayerKey::strokeColor: return &m_strokeColor;
+    case LayerKey::fillColor: return &m_stroke->fillColor;
+    case LayerKey::strokeColor: return &m_stroke->strokeColor;
     default: return Layer::colorProperty(key);
     }
 }
 
 std::optional<QColor> ShapeLayer::hairlineColor(const LayerDrawContext& context) const
 {
-    if (hasAnimations() || !m_strokeColor || (m_fillColor && m_fillColor->alpha() > 0.0))
+    if (hasAnimations() || !m_stroke->strokeColor || (m_stroke->fillColor && m_stroke->fillColor->alpha() > 0.0))
         return std::nullopt;
-    return hairlineOf(paintColor(*m_strokeColor, context), m_lineWidth, context);
+    return hairlineOf(paintColor(*m_stroke->strokeColor, context), m_stroke->lineWidth, context);
 }
 
 std::optional<QColor> ShapeLayer::hairlineOf(QColor stroke, double width, const LayerDrawContext& context) const
@@ -264,7 +290,7 @@ std::optional<QColor> ShapeLayer::hairlineOf(QColor stroke, double width, const 
     // A solid line narrower than about a device pixel covers what a one-pixel hairline of
     // proportionally fainter colour covers; Qt draws hairlines far faster than wide strokes.
     const double deviceWidth = width * context.deviceScale;
-    if (!m_lineDashPattern.isEmpty() || !(width > 0.0) || !(deviceWidth < hairlineWidth))
+    if (!m_stroke->lineDashPattern.isEmpty() || !(width > 0.0) || !(deviceWidth < hairlineWidth))
         return std::nullopt;
     stroke.setAlphaF(float(stroke.alphaF() * deviceWidth));
     return stroke;
@@ -280,7 +306,7 @@ QPen hairlinePen(const QColor& color)
 
 bool ShapeLayer::drawsOwnContent() const
 {
-    return !m_path.isEmpty() && (m_fillColor || (m_strokeColor && m_lineWidth > 0.0));
+    return !m_path.isEmpty() && (m_stroke->fillColor || (m_stroke->strokeColor && m_stroke->lineWidth > 0.0));
 }
 
 // How far a stroke reaches beyond its path, in multiples of half the line width: 1 for round
@@ -356,9 +382,9 @@ QRectF ShapeLayer::ownContentExtent() const
 {
     const QPainterPath path = drawnPath();
     QRectF extent = path.boundingRect();
-    if (m_strokeColor && m_lineWidth > 0.0) {
+    if (m_stroke->strokeColor && m_stroke->lineWidth > 0.0) {
         // A pixel of slack covers antialiasing.
-        const double reach = m_lineWidth / 2.0 * strokeReach(path, m_lineJoin, m_lineCap, m_miterLimit) + 1.0;
+        const double reach = m_stroke->lineWidth / 2.0 * strokeReach(path, m_stroke->lineJoin, m_stroke->lineCap, m_stroke->miterLimit) + 1.0;
         extent.adjust(-reach, -reach, reach, reach);
     }
     return extent;
@@ -394,7 +420,7 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
 
     const std::optional<QColor> stroke = colorOf(LayerKey::strokeColor);
     const double width = isAnimating(LayerKey::lineWidth) ? std::get<double>(presentedValue(LayerKey::lineWidth))
-                                                         : m_lineWidth;
+                                                         : m_stroke->lineWidth;
     // A zero-width QPen would draw a hairline: no width strokes nothing.
     if (!stroke || stroke->alpha() == 0 || !(width > 0.0))
         return;
@@ -405,25 +431,25 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
     }
     QPen pen(*stroke);
     pen.setWidthF(width);
-    switch (m_lineCap) {
+    switch (m_stroke->lineCap) {
     case LineCap::butt: pen.setCapStyle(Qt::FlatCap); break;
     case LineCap::round: pen.setCapStyle(Qt::RoundCap); break;
     case LineCap::square: pen.setCapStyle(Qt::SquareCap); break;
     }
-    switch (m_lineJoin) {
+    switch (m_stroke->lineJoin) {
     // The SVG miter falls back to a bevel beyond the limit, as the stored documents' drawing did.
     case LineJoin::miter: pen.setJoinStyle(Qt::SvgMiterJoin); break;
     case LineJoin::round: pen.setJoinStyle(Qt::RoundJoin); break;
     case LineJoin::bevel: pen.setJoinStyle(Qt::BevelJoin); break;
     }
-    pen.setMiterLimit(m_miterLimit);
-    if (!m_lineDashPattern.isEmpty()) {
+    pen.setMiterLimit(m_stroke->miterLimit);
+    if (!m_stroke->lineDashPattern.isEmpty()) {
         // QPen measures dashes in line widths; the pattern is in points. An odd pattern repeats
         // once more so dashes and gaps keep alternating.
         QList<qreal> pattern;
-        const int repeats = m_lineDashPattern.size() % 2 == 0 ? 1 : 2;
+        const int repeats = m_stroke->lineDashPattern.size() % 2 == 0 ? 1 : 2;
         for (int r = 0; r < repeats; ++r) {
-            for (double length : m_lineDashPattern)
+            for (double length : m_stroke->lineDashPattern)
                 pattern.append(std::max(length, 0.0) / width);
         }
         bool drawsSomething = false;
@@ -431,14 +457,14 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
             drawsSomething = drawsSomething || length > 0.0;
         if (drawsSomething) {
             pen.setDashPattern(pattern);
-            pen.setDashOffset(m_lineDashPhase / width);
+            pen.setDashOffset(m_stroke->lineDashPhase / width);
         }
     }
     // What the stroke may cover beyond its path, in layer units: its reach and a device pixel or
     // two of antialiasing.
     double reach = 0.0;
     if (!geometry::isNull(m_cuttableBounds))
-        reach = width / 2.0 * strokeReach(path, m_lineJoin, m_lineCap, m_miterLimit)
+        reach = width / 2.0 * strokeReach(path, m_stroke->lineJoin, m_stroke->lineCap, m_stroke->miterLimit)
             + 2.0 / std::max(context.deviceScale, 1e-6);
     QPainterPath part;
     painter.strokePath(strokedPart(path, reach, context, part), pen);

@@ -30,7 +30,7 @@ public:
     void prefetchStroke() const
     {
         __builtin_prefetch(&m_path);
-        __builtin_prefetch(&m_lineWidth);
+        __builtin_prefetch(&m_stroke);
     }
     void setPath(QPainterPath path);
     // Builds the path anew in place: `build` gets it emptied with its storage kept, so a layer
@@ -41,30 +41,52 @@ public:
         willChange(LayerKey::path);
         m_path.clear();
         build(m_path);
-        m_path.setFillRule(m_fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+        m_path.setFillRule(m_stroke->fillRule == FillRule::nonZero ? Qt::WindingFill : Qt::OddEvenFill);
         noteCuttable();
         didChange(LayerKey::path);
     }
-    const std::optional<Color>& fillColor() const { return m_fillColor; }
+    const std::optional<Color>& fillColor() const { return m_stroke->fillColor; }
     void setFillColor(const std::optional<Color>& color);
-    const std::optional<Color>& strokeColor() const { return m_strokeColor; }
+    const std::optional<Color>& strokeColor() const { return m_stroke->strokeColor; }
     void setStrokeColor(const std::optional<Color>& color);
-    double lineWidth() const { return m_lineWidth; }
+    double lineWidth() const { return m_stroke->lineWidth; }
     void setLineWidth(double width);
     // Alternating dash and gap lengths in points; empty for a continuous line.
-    const QList<double>& lineDashPattern() const { return m_lineDashPattern; }
+    const QList<double>& lineDashPattern() const { return m_stroke->lineDashPattern; }
     void setLineDashPattern(const QList<double>& pattern);
-    double lineDashPhase() const { return m_lineDashPhase; }
+    double lineDashPhase() const { return m_stroke->lineDashPhase; }
     void setLineDashPhase(double phase);
-    LineCap lineCap() const { return m_lineCap; }
+    LineCap lineCap() const { return m_stroke->lineCap; }
     void setLineCap(LineCap cap);
-    LineJoin lineJoin() const { return m_lineJoin; }
+    LineJoin lineJoin() const { return m_stroke->lineJoin; }
     void setLineJoin(LineJoin join);
     // The longest a miter may be, as a multiple of the line width, before the join is bevelled.
-    double miterLimit() const { return m_miterLimit; }
+    double miterLimit() const { return m_stroke->miterLimit; }
     void setMiterLimit(double limit);
-    FillRule fillRule() const { return m_fillRule; }
+    FillRule fillRule() const { return m_stroke->fillRule; }
     void setFillRule(FillRule rule);
+
+    // How the path is filled and stroked, shared by the shape layers that draw alike (a canvas's
+    // outlines and branches come in a few styles).
+    struct Stroke {
+        std::optional<Color> fillColor = layerBlack();
+        std::optional<Color> strokeColor;
+        double lineWidth = 1.0;
+        QList<double> lineDashPattern;
+        double lineDashPhase = 0.0;
+        double miterLimit = 10.0;
+        LineCap lineCap = LineCap::butt;
+        LineJoin lineJoin = LineJoin::miter;
+        FillRule fillRule = FillRule::nonZero;
+        friend bool operator==(const Stroke&, const Stroke&) = default;
+    };
+    // Every fill and stroke setting at once, shared with the layers that hold the same: for a
+    // layer made later that must hold what another object kept for it.
+    const std::shared_ptr<const Stroke>& stroke() const { return m_stroke; }
+    void setStroke(const std::shared_ptr<const Stroke>& stroke);
+    // The settings shared by the layers that hold the same.
+    static std::shared_ptr<const Stroke> sharedStroke(const Stroke& stroke) { return sharedValue(stroke); }
+    static std::shared_ptr<const Stroke> defaultStroke();
 
     std::optional<Animation> actionForKey(LayerKey key) const override;
 
@@ -99,16 +121,20 @@ private:
     // The path to draw, the presented one while the path animates, with the fill rule applied.
     QPainterPath drawnPath() const;
 
+    template <typename T>
+    void assignStroke(T Stroke::*field, const T& value, LayerKey key)
+    {
+        if ((*m_stroke).*field == value)
+            return;
+        willChange(key);
+        Stroke changed = *m_stroke;
+        changed.*field = value;
+        m_stroke = sharedValue(changed);
+        didChange(key);
+    }
+
     QPainterPath m_path;
-    std::optional<Color> m_fillColor = layerBlack();
-    std::optional<Color> m_strokeColor;
-    double m_lineWidth = 1.0;
-    QList<double> m_lineDashPattern;
-    double m_lineDashPhase = 0.0;
-    LineCap m_lineCap = LineCap::butt;
-    LineJoin m_lineJoin = LineJoin::miter;
-    double m_miterLimit = 10.0;
-    FillRule m_fillRule = FillRule::nonZero;
+    std::shared_ptr<const Stroke> m_stroke = defaultStroke();
     QRectF m_cuttableBounds;
 };
 

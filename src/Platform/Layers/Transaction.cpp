@@ -217,7 +217,7 @@ void Transaction::treeChangeDelivered(Layer& root)
 {
     root.m_treeChangePending = false;
     if (root.m_treeChangedHandler)
-        root.m_treeChangedHandler();
+        (*root.m_treeChangedHandler)();
 }
 
 std::shared_ptr<Transaction::CompletionGroup> Transaction::joinCompletionGroup()

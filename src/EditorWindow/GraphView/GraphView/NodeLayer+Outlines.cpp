@@ -199,9 +199,11 @@ const ShapePaths& shapePaths(NodeShape shape, const QRectF& b)
     return slot;
 }
 
+}
+
 // No outline, with the rule shape layers start with: a path made empty on the spot would get
 // storage of its own in every layer it is handed to.
-const QPainterPath& noOutline()
+const QPainterPath& NodeLayer::noOutline()
 {
     thread_local const QPainterPath path = [] {
         QPainterPath empty;
@@ -209,8 +211,6 @@ const QPainterPath& noOutline()
         return empty;
     }();
     return path;
-}
-
 }
 
 void NodeLayer::updateShapePath(NodeShape shape)
@@ -233,7 +233,11 @@ void NodeLayer::updateShapePath(NodeShape shape)
         underline.setLineWidth(strokeWidth(style.borderWidth));
         underline.setLineCap(ShapeLayer::LineCap::round);
         underline.setPath(paths.underline);
-        m_shapeLayer->setPath(noOutline());
+        // No outline: one not made yet stays so.
+        if (m_shapeLayer)
+            m_shapeLayer->setPath(noOutline());
+        else
+            m_outlinePathSet = true;
         setHalo();
         return;
     }
@@ -241,15 +245,25 @@ void NodeLayer::updateShapePath(NodeShape shape)
     if (m_underlineLayer)
         m_underlineLayer->setHidden(true);
     if (paths.built) {
-        m_shapeLayer->setPath(paths.outline);
+        shapeLayer()->setPath(paths.outline);
         setHalo();
     }
 }
 
 void NodeLayer::updateBorder(const NodeStyle& style)
 {
-    m_shapeLayer->setStrokeColor(style.borderColor);
-    m_shapeLayer->setLineWidth(strokeWidth(style.borderWidth));
+    const QList<double> dashes = dashPattern(style.borderStyle);
+    if (!m_shapeLayer) {
+        ShapeLayer::Stroke stroke = *m_outlineStroke;
+        stroke.strokeColor = m_isFaded ? withAlphaComponent(style.borderColor, fadedStrokeAlpha) : style.borderColor;
+        stroke.lineWidth = strokeWidth(style.borderWidth);
+        stroke.lineDashPattern = dashes;
+        setOutlineStroke(stroke);
+    }
+    if (m_shapeLayer) {
+        m_shapeLayer->setStrokeColor(style.borderColor);
+        m_shapeLayer->setLineWidth(strokeWidth(style.borderWidth));
+    }
     if (m_hoverButtonLayer) {
         m_hoverButtonLayer->setTintColor(style.borderColor);
         m_hoverButtonLayer->updateAppearance();
@@ -260,10 +274,10 @@ void NodeLayer::updateBorder(const NodeStyle& style)
         if (!m_buttonColors || !(*m_buttonColors == colors))
             m_buttonColors = sharedButtonColors(colors);
     }
-    if (m_isFaded)
+    if (m_shapeLayer && m_isFaded)
         m_shapeLayer->setStrokeColor(withAlphaComponent(style.borderColor, fadedStrokeAlpha));
-    const QList<double> dashes = dashPattern(style.borderStyle);
-    m_shapeLayer->setLineDashPattern(dashes);
+    if (m_shapeLayer)
+        m_shapeLayer->setLineDashPattern(dashes);
     if (m_underlineLayer)
         m_underlineLayer->setLineDashPattern(dashes);
 }
@@ -272,15 +286,24 @@ double NodeLayer::sublayerOpacity() const { return m_sublayersFaded ? fadedOpaci
 
 void NodeLayer::updateFadedAppearance()
 {
-    const std::optional<Color> stroke = m_shapeLayer->strokeColor();
+    const std::optional<Color> stroke = outlineStroke().strokeColor;
+    const auto setStroke = [&](const Color& color) {
+        if (m_shapeLayer) {
+            m_shapeLayer->setStrokeColor(color);
+        } else {
+            ShapeLayer::Stroke changed = *m_outlineStroke;
+            changed.strokeColor = color;
+            setOutlineStroke(changed);
+        }
+    };
     if (m_isFaded) {
         setFilters(Filter::desaturate);
         if (stroke)
-            m_shapeLayer->setStrokeColor(withAlphaComponent(*stroke, fadedStrokeAlpha));
+            setStroke(withAlphaComponent(*stroke, fadedStrokeAlpha));
     } else {
         setFilters({});
         if (stroke)
-            m_shapeLayer->setStrokeColor(withAlphaComponent(*stroke, 1.0));
+            setStroke(withAlphaComponent(*stroke, 1.0));
     }
     m_sublayersFaded = m_isFaded;
     const double opacity = sublayerOpacity();

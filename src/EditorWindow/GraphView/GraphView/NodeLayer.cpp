@@ -122,7 +122,6 @@ NodeAttributedText measuredTitle(const QString& title, const Font& font)
 
 NodeLayer::NodeLayer()
     : m_labelLayer(std::make_shared<NonAnimatingTextLayer>())
-    , m_shapeLayer(std::make_shared<ShapeLayer>())
 {
     setupSublayers();
 }
@@ -143,13 +142,6 @@ void NodeLayer::setupSublayers()
 
     reserveSublayers(2);
     const QRectF b = bounds();
-
-    m_shapeLayer->setFrame(b);
-    m_shapeLayer->setAnchorPoint(QPointF(0.5, 0.5));
-    m_shapeLayer->setAutoresizingMask({ Autoresizing::widthSizable, Autoresizing::heightSizable });
-    m_shapeLayer->setZPosition(-50);
-    m_shapeLayer->setMasksToBounds(false);
-    addSublayer(m_shapeLayer);
 
     m_labelLayer->setPosition(b.center());
     m_labelLayer->setAnchorPoint(QPointF(0.5, 0.5));
@@ -211,6 +203,34 @@ void NodeLayer::insertPart(const std::shared_ptr<Layer>& layer, Part part) const
     while (index < existing.size() && existing[index] != layer && partOf(existing[index].get()) < part)
         ++index;
     self.insertSublayer(layer, index);
+}
+
+void NodeLayer::makeShapeLayer() const
+{
+    auto shape = std::make_shared<ShapeLayer>();
+    shape->setAnchorPoint(QPointF(0.5, 0.5));
+    followSize(*shape, QRectF(), bounds().size());
+    shape->setZPosition(-50);
+    shape->setMasksToBounds(false);
+    shape->setStroke(m_outlineStroke);
+    if (m_outlinePathSet)
+        shape->setPath(noOutline());
+    m_shapeLayer = shape;
+    m_outlineStroke.reset();
+    insertPart(shape, Part::shape);
+}
+
+void NodeLayer::setOutlineStroke(const ShapeLayer::Stroke& stroke)
+{
+    if (!(stroke == *m_outlineStroke))
+        m_outlineStroke = ShapeLayer::sharedStroke(stroke);
+}
+
+const std::shared_ptr<ShapeLayer>& NodeLayer::shapeLayer() const
+{
+    if (!m_shapeLayer)
+        makeShapeLayer();
+    return m_shapeLayer;
 }
 
 void NodeLayer::makeFocusRingLayer() const
@@ -279,7 +299,7 @@ void NodeLayer::makeUnderlineLayer() const
     underline->setOpacity(1);
     underline->setContentsScale(contentsScale());
     // The border's dashes: updateBorder gives the outline and the underline the same.
-    underline->setLineDashPattern(m_shapeLayer->lineDashPattern());
+    underline->setLineDashPattern(outlineStroke().lineDashPattern);
     if (m_laidOut) {
         const QRectF b = bounds();
         underline->setFrame(QRectF(0, geometry::maxY(b), b.width(), strokeWidth(m_node.style.branchWidth)));
@@ -415,10 +435,10 @@ void NodeLayer::updateEditingState()
 
 double NodeLayer::lineHeight() const
 {
-    if (m_measuredLineHeightKey != m_lineHeightKey) {
+    if (!m_lineHeightMeasured) {
         m_lineHeight = attributedStringLinesHeight(
             measuredTitle(m_lineHeightKey.title, m_lineHeightKey.font), m_lineHeightKey.width);
-        m_measuredLineHeightKey = m_lineHeightKey;
+        m_lineHeightMeasured = true;
     }
     return m_lineHeight;
 }
@@ -429,10 +449,20 @@ void NodeLayer::updateContent()
         return;
     const NodeStyle& style = m_node.style;
     // The title is measured for lineHeight only when someone asks.
-    m_lineHeightKey = { m_node.title, style.font, bounds().width() };
+    LineHeightKey lineHeightKey { m_node.title, style.font, bounds().width() };
+    if (!(lineHeightKey == m_lineHeightKey)) {
+        m_lineHeightKey = std::move(lineHeightKey);
+        m_lineHeightMeasured = false;
+    }
     {
         TransactionScope scope(true);
-        m_shapeLayer->setFillColor(style.fillColor);
+        if (m_shapeLayer) {
+            m_shapeLayer->setFillColor(style.fillColor);
+        } else {
+            ShapeLayer::Stroke stroke = *m_outlineStroke;
+            stroke.fillColor = style.fillColor;
+            setOutlineStroke(stroke);
+        }
         updateShapePath(m_node.shape);
         updateBorder(style);
 

@@ -41,9 +41,10 @@ public:
     ~NodeLayer() override;
 
     const std::shared_ptr<NonAnimatingTextLayer>& labelLayer() const { return m_labelLayer; }
-    const std::shared_ptr<ShapeLayer>& shapeLayer() const { return m_shapeLayer; }
-    // The sublayers below draw for few nodes at a time: each is made when first shown or asked
-    // for, as the calls since the node layer was made would have left it.
+    // The sublayers below draw for few nodes at a time (the outline: for all but underline
+    // nodes): each is made when first shown or asked for, as the calls since the node layer was
+    // made would have left it.
+    const std::shared_ptr<ShapeLayer>& shapeLayer() const;
     const std::shared_ptr<ShapeLayer>& focusRingLayer() const;
     const std::shared_ptr<Layer>& imageLayer() const;
     const std::shared_ptr<NodeHandleLayer>& handleLayer() const;
@@ -227,6 +228,8 @@ private:
     Part partOf(const Layer* layer) const;
     // The opacity updateFadedAppearance last gave the sublayers.
     double sublayerOpacity() const;
+    static const QPainterPath& noOutline();
+    void makeShapeLayer() const;
     void makeFocusRingLayer() const;
     void makeImageLayer() const;
     void makeHandleLayer() const;
@@ -234,17 +237,22 @@ private:
     void makeHoverButtonLayer() const;
 
     std::shared_ptr<NonAnimatingTextLayer> m_labelLayer;
-    std::shared_ptr<ShapeLayer> m_shapeLayer;
+    mutable std::shared_ptr<ShapeLayer> m_shapeLayer;
     mutable std::shared_ptr<ShapeLayer> m_focusRingLayer;
     mutable std::shared_ptr<Layer> m_imageLayer;
     mutable std::shared_ptr<NodeHandleLayer> m_handleLayer;
     mutable std::shared_ptr<ShapeLayer> m_underlineLayer;
     mutable std::shared_ptr<HoverButtonLayer> m_hoverButtonLayer;
-    // What the sublayers not made yet would show: the halo's path and the button's colours (null:
-    // as a new button's).
+    // What the sublayers not made yet would show: the outline's fill and stroke, the halo's path
+    // and the button's colours (null: as a new button's).
+    const ShapeLayer::Stroke& outlineStroke() const { return m_shapeLayer ? *m_shapeLayer->stroke() : *m_outlineStroke; }
+    void setOutlineStroke(const ShapeLayer::Stroke& stroke);
+    mutable std::shared_ptr<const ShapeLayer::Stroke> m_outlineStroke = ShapeLayer::defaultStroke();
     QPainterPath m_haloPath;
     std::shared_ptr<const ButtonColors> m_buttonColors;
     bool m_haloPathSet = false;
+    // The outline was given its empty path.
+    bool m_outlinePathSet = false;
     bool m_laidOut = false;
     bool m_sublayersFaded = false;
 
@@ -267,7 +275,7 @@ private:
     Node m_node;
 
     LineHeightKey m_lineHeightKey;
-    mutable std::optional<LineHeightKey> m_measuredLineHeightKey;
+    mutable bool m_lineHeightMeasured = false;
     mutable double m_lineHeight = 0.0;
     std::optional<FramesKey> m_framesKey;
     ContentFrames m_frames;

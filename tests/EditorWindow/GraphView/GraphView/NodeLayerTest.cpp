@@ -104,11 +104,12 @@ TEST_F(NodeLayerFixture, SublayersAreBuiltOnceInTheirDrawingOrderAndStartHidden)
     EXPECT_FALSE(layer->labelLayer()->animateTextChange());
 }
 
-// A node layer's halo, picture, handles, underline and button are made when first needed; made
+// A node layer's outline, halo, picture, handles, underline and button are made when first needed; made
 // late, each must match the one a layer that made them at once holds after the same calls.
 TEST_F(NodeLayerFixture, SublayersMadeWhenNeededMatchOnesMadeAtOnce)
 {
     const auto makeAll = [](const NodeLayer& layer) {
+        layer.shapeLayer();
         layer.focusRingLayer();
         layer.imageLayer();
         layer.handleLayer();
@@ -209,7 +210,8 @@ TEST_F(NodeLayerFixture, SublayersMadeWhenNeededMatchOnesMadeAtOnce)
             EXPECT_EQ(made.contents().isNull(), expected.contents().isNull());
             EXPECT_EQ(made.autoresizingMask(), expected.autoresizingMask());
         }
-        for (const auto& [made, expected] : { std::pair(late->focusRingLayer(), atOnce->focusRingLayer()),
+        for (const auto& [made, expected] : { std::pair(late->shapeLayer(), atOnce->shapeLayer()),
+                 std::pair(late->focusRingLayer(), atOnce->focusRingLayer()),
                  std::pair(late->underlineLayer(), atOnce->underlineLayer()) }) {
             EXPECT_EQ(made->path(), expected->path());
             EXPECT_EQ(made->fillColor(), expected->fillColor());
