@@ -31,9 +31,12 @@ struct OmahaVariant {
 ProjectStyle omahaFamilyTheme(const OmahaVariant& variant)
 {
     ProjectStyle::Values values;
+    // Each stroke read once: a document whose theme does not read gets this one in its place.
+    QList<Color> strokes;
+    for (const char* const stroke : omahaStrokes)
+        strokes.append(colorFromRGBAString(QString::fromLatin1(stroke)));
     for (int n = 0; n < 22; ++n)
-        values.palette.append(PaletteEntry { Color::calibratedRGB(1.0, 1.0, 1.0, 1.0),
-            colorFromRGBAString(QString::fromLatin1(omahaStrokes[n % 6])) });
+        values.palette.append(PaletteEntry { Color::calibratedRGB(1.0, 1.0, 1.0, 1.0), strokes.at(n % 6) });
     const Color paletteStroke = values.palette.first().strokeColor;
     const Color textColor = colorFromRGBAString(QStringLiteral("{0.349020, 0.349020, 0.349020, 1.000000}"));
 

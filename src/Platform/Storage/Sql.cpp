@@ -31,6 +31,8 @@ SqlConnection::SqlConnection(sqlite3* db)
 
 SqlConnection::~SqlConnection()
 {
+    for (sqlite3_stmt* statement : std::as_const(m_kept))
+        sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
 }
 
@@ -118,6 +120,24 @@ SqlStatement SqlConnection::prepare(const QString& sql)
     return SqlStatement(shared_from_this(), statement);
 }
 
+SqlStatement SqlConnection::prepareKept(const QString& sql)
+{
+    sqlite3_stmt* kept = m_kept.take(sql);
+    SqlStatement statement = kept ? SqlStatement(shared_from_this(), kept) : prepare(sql);
+    statement.m_keptAs = sql;
+    return statement;
+}
+
+void SqlConnection::keep(const QString& sql, sqlite3_stmt* statement) noexcept
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_kept.contains(sql))
+        sqlite3_finalize(statement);
+    else
+        m_kept.insert(sql, statement);
+}
+
 QString SqlConnection::quotedIdentifier(const QString& name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('"')) || name.contains(QChar(0)))
@@ -138,7 +158,7 @@ SqlStatement SqlConnection::prepareSelectAll(const QString& table, bool limitOne
             == SQLITE_OK;
     if (!found) {
         SqlStatement kind
-            = prepare(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE"));
+            = prepareKept(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE"));
         kind.bind(1, table);
         if (!kind.next() || kind.row().optionalText(QStringLiteral("type")) != QStringLiteral("table"))
             throw SqlError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
@@ -146,7 +166,7 @@ SqlStatement SqlConnection::prepareSelectAll(const QString& table, bool limitOne
     QString sql = QStringLiteral("SELECT * FROM ") + quotedIdentifier(table);
     if (limitOne)
         sql += QStringLiteral(" LIMIT 1");
-    return prepare(sql);
+    return prepareKept(sql);
 }
 
 SqlStatement SqlConnection::prepareInsert(const QString& table, const QStringList& columns)
@@ -198,6 +218,7 @@ SqlStatement::~SqlStatement()
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
     : m_connection(std::move(other.m_connection))
     , m_statement(std::exchange(other.m_statement, nullptr))
+    , m_keptAs(std::exchange(other.m_keptAs, QString()))
     , m_columns(std::move(other.m_columns))
 {
 }
@@ -209,15 +230,19 @@ SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept
         m_connection = std::move(other.m_connection);
         m_statement = std::exchange(other.m_statement, nullptr);
         m_columns = std::move(other.m_columns);
+        m_keptAs = std::exchange(other.m_keptAs, QString());
     }
     return *this;
 }
 
 void SqlStatement::release() noexcept
 {
-    if (m_statement)
+    if (m_statement && m_connection && !m_keptAs.isEmpty())
+        m_connection->keep(m_keptAs, m_statement);
+    else if (m_statement)
         sqlite3_finalize(m_statement);
     m_statement = nullptr;
+    m_keptAs.clear();
 }
 
 void SqlStatement::reset()

@@ -64,7 +64,8 @@ public:
     // Throws SqlError when the statement does not compile (a missing table, say).
     SqlStatement prepare(const QString& sql);
 
-    // SELECT every column of a stored table (not a view), optionally only the first row.
+    // SELECT every column of a stored table (not a view), optionally only the first row. The
+    // statement is compiled once per connection: when it is let go it is kept for the next ask.
     SqlStatement prepareSelectAll(const QString& table, bool limitOne = false);
     // INSERT into a table with one placeholder per column, in column order.
     SqlStatement prepareInsert(const QString& table, const QStringList& columns);
@@ -83,10 +84,18 @@ public:
     static QString quotedIdentifier(const QString& name);
 
 private:
+    friend class SqlStatement;
+
     explicit SqlConnection(sqlite3* db);
     [[noreturn]] void throwLastError(int code) const;
+    // A kept statement of `sql` if one is idle, else a newly compiled one that will be kept.
+    SqlStatement prepareKept(const QString& sql);
+    // Takes back a reset statement of prepareKept; one of the same text already kept is finalized.
+    void keep(const QString& sql, sqlite3_stmt* statement) noexcept;
 
     sqlite3* m_db;
+    // Idle compiled statements by their SQL text, finalized before the database closes.
+    QHash<QString, sqlite3_stmt*> m_kept;
     // The bytes an in-memory database is read from; they outlive every statement on it.
     QByteArray m_image;
 };
@@ -187,10 +196,15 @@ public:
     int columnIndex(const QString& column) const;
 
 private:
+    friend class SqlConnection;
+
     void release() noexcept;
 
     std::shared_ptr<SqlConnection> m_connection;
     sqlite3_stmt* m_statement = nullptr;
+    // The SQL text under which the connection keeps this statement when it is let go; empty for
+    // a statement that is finalized.
+    QString m_keptAs;
     mutable std::optional<QStringList> m_columns;
 };
 

@@ -125,6 +125,35 @@ TEST_F(SqlTest, selectAllTakesStoredTablesOnlyInAnyCase)
     }
 }
 
+// The select of a table is compiled once and kept: a second ask while the first is still stepping
+// gets a statement of its own, and a kept one reads from the start, through a change of the table.
+TEST_F(SqlTest, selectAllKeptBetweenUsesReadsAfresh)
+{
+    auto firstValue = [](SqlStatement& query) {
+        EXPECT_TRUE(query.next());
+        return query.row().optionalInteger(QStringLiteral("i"));
+    };
+    {
+        SqlStatement outer = m_connection->prepareSelectAll(QStringLiteral("t"));
+        EXPECT_EQ(firstValue(outer), 7);
+        SqlStatement inner = m_connection->prepareSelectAll(QStringLiteral("t"));
+        EXPECT_EQ(firstValue(inner), 7);
+        EXPECT_TRUE(outer.next());
+        EXPECT_EQ(outer.row().optionalInteger(QStringLiteral("i")), std::nullopt);
+    }
+    {
+        SqlStatement again = m_connection->prepareSelectAll(QStringLiteral("t"));
+        EXPECT_EQ(firstValue(again), 7);
+    }
+    m_connection->execute(QStringLiteral("DROP TABLE t; CREATE TABLE t (s TEXT, i INTEGER); INSERT INTO t VALUES ('a', 8);"));
+    SqlStatement changed = m_connection->prepareSelectAll(QStringLiteral("t"));
+    EXPECT_EQ(firstValue(changed), 8);
+    EXPECT_EQ(changed.row().text(QStringLiteral("s")), QStringLiteral("a"));
+    EXPECT_FALSE(changed.next());
+    m_connection->execute(QStringLiteral("DROP TABLE t;"));
+    EXPECT_THROW(m_connection->prepareSelectAll(QStringLiteral("t")), SqlError);
+}
+
 TEST_F(SqlTest, errorsCarryMessageAndCode)
 {
     try {
