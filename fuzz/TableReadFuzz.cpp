@@ -64,6 +64,9 @@ struct Schema {
     std::shared_ptr<kiteline::SqlConnection> connection;
     // One for each table; none for a table that takes no rows in this schema.
     std::vector<std::optional<kiteline::SqlStatement>> inserts;
+    // Compiled once, as the inserts are.
+    std::optional<kiteline::SqlStatement> begin;
+    std::optional<kiteline::SqlStatement> rollback;
 };
 
 size_t schemaCount() { return kitelinefuzz::firstShapedSchema + tables.size() * size_t(TableShape::count); }
@@ -97,6 +100,8 @@ std::unique_ptr<Schema> makeSchema(quint8 kind)
         const QStringList columns = shaped ? columnsIn(tables[place], shape) : tables[place].columns;
         schema->inserts.emplace_back(schema->connection->prepareInsert(tables[place].name, columns));
     }
+    schema->begin = schema->connection->prepare(QStringLiteral("BEGIN"));
+    schema->rollback = schema->connection->prepare(QStringLiteral("ROLLBACK"));
     return schema;
 }
 
@@ -248,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     Schema& picked = schema(quint8(data[0] % schemaCount()));
-    picked.connection->beginTransaction();
+    picked.begin->run();
     Records records(data + 1, size - 1);
     fillTables(picked, records);
 
@@ -261,6 +266,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)problems;
     kitelinefuzz::checkProject(project);
 
-    picked.connection->rollback();
+    picked.rollback->run();
     return 0;
 }
