@@ -147,7 +147,7 @@ void LayerIndex::file(int slot)
     entry.filed = true;
     entry.frameBeyondExtent = !geometry::isNull(entry.area) && !geometry::containsRect(entry.drawn, entry.area);
     if (entry.frameBeyondExtent)
-        m_frameBeyondExtent.push_back(slot);
+        addAside(m_frameBeyondExtent, &Entry::beyondAt, slot);
     QRect cells;
     if (geometry::isNull(entry.drawn)) {
         // Draws nothing: only hit tests find it, by its frame.
@@ -157,7 +157,7 @@ void LayerIndex::file(int slot)
     }
     if (!cellsOf(entry.drawn, cells) || qint64(cells.width()) * cells.height() > largestCellCount) {
         entry.large = true;
-        m_large.push_back(slot);
+        addAside(m_large, &Entry::largeAt, slot);
         return;
     }
     entry.large = false;
@@ -175,11 +175,11 @@ void LayerIndex::unfile(int slot)
         return;
     entry.filed = false;
     if (entry.frameBeyondExtent) {
-        m_frameBeyondExtent.erase(std::find(m_frameBeyondExtent.begin(), m_frameBeyondExtent.end(), slot));
+        removeAside(m_frameBeyondExtent, &Entry::beyondAt, slot);
         entry.frameBeyondExtent = false;
     }
     if (entry.large) {
-        m_large.erase(std::find(m_large.begin(), m_large.end(), slot));
+        removeAside(m_large, &Entry::largeAt, slot);
         entry.large = false;
         return;
     }
@@ -201,6 +201,22 @@ void LayerIndex::unfile(int slot)
                 m_cells.erase(it);
         }
     entry.cells = QRect();
+}
+
+void LayerIndex::addAside(std::vector<int>& list, int Entry::*at, int slot)
+{
+    m_entries[std::size_t(slot)].*at = int(list.size());
+    list.push_back(slot);
+}
+
+void LayerIndex::removeAside(std::vector<int>& list, int Entry::*at, int slot)
+{
+    int& place = m_entries[std::size_t(slot)].*at;
+    const int last = list.back();
+    list[std::size_t(place)] = last;
+    m_entries[std::size_t(last)].*at = place;
+    list.pop_back();
+    place = -1;
 }
 
 void LayerIndex::layersIn(const QRectF& rect, std::vector<Layer*>& found) const { find(rect, false, found); }

@@ -72,6 +72,10 @@ private:
         // are filed by their extent and looked at one by one by hit tests.
         bool frameBeyondExtent = false;
         bool dirty = false;
+        // Where the slot stands in the lists of large and frame-beyond-extent layers, so leaving
+        // them costs the same however many there are (a relayout refiles every branch).
+        int largeAt = -1;
+        int beyondAt = -1;
     };
 
     // Told by the root's layers.
@@ -84,6 +88,10 @@ private:
 
     void file(int slot);
     void unfile(int slot);
+    // Lists whose order does not matter (answers are sorted by rank): a slot leaves by taking the
+    // last one's place.
+    void addAside(std::vector<int>& list, int Entry::*at, int slot);
+    void removeAside(std::vector<int>& list, int Entry::*at, int slot);
     void find(const QRectF& rect, bool byArea, std::vector<Layer*>& found) const;
     static qint64 cellKey(int x, int y) { return (qint64(x) << 32) ^ qint64(quint32(y)); }
     // The cells a rectangle covers, or nothing for a null or unbounded one.
