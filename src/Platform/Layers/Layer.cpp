@@ -267,7 +267,17 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
         adjustAnimatingCount(animating);
     if (layer->isMarkedForLayout())
         listMarkedSublayer(*layer);
-    invalidateDrawingOrder();
+    if (m_drawingOrderValid && index + 1 == m_tree->sublayers.size() && !std::isnan(layer->m_zPosition)) {
+        // Appended, it stands after every sublayer of its depth, where a stable sort by depth
+        // would put it: a canvas of 200,000 layers is not sorted again for one more.
+        const auto byZ = [](const Layer* a, const Layer* b) { return a->m_zPosition < b->m_zPosition; };
+        std::vector<Layer*>& order = m_tree->drawingOrder;
+        order.insert(std::upper_bound(order.begin(), order.end(), layer.get(), byZ), layer.get());
+        if (m_index)
+            m_index->orderChanged();
+    } else {
+        invalidateDrawingOrder();
+    }
     changed(ChangeScope::appearance, true, false);
 }
 
@@ -361,13 +371,25 @@ const std::vector<Layer*>& Layer::sublayersInDrawingOrder() const
     }
     std::vector<Layer*>& order = m_tree->drawingOrder;
     if (!m_drawingOrderValid) {
+        // Sorted by depths held side by side: a canvas's layers lie all over memory, and a sort
+        // reading each depth through its layer waits on memory at every comparison.
+        const std::vector<std::shared_ptr<Layer>>& sublayers = m_tree->sublayers;
+        std::vector<std::pair<double, Layer*>> byDepth;
+        byDepth.reserve(sublayers.size());
+        for (std::size_t i = 0; i < sublayers.size(); ++i) {
+            if (i + 16 < sublayers.size())
+                __builtin_prefetch(&sublayers[i + 16]->m_zPosition);
+            byDepth.emplace_back(sublayers[i]->m_zPosition, sublayers[i].get());
+        }
+        const auto byZ = [](const std::pair<double, Layer*>& a, const std::pair<double, Layer*>& b) {
+            return a.first < b.first;
+        };
+        if (!std::is_sorted(byDepth.begin(), byDepth.end(), byZ))
+            std::stable_sort(byDepth.begin(), byDepth.end(), byZ);
         order.clear();
-        order.reserve(m_tree->sublayers.size());
-        for (const std::shared_ptr<Layer>& layer : m_tree->sublayers)
-            order.push_back(layer.get());
-        auto byZ = [](const Layer* a, const Layer* b) { return a->m_zPosition < b->m_zPosition; };
-        if (!std::is_sorted(order.begin(), order.end(), byZ))
-            std::stable_sort(order.begin(), order.end(), byZ);
+        order.reserve(byDepth.size());
+        for (const auto& [depth, layer] : byDepth)
+            order.push_back(layer);
         m_drawingOrderValid = true;
     }
     return order;

@@ -100,11 +100,24 @@ void LayerIndex::update()
     if (m_orderStale) {
         const std::vector<Layer*>& order = m_root->sublayersInDrawingOrder();
         for (std::size_t i = 0; i < order.size(); ++i) {
+            // The layers lie all over memory: the next ones are asked for while this one is read.
+            if (i + 16 < order.size())
+                __builtin_prefetch(&order[i + 16]->m_indexSlot);
             if (order[i]->m_indexSlot >= 0)
                 m_entries[std::size_t(order[i]->m_indexSlot)].rank = int(i);
         }
         m_orderStale = false;
     }
+    // Past a few hundred changed layers (a relayout moves every node) their extents would merge
+    // into one rectangle anyway: they are gathered into it in one pass.
+    const bool many = m_dirty.size() > manyChanges;
+    QRectF changed = geometry::nullRect();
+    const auto addDamage = [&](const QRectF& rect) {
+        if (!many)
+            m_damage.add(rect);
+        else if (!geometry::isNull(rect) && !geometry::isEmpty(rect))
+            changed = geometry::united(changed, rect);
+    };
     for (const int slot : m_dirty) {
         Entry& entry = m_entries[std::size_t(slot)];
         if (!entry.layer || !entry.dirty)
@@ -113,16 +126,33 @@ void LayerIndex::update()
         const QRectF drawn = entry.layer->placedExtent();
         const QRectF area = geometry::united(drawn, entry.layer->frame());
         // What changed inside a layer that stayed put is redrawn all the same.
-        m_damage.add(entry.drawn);
-        m_damage.add(drawn);
-        if (!geometry::equalRects(area, entry.area) || !geometry::equalRects(drawn, entry.drawn) || !entry.filed) {
-            unfile(slot);
-            entry.drawn = drawn;
-            entry.area = area;
-            file(slot);
-        }
+        addDamage(entry.drawn);
+        addDamage(drawn);
+        if (!geometry::equalRects(area, entry.area) || !geometry::equalRects(drawn, entry.drawn) || !entry.filed)
+            refile(slot, drawn, area);
     }
     m_dirty.clear();
+    if (many)
+        m_damage.add(changed);
+}
+
+void LayerIndex::refile(int slot, const QRectF& drawn, const QRectF& area)
+{
+    Entry& entry = m_entries[std::size_t(slot)];
+    if (entry.filed && !entry.large && !entry.cells.isNull() && !geometry::isNull(drawn)) {
+        // A layer that moved a little mostly covers the same cells: only its rectangles change.
+        QRect cells;
+        const bool beyond = !geometry::isNull(area) && !geometry::containsRect(drawn, area);
+        if (beyond == entry.frameBeyondExtent && cellsOf(drawn, cells) && cells == entry.cells) {
+            entry.drawn = drawn;
+            entry.area = area;
+            return;
+        }
+    }
+    unfile(slot);
+    entry.drawn = drawn;
+    entry.area = area;
+    file(slot);
 }
 
 bool LayerIndex::cellsOf(const QRectF& rect, QRect& cells)

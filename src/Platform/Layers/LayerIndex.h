@@ -30,6 +30,8 @@ public:
     static constexpr double cellSize = 256.0;
     // A layer covering more cells than this is kept aside.
     static constexpr qint64 largestCellCount = 1024;
+    // More changed layers than this add one rectangle around all of them to the damage.
+    static constexpr std::size_t manyChanges = 256;
 
     explicit LayerIndex(Layer& root);
     ~LayerIndex();
@@ -88,6 +90,8 @@ private:
 
     void file(int slot);
     void unfile(int slot);
+    // Files the slot by new rectangles, in the same cells without leaving them when it can.
+    void refile(int slot, const QRectF& drawn, const QRectF& area);
     // Lists whose order does not matter (answers are sorted by rank): a slot leaves by taking the
     // last one's place.
     void addAside(std::vector<int>& list, int Entry::*at, int slot);

@@ -5,6 +5,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace kiteline {
 
 // Rectangle arithmetic with the semantics stored documents and layouts were computed with, where
@@ -74,6 +78,136 @@ QRectF frameCentered(QPointF center, QSizeF size);
 QString describe(double value);
 // A point as "(x, y)", each coordinate as `describe` writes it.
 QString describe(QPointF point);
+
+// The small ones are defined here: a pass over a large canvas calls them millions of times.
+
+// True when any coordinate is NaN.
+inline bool hasNaN(const QRectF& rect)
+{
+    return std::isnan(rect.x()) || std::isnan(rect.y()) || std::isnan(rect.width()) || std::isnan(rect.height());
+}
+
+inline QRectF nullRect()
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    return QRectF(infinity, infinity, 0, 0);
+}
+
+inline bool isNull(const QRectF& rect)
+{
+    if (hasNaN(rect))
+        return true;
+    const double infinity = std::numeric_limits<double>::infinity();
+    return rect.x() == infinity || rect.y() == infinity;
+}
+
+inline bool isEmpty(const QRectF& rect)
+{
+    return isNull(rect) || rect.width() == 0 || rect.height() == 0;
+}
+
+inline QRectF standardized(const QRectF& rect)
+{
+    if (isNull(rect))
+        return nullRect();
+    double x = rect.x();
+    double y = rect.y();
+    double w = rect.width();
+    double h = rect.height();
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    return QRectF(x, y, w, h);
+}
+
+inline double minX(const QRectF& rect)
+{
+    return standardized(rect).x();
+}
+
+inline double maxX(const QRectF& rect)
+{
+    const QRectF r = standardized(rect);
+    return r.x() + r.width();
+}
+
+inline double minY(const QRectF& rect)
+{
+    return standardized(rect).y();
+}
+
+inline double maxY(const QRectF& rect)
+{
+    const QRectF r = standardized(rect);
+    return r.y() + r.height();
+}
+
+inline double midX(const QRectF& rect)
+{
+    const QRectF r = standardized(rect);
+    return r.x() + r.width() * 0.5;
+}
+
+inline double midY(const QRectF& rect)
+{
+    const QRectF r = standardized(rect);
+    return r.y() + r.height() * 0.5;
+}
+
+inline bool equalRects(const QRectF& a, const QRectF& b)
+{
+    const bool aNull = isNull(a);
+    const bool bNull = isNull(b);
+    if (aNull || bNull)
+        return aNull && bNull;
+    const QRectF sa = standardized(a);
+    const QRectF sb = standardized(b);
+    return sa.x() == sb.x() && sa.y() == sb.y() && sa.width() == sb.width() && sa.height() == sb.height();
+}
+
+inline bool containsRect(const QRectF& outer, const QRectF& inner)
+{
+    // A NaN on either side fails, although a NaN `inner` would be the identity of the union.
+    if (hasNaN(outer) || hasNaN(inner) || isNull(outer))
+        return false;
+    return equalRects(united(outer, inner), outer);
+}
+
+inline QRectF united(const QRectF& a, const QRectF& b)
+{
+    if (isNull(a))
+        return isNull(b) ? nullRect() : standardized(b);
+    if (isNull(b))
+        return standardized(a);
+    const double left = std::min(minX(a), minX(b));
+    const double top = std::min(minY(a), minY(b));
+    const double right = std::max(maxX(a), maxX(b));
+    const double bottom = std::max(maxY(a), maxY(b));
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+inline QRectF intersection(const QRectF& a, const QRectF& b)
+{
+    if (isNull(a) || isNull(b))
+        return nullRect();
+    const double left = std::max(minX(a), minX(b));
+    const double top = std::max(minY(a), minY(b));
+    const double right = std::min(maxX(a), maxX(b));
+    const double bottom = std::min(maxY(a), maxY(b));
+    if (!(left <= right) || !(top <= bottom))
+        return nullRect();
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+inline bool intersectsRect(const QRectF& a, const QRectF& b)
+{
+    return !isNull(intersection(a, b));
+}
 
 }
 

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,109 @@ bool covers(const std::vector<QRectF>& rects, const QRectF& rect)
             return true;
     }
     return false;
+}
+
+// The order a stable sort of the sublayers by depth gives, worked out apart from the layer's own.
+std::vector<Layer*> sortedByDepth(const Layer& root)
+{
+    std::vector<Layer*> order;
+    for (const std::shared_ptr<Layer>& layer : root.sublayers())
+        order.push_back(layer.get());
+    std::stable_sort(order.begin(), order.end(), [](const Layer* a, const Layer* b) { return a->zPosition() < b->zPosition(); });
+    return order;
+}
+
+// A relayout's shape: every layer nudged by a pixel or two (most stay in their cells, some cross
+// into the next), long curves among them restacked, some removed and others appended at every
+// depth. The index answers as the walk does, the damage covers every old and new extent, and the
+// drawing order is the stable sort by depth.
+TEST(LayerIndex, ARelayoutNudgingEveryLayerKeepsTheAnswersOrderAndDamage)
+{
+    QRandomGenerator random(40);
+    const std::shared_ptr<Layer> root = rootOf(QRectF(-5000, -5000, 10000, 10000));
+    LayerIndex index(*root);
+    std::vector<std::shared_ptr<Layer>> layers;
+    const auto addCurve = [&] {
+        auto curve = std::make_shared<ShapeLayer>();
+        TransactionScope scope(true);
+        curve->setAnchorPoint(QPointF(0, 0));
+        curve->setFrame(root->bounds());
+        QPainterPath path;
+        const QPointF from(-4000 + 8000 * unit(random), -4000 + 8000 * unit(random));
+        path.moveTo(from);
+        path.cubicTo(from + QPointF(300, 0), from + QPointF(0, 2500), from + QPointF(600, 3000));
+        curve->setPath(path);
+        curve->setFillColor(std::nullopt);
+        curve->setStrokeColor(Color::sRGB(0, 0, 0));
+        curve->setLineWidth(2);
+        curve->setZPosition(-1.0 + 1.0 / double(1 + random.bounded(50)));
+        root->addSublayer(curve);
+        layers.push_back(curve);
+    };
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 0)
+            addCurve();
+        else
+            layers.push_back(boxAt(*root, QRectF(-4500 + 9000 * unit(random), -4500 + 9000 * unit(random), 120, 30)));
+    }
+    index.update();
+    ASSERT_EQ(root->sublayersInDrawingOrder(), sortedByDepth(*root));
+    for (int round = 0; round < 4; ++round) {
+        index.damage().clear();
+        std::vector<QRectF> extents;
+        for (const std::shared_ptr<Layer>& layer : layers)
+            extents.push_back(layer->placedExtent());
+        {
+            TransactionScope scope(true);
+            for (const std::shared_ptr<Layer>& layer : layers) {
+                const QPointF by(double(random.bounded(5)) - 2.0, double(random.bounded(5)) - 2.0);
+                if (auto* curve = dynamic_cast<ShapeLayer*>(layer.get())) {
+                    QPainterPath path = curve->path();
+                    path.translate(by);
+                    curve->setPath(path);
+                    curve->setZPosition(-1.0 + 1.0 / double(1 + random.bounded(50)));
+                } else {
+                    layer->setFrame(layer->frame().translated(by));
+                }
+            }
+        }
+        if (round > 0) {
+            TransactionScope scope(true);
+            for (int i = 0; i < 15; ++i) {
+                const std::size_t at = random.bounded(int(layers.size()));
+                layers[at]->removeFromSuperlayer();
+                layers.erase(layers.begin() + std::ptrdiff_t(at));
+            }
+            // Appended at every depth: among the curves, above and below everything.
+            for (int i = 0; i < 15; ++i) {
+                if (i % 3 == 0) {
+                    addCurve();
+                } else {
+                    layers.push_back(boxAt(*root, QRectF(-4500 + 9000 * unit(random), -4500 + 9000 * unit(random), 60, 60)));
+                    TransactionScope still(true);
+                    layers.back()->setZPosition(i % 3 == 1 ? 0.0 : -2.0);
+                }
+            }
+        }
+        // Where the layers shown now draw; a layer removed before it was shown moved nowhere.
+        for (const std::shared_ptr<Layer>& layer : layers)
+            extents.push_back(layer->placedExtent());
+        index.update();
+        ASSERT_TRUE(index.isCurrent());
+        EXPECT_EQ(root->sublayersInDrawingOrder(), sortedByDepth(*root)) << "round " << round;
+        EXPECT_EQ(index.layerCount(), root->sublayers().size());
+        for (const QRectF& extent : extents)
+            EXPECT_TRUE(index.damage().coversEverything() || covers(index.damage().rects(), extent)) << "round " << round;
+        for (int q = 0; q < 60; ++q) {
+            const double size = 1500 * unit(random);
+            const QRectF rect(-5500 + 11000 * unit(random), -5500 + 11000 * unit(random), size, size * unit(random));
+            std::vector<Layer*> found;
+            index.layersIn(rect, found);
+            EXPECT_EQ(found, walk(*root, rect, false)) << "round " << round << " query " << q;
+            index.layersNear(rect, found);
+            EXPECT_EQ(found, walk(*root, rect, true)) << "round " << round << " query " << q;
+        }
+    }
 }
 
 QRectF unionOf(const std::vector<QRectF>& rects)
