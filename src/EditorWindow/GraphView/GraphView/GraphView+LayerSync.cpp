@@ -669,7 +669,7 @@ void GraphView::syncBranchLayers()
     const bool sameMap = nodes.isSharedWith(m_branchSyncedGraph.nodeBin());
     if (sameMap && waiting.empty())
         return;
-    std::optional<QList<NodeID>> touchedKeys = sameMap ? QList<NodeID>() : changesSince(m_branchSyncedGraph).keys;
+    std::optional<QList<NodeID>> touchedKeys = sameMap ? QList<NodeID>() : branchKeysSince(m_branchSyncedGraph);
     // When most records changed (a relayout moves whole trees), a walk over the map costs less
     // than finding every changed record, and its count finds stale branches.
     if (touchedKeys->size() + qsizetype(waiting.size()) > nodes.size() / 2)
@@ -786,6 +786,47 @@ void GraphView::syncBranchLayers()
             [&](const std::shared_ptr<BranchLayer>& branch) { return stale.count(branch.get()) > 0; });
         removeFromCanvas(stale);
     }
+}
+
+QList<NodeID> GraphView::branchKeysSince(const Graph& synced)
+{
+    // A branch takes its pair and its child's branch colour, width and dashes from the records;
+    // its path follows the node layers in the geometry pass. So a record that kept those (a
+    // relayout moves whole trees) changes nothing here, and only the others are visited: the new
+    // records with the records naming them, the gone ones, and those whose parent or branch look
+    // changed.
+    const ChangedKeys& changes = changesSince(synced);
+    QList<NodeID> keys;
+    std::vector<NodeID> arrived;
+    for (const auto& [key, now, before] : changes.records) {
+        if (now && before && now->parentUID == before->parentUID
+            && now->style.branchColor == before->style.branchColor
+            && now->style.branchWidth == before->style.branchWidth
+            && now->style.branchStyle == before->style.branchStyle)
+            continue;
+        keys.append(key);
+        if (now && !before)
+            arrived.push_back(key);
+    }
+    if (!arrived.empty()) {
+        // A new record is the parent of every record naming it, listed or not (a damaged map's
+        // child may name a parent that comes later).
+        std::sort(arrived.begin(), arrived.end());
+        const std::vector<const Node*>& records = recordsInOrder();
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            if (at + prefetchDistance < records.size())
+                prefetchLines(&records[at + prefetchDistance]->parentUID, sizeof(std::optional<NodeID>));
+            const std::optional<NodeID>& parent = records[at]->parentUID;
+            if (parent && *parent >= arrived.front() && *parent <= arrived.back()
+                && std::binary_search(arrived.cbegin(), arrived.cend(), *parent))
+                keys.append(records[at]->uid);
+        }
+    }
+    if (!std::is_sorted(keys.cbegin(), keys.cend()) || !arrived.empty()) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    }
+    return keys;
 }
 
 void GraphView::removeFromCanvas(const std::unordered_set<const Layer*>& layers)

@@ -496,6 +496,8 @@ private:
         std::vector<Graph::NodeBin::RecordPair> records;
     };
     const ChangedKeys& changesSince(const Graph& synced);
+    // The keys of the records changed since `synced` that the branches hear of, ascending.
+    QList<NodeID> branchKeysSince(const Graph& synced);
     std::optional<ChangedKeys> m_changedKeys;
     // The node layers at the parent and child ends of each branch layer, in branch order.
     std::vector<std::pair<NodeLayer*, NodeLayer*>> m_branchEnds;
