@@ -51,14 +51,13 @@ protected:
     bool drawsOwnContent() const override { return !m_string.isEmpty(); }
     bool clipsOwnDrawing() const override { return false; }
     void drawContent(QPainter& painter, const LayerDrawContext& context) const override;
-    // The runs are laid out on the main thread before a concurrent pass. Drawn one at a time
-    // there for now: other threads' fonts are made on first use.
+    // The runs are laid out on the main thread before a concurrent pass; other threads draw them
+    // in fonts of their own.
     void prepareToDraw() const override
     {
         if (!m_string.isEmpty())
             laidOut();
     }
-    bool drawsConcurrently() const override { return false; }
     AnimatedValue modelValue(LayerKey key) const override;
     const std::optional<Color>* colorProperty(LayerKey key) const override;
     std::optional<Animation> actionForKey(LayerKey key) const override;

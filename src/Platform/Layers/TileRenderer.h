@@ -61,13 +61,24 @@ public:
 private:
     void prepare(const Layer& root, const std::vector<Job>& jobs);
     static void prepareSubtree(const Layer& layer);
-    void draw(LayerRenderer& renderer, const Layer& root, const Job& job, const QColor& background);
+    // A rectangle of a job's picture, drawn on one thread.
+    struct Piece {
+        const Job* job = nullptr;
+        QRect rect;
+        QTransform rootFromImage;
+        uchar* bits = nullptr;
+        qsizetype stride = 0;
+    };
+    void draw(LayerRenderer& renderer, QImage& scratch, const Layer& root, const Piece& piece,
+        const QColor& background, LayerRenderer::Statistics& sum);
 
     std::shared_ptr<RasterCache> m_cache;
     int m_threadCount = 0;
     bool m_retained = true;
     QThreadPool m_pool;
     std::vector<std::unique_ptr<LayerRenderer>> m_renderers;
+    // A picture per thread for drawing parts of tiles.
+    std::vector<QImage> m_scratch;
     LayerRenderer::Statistics m_statistics;
 };
 

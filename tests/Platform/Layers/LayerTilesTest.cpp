@@ -213,7 +213,14 @@ TEST_F(LayerTilesTest, AChangeDrawsOnlyWhereItWasAndIs)
     // The pixels of the old and new extents with the antialiasing margin, nothing more.
     const QRectF both = deviceFromRoot.mapRect(before.united(node.placedExtent()));
     EXPECT_LE(tiles.drawnPixelCount(), qint64((both.width() + 4) * (both.height() + 4)));
-    EXPECT_TRUE(sameWithinNoise(fromTiles(tiles, size, origin), fullRepaint(*scene.root, deviceFromRoot, size)));
+    const QImage changed = fromTiles(tiles, size, origin);
+    EXPECT_TRUE(sameWithinNoise(changed, fullRepaint(*scene.root, deviceFromRoot, size)));
+    // The changed parts are drawn into pictures of their own size: the pixels of tiles drawn whole,
+    // but for rounding.
+    LayerTiles fresh;
+    fresh.setPlacement(tiles.gridFromRoot(), window, 1.0);
+    fresh.update(*scene.root, QRegion(QRect(QPoint(), size)).translated(-origin), renderer);
+    EXPECT_LE(largestDifference(changed, fromTiles(fresh, size, origin)), 2);
 }
 
 TEST_F(LayerTilesTest, KeepTheTilesOfTheViewWhenTrimmed)
