@@ -123,6 +123,95 @@ private:
     bool m_inRun = false;
 };
 
+
+// Whether a line or cubic curve of points[0..3] comes into the area: a curve lies inside its
+// control points' hull, and halving narrows the hull down to the curve.
+bool pieceMeets(const QPointF (&points)[4], bool curve, const QRectF& area, int depth)
+{
+    const int last = curve ? 3 : 1;
+    double left = points[0].x();
+    double right = left;
+    double top = points[0].y();
+    double bottom = top;
+    for (int i = 1; i <= last; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    if (!(left <= area.right() && right >= area.left() && top <= area.bottom() && bottom >= area.top()))
+        return false;
+    if (depth == 0
+        || (left >= area.left() && right <= area.right() && top >= area.top() && bottom <= area.bottom()))
+        return true;
+    QPointF first[4];
+    QPointF second[4];
+    if (curve) {
+        const QPointF q0 = between(points[0], points[1], 0.5);
+        const QPointF q1 = between(points[1], points[2], 0.5);
+        const QPointF q2 = between(points[2], points[3], 0.5);
+        const QPointF r0 = between(q0, q1, 0.5);
+        const QPointF r1 = between(q1, q2, 0.5);
+        const QPointF middle = between(r0, r1, 0.5);
+        first[0] = points[0];
+        first[1] = q0;
+        first[2] = r0;
+        first[3] = middle;
+        second[0] = middle;
+        second[1] = r1;
+        second[2] = q2;
+        second[3] = points[3];
+    } else {
+        const QPointF middle = between(points[0], points[1], 0.5);
+        first[0] = points[0];
+        first[1] = middle;
+        second[0] = middle;
+        second[1] = points[1];
+    }
+    return pieceMeets(first, curve, area, depth - 1) || pieceMeets(second, curve, area, depth - 1);
+}
+
+// Whether any line or curve of the path comes into the area. Closed subpaths count their closing
+// line too.
+bool pathMeets(const QPainterPath& path, const QRectF& area)
+{
+    // Halvings enough that a piece's hull is a few pixels wide for paths a view across.
+    constexpr int depth = 10;
+    const int count = path.elementCount();
+    QPointF start;
+    QPointF current;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo()) {
+            if (i > 0 && current != start) {
+                const QPointF closing[4] = { current, start, {}, {} };
+                if (pieceMeets(closing, false, area, depth))
+                    return true;
+            }
+            start = current = element;
+            if (count == 1 && area.contains(current))
+                return true;
+            continue;
+        }
+        if (element.isCurveTo() && i + 2 < count) {
+            const QPointF points[4] = { current, element, path.elementAt(i + 1), path.elementAt(i + 2) };
+            if (pieceMeets(points, true, area, depth))
+                return true;
+            current = points[3];
+            i += 2;
+        } else {
+            const QPointF points[4] = { current, element, {}, {} };
+            if (pieceMeets(points, false, area, depth))
+                return true;
+            current = points[1];
+        }
+    }
+    if (current != start) {
+        const QPointF closing[4] = { current, start, {}, {} };
+        return pieceMeets(closing, false, area, depth);
+    }
+    return false;
+}
 }
 
 void ShapeLayer::setPath(QPainterPath path)
@@ -154,34 +243,39 @@ void ShapeLayer::setStroke(const std::shared_ptr<const Stroke>& stroke)
     didChange(LayerKey::fillColor);
 }
 
-void ShapeLayer::noteCuttable()
+void ShapeLayer::noteCuttable() { m_cuttableBounds = cuttableBounds(m_path); }
+
+QRectF ShapeLayer::cuttableBounds(const QPainterPath& path)
 {
-    m_cuttableBounds = QRectF();
-    const int count = m_path.elementCount();
-    if (count < 2 || !m_path.elementAt(0).isMoveTo())
-        return;
-    const QRectF bounds = m_path.controlPointRect();
+    const int count = path.elementCount();
+    if (count < 2 || !path.elementAt(0).isMoveTo())
+        return QRectF();
+    const QRectF bounds = path.controlPointRect();
     if (!(std::max(bounds.width(), bounds.height()) > shortestCutPath))
-        return;
-    const QPointF start = m_path.elementAt(0);
+        return QRectF();
+    const QPointF start = path.elementAt(0);
     QPointF end = start;
     for (int i = 1; i < count; ++i) {
-        const QPainterPath::Element element = m_path.elementAt(i);
+        const QPainterPath::Element element = path.elementAt(i);
         // A second subpath caps and joins where cuts would change them.
         if (element.isMoveTo())
-            return;
+            return QRectF();
         end = element;
     }
     // A path back at its start is closed: its ends join, and cutting would cap them.
     if (end == start)
-        return;
-    m_cuttableBounds = bounds;
+        return QRectF();
+    return bounds;
 }
 
 const QPainterPath& ShapeLayer::strokedPart(const QPainterPath& path, double reach, const LayerDrawContext& context,
     QPainterPath& storage) const
 {
-    if (geometry::isNull(m_cuttableBounds) || isAnimating(LayerKey::path) || !m_stroke->lineDashPattern.isEmpty())
+    // A path on its way to another is cut as it is at this frame: every tile of the frame sees
+    // the same one.
+    const bool animating = isAnimating(LayerKey::path);
+    if (!m_stroke->lineDashPattern.isEmpty()
+        || geometry::isNull(animating ? cuttableBounds(path) : m_cuttableBounds))
         return path;
     // Cut even when all of it shows, so that whole and partial paints stroke the same pieces.
     const QRectF area = geometry::isNull(context.exposed) ? LayerRenderer::everything()
@@ -462,10 +556,13 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
     }
     // What the stroke may cover beyond its path, in layer units: its reach and a device pixel or
     // two of antialiasing.
-    double reach = 0.0;
-    if (!geometry::isNull(m_cuttableBounds))
-        reach = width / 2.0 * strokeReach(path, m_stroke->lineJoin, m_stroke->lineCap, m_stroke->miterLimit)
-            + 2.0 / std::max(context.deviceScale, 1e-6);
+    const double reach = width / 2.0 * strokeReach(path, m_stroke->lineJoin, m_stroke->lineCap, m_stroke->miterLimit)
+        + 2.0 / std::max(context.deviceScale, 1e-6);
+    // A stroke that comes nowhere near the painted area is not stroked: Qt would flatten it and
+    // walk it across the whole target to find that out.
+    if (!geometry::isNull(context.exposed)
+        && !pathMeets(path, context.exposed.adjusted(-reach, -reach, reach, reach)))
+        return;
     QPainterPath part;
     painter.strokePath(strokedPart(path, reach, context, part), pen);
 }

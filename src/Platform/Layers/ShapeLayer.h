@@ -107,8 +107,9 @@ private:
     // meets the painted area: cut into exact parts of its lines and curves, the same parts at every
     // paint, and those outside left out. Whether the path can be cut so is noted whenever it is
     // set (its control points' bounds, null when it cannot); painting reads only that, so painters
-    // on several threads may stroke the layer at once.
+    // on several threads may stroke the layer at once. An animating path is judged as it is drawn.
     void noteCuttable();
+    static QRectF cuttableBounds(const QPainterPath& path);
     // The path to stroke for the painted area: the path itself when it cannot be cut, else its
     // parts that meet the area grown by `reach`, built into `storage`.
     const QPainterPath& strokedPart(const QPainterPath& path, double reach, const LayerDrawContext& context,

@@ -1,4 +1,5 @@
 // test-label: canvas
+#include "Platform/Layers/Animator.h"
 #include "Platform/Layers/LayerRenderer.h"
 #include "Platform/Layers/ShapeLayer.h"
 #include "Platform/Layers/TextLayer.h"
@@ -191,6 +192,134 @@ TEST(LongStrokes, ANewPathIsCutAnew)
     const QImage rebuilt = part(render(*root, 1.0, area), area, 1.0);
     EXPECT_LT(rebuilt.pixelColor(80, 30).red(), 128);
     EXPECT_EQ(rebuilt.pixelColor(30, 30), QColor(Qt::white));
+}
+
+TEST(LongStrokes, AMorphingStrokePaintedInPartsDrawsThePixelsOfItsWholeFrame)
+{
+    // A branch following its node to a new place: each frame's path is cut as it is then.
+    class MorphingLayer : public ShapeLayer
+    {
+    public:
+        std::optional<Animation> actionForKey(LayerKey key) const override
+        {
+            if (key != LayerKey::path)
+                return ShapeLayer::actionForKey(key);
+            std::optional<Animation> timing = Layer::actionForKey(LayerKey::backgroundColor);
+            if (!timing)
+                return std::nullopt;
+            timing->key = LayerKey::path;
+            timing->fromValue = path();
+            return timing;
+        }
+    };
+    ScopedAnimatorEnabled animations(true);
+    double time = 100.0;
+    Animator::shared().setClock([&] { return time; });
+    auto root = canvas(canvasSize);
+    auto layer = std::make_shared<MorphingLayer>();
+    {
+        TransactionScope scope(true);
+        layer->setFrame(root->bounds());
+        layer->setFillColor(std::nullopt);
+        layer->setStrokeColor(Color::sRGB(0.35, 0.45, 0.8));
+        layer->setLineWidth(4.0);
+        layer->setPath(fanningCurve());
+        root->addSublayer(layer);
+    }
+    QPainterPath moved;
+    moved.moveTo(90, 60);
+    moved.cubicTo(700, 60, 1500, 1300, 2200, 1300);
+    {
+        TransactionScope scope(false);
+        layer->setPath(moved);
+    }
+    ASSERT_TRUE(layer->isAnimating(LayerKey::path));
+    time += 0.1;
+    Animator::shared().tick();
+    const QImage whole = render(*root, 1.0);
+    for (const QRectF& area : dirtyAreas) {
+        EXPECT_LE(largestDifference(part(render(*root, 1.0, area), area, 1.0), part(whole, area, 1.0)), 6)
+            << "in " << area.x() << ", " << area.y();
+    }
+    layer->removeAllAnimations();
+    Animator::shared().setClock({});
+}
+
+// ---- Strokes that miss the painted area are left out, and only those.
+
+TEST(StrokesNearThePaintedArea, EveryPartPaintedAloneShowsThePixelsOfTheWhole)
+{
+    TransactionScope scope(false);
+    struct Shape {
+        const char* name;
+        double lineWidth;
+        ShapeLayer::LineCap cap;
+        ShapeLayer::LineJoin join;
+        bool filled;
+        QPainterPath path;
+    };
+    QPainterPath curve;
+    curve.moveTo(40, 30);
+    curve.cubicTo(200, 30, 200, 260, 360, 260);
+    // A sharp corner: its miter reaches far beyond the line's half width.
+    QPainterPath spike;
+    spike.moveTo(60, 280);
+    spike.lineTo(200, 120);
+    spike.lineTo(340, 280);
+    QPainterPath diagonal;
+    diagonal.moveTo(30, 270);
+    diagonal.lineTo(370, 40);
+    QPainterPath closed;
+    closed.addEllipse(QRectF(120, 90, 160, 110));
+    const Shape shapes[] = {
+        { "curve, round caps", 6.0, ShapeLayer::LineCap::round, ShapeLayer::LineJoin::round, false, curve },
+        { "curve, square caps", 9.0, ShapeLayer::LineCap::square, ShapeLayer::LineJoin::miter, false, curve },
+        { "spike, miter join", 8.0, ShapeLayer::LineCap::butt, ShapeLayer::LineJoin::miter, false, spike },
+        { "diagonal line", 3.0, ShapeLayer::LineCap::butt, ShapeLayer::LineJoin::miter, false, diagonal },
+        { "filled ellipse", 4.0, ShapeLayer::LineCap::butt, ShapeLayer::LineJoin::round, true, closed },
+    };
+    const QSize size(400, 320);
+    // As `render`, on a picture of the shapes' size.
+    const auto paint = [&](const Layer& root, double scale, std::optional<QRectF> exposed = std::nullopt) {
+        QImage image((QSizeF(size) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        LayerRenderer renderer;
+        if (exposed) {
+            painter.setClipRect(*exposed);
+            renderer.render(root, painter, *exposed);
+        } else {
+            renderer.render(root, painter);
+        }
+        return image;
+    };
+    for (const double scale : { 1.0, 1.5 }) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << shape.name << " at " << scale);
+            auto root = canvas(size);
+            auto layer = std::make_shared<ShapeLayer>();
+            layer->setFrame(root->bounds());
+            layer->setFillColor(shape.filled ? std::optional<Color>(Color::sRGB(0.9, 0.8, 0.3)) : std::nullopt);
+            layer->setStrokeColor(Color::sRGB(0.35, 0.45, 0.8));
+            layer->setLineWidth(shape.lineWidth);
+            layer->setLineCap(shape.cap);
+            layer->setLineJoin(shape.join);
+            layer->setPath(shape.path);
+            root->addSublayer(layer);
+            const QImage whole = paint(*root, scale);
+            // Small parts all over the shape: many of them lie inside its bounds but off its line. A
+            // clipped paint rounds a few edge pixels its own way; a stroke wrongly left out would
+            // differ by far more.
+            for (double y = 0; y < 320; y += 20) {
+                for (double x = 0; x < 400; x += 20) {
+                    const QRectF area(x, y, 20, 20);
+                    EXPECT_LE(largestDifference(part(paint(*root, scale, area), area, scale), part(whole, area, scale)), 8)
+                        << "in " << x << ", " << y;
+                }
+            }
+        }
+    }
 }
 
 // ---- Text: the kept glyph runs draw what a fresh layout draws.
