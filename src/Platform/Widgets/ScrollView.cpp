@@ -145,9 +145,21 @@ void ScrollView::animateBoundsOrigin(QPointF origin, double duration)
     m_originAnimation->setEndValue(target);
     m_originAnimation->setDuration(int(std::lround(duration * 1000.0)));
     m_originAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    // Between its ends the origin moves by whole device pixels, so a document view that keeps
+    // what it drew in pixels (the canvas's tiles) finds them again on every step.
     connect(m_originAnimation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { setBoundsOrigin(value.toPointF()); });
-    connect(m_originAnimation, &QVariantAnimation::finished, this, [this] {
+        [this, start = m_boundsOrigin](const QVariant& value) {
+            const QPointF at = value.toPointF();
+            const double unit = m_magnification * viewport()->devicePixelRatioF();
+            if (!(unit > 0.0) || !std::isfinite(unit)) {
+                setBoundsOrigin(at);
+                return;
+            }
+            const auto snapped = [unit](double from, double to) { return from + std::round((to - from) * unit) / unit; };
+            setBoundsOrigin(QPointF(snapped(start.x(), at.x()), snapped(start.y(), at.y())));
+        });
+    connect(m_originAnimation, &QVariantAnimation::finished, this, [this, target] {
+        setBoundsOrigin(target);
         m_originAnimation->deleteLater();
         m_originAnimation = nullptr;
     });

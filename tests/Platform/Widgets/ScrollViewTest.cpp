@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace kiteline {
 namespace {
@@ -146,6 +147,36 @@ TEST_F(ScrollViewTest, AnimatedMagnificationEndsAtItsTargetAboutTheMiddle)
     EXPECT_EQ(m_scrollView.magnification(), 2.0);
     EXPECT_EQ(m_scrollView.targetMagnification(), 2.0);
     expectNear(m_scrollView.documentVisibleRect().center(), middle);
+}
+
+TEST_F(ScrollViewTest, AnimatedScrollingStepsByWholeDevicePixelsAndEndsOnItsTarget)
+{
+    // A view that keeps what it drew in device pixels finds it again at every step.
+    m_document.frame = m_document.bounds = QRectF(-5000, -5000, 20000, 20000);
+    m_scrollView.documentFrameDidChange();
+    const double ratio = m_scrollView.viewport()->devicePixelRatioF();
+    for (const double magnification : { 1.0, 0.6 }) {
+        SCOPED_TRACE(magnification);
+        m_scrollView.setMagnification(magnification);
+        const QPointF start(10.3, -20.7);
+        const QPointF target(1234.56, 987.65);
+        m_scrollView.setBoundsOrigin(start);
+        std::vector<QPointF> steps;
+        QObject context;
+        QObject::connect(&m_scrollView, &ScrollView::boundsChanged, &context,
+            [&] { steps.push_back(m_scrollView.boundsOrigin()); });
+        m_scrollView.animateBoundsOrigin(target, 0.15);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_scrollView.isAnimating(); }, 2000));
+        ASSERT_GE(steps.size(), 2u);
+        expectNear(m_scrollView.boundsOrigin(), target);
+        EXPECT_EQ(m_scrollView.boundsOrigin(), target);
+        const double unit = magnification * ratio;
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+            const QPointF moved = (steps[i] - start) * unit;
+            EXPECT_NEAR(moved.x(), std::round(moved.x()), 1e-6) << i;
+            EXPECT_NEAR(moved.y(), std::round(moved.y()), 1e-6) << i;
+        }
+    }
 }
 
 TEST_F(ScrollViewTest, TheWheelScrollsByLinesAndShiftTurnsItSideways)
