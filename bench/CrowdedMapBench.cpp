@@ -11,7 +11,10 @@
 #include "Platform/Document/RunLoop.h"
 #include "Platform/Document/UndoStack.h"
 #include "Platform/Layers/Animator.h"
+#include "Platform/Layers/LayerIndex.h"
 #include "Platform/Layers/LayerRenderer.h"
+#include "Platform/Layers/LayerTiles.h"
+#include "Platform/Layers/TileRenderer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +53,7 @@ enum class Row {
     ret,
     secondTab,
     frame,
+    frameOnePass,
     bigLetter,
     bigTab,
     bigReturn,
@@ -341,15 +345,29 @@ void BM_CrowdedMapOpenOnOneCore(benchmark::State& state)
 BENCHMARK(BM_CrowdedMapOpenOnOneCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A frame of the canvas benchmark's 10,000 nodes and their branches at 0.25 on a 4K target, from
-// warm pictures.
+// warm pictures, as the canvas draws it: every 256-pixel tile drawn anew on every core, found
+// through the layer index. The same frame in one renderer pass on one core is printed beside it.
 void BM_FrameOfTenThousandLayersAtQuarter(benchmark::State& state)
 {
     Animator::setEnabled(false);
     layertree::LayerTree& tree = layertree::treeAt(0.25);
     tree.show(true, true, false);
+    const bool tiled = state.range(0) == 1;
+    LayerIndex index(*tree.root);
+    index.update();
+    TileRenderer tileRenderer;
+    LayerTiles tiles;
+    tiles.setPlacement(QTransform::fromScale(0.25, 0.25), Qt::white, 1.0);
+    const QRegion whole(QRect(QPoint(), layertree::fourK));
     QImage target(layertree::fourK, QImage::Format_ARGB32_Premultiplied);
     LayerRenderer renderer;
+    renderer.setUsesIndex(false);
     auto paint = [&] {
+        if (tiled) {
+            tiles.invalidateAll();
+            tiles.update(*tree.root, whole, tileRenderer);
+            return;
+        }
         target.fill(Qt::white);
         QPainter painter(&target);
         painter.scale(0.25, 0.25);
@@ -362,10 +380,16 @@ void BM_FrameOfTenThousandLayersAtQuarter(benchmark::State& state)
         paint();
         const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
-        keepBest(Row::frame, elapsed * 1e3);
+        keepBest(tiled ? Row::frame : Row::frameOnePass, elapsed * 1e3);
     }
+    state.SetLabel(tiled ? "tiles, all cores" : "one pass, one core");
 }
-BENCHMARK(BM_FrameOfTenThousandLayersAtQuarter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_FrameOfTenThousandLayersAtQuarter)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 constexpr int bigMapCount = 100'000;
 
@@ -425,6 +449,7 @@ const bool summaryRegistered = [] {
             { Row::ret, "Return", 33 },
             { Row::secondTab, "another Tab", 33 },
             { Row::frame, "frame, 10,000 layers, zoom 0.25, warm", 8 },
+            { Row::frameOnePass, "  the same in one pass on one core", 0 },
             { Row::bigLetter, "100,000 tidy nodes: a typed letter", 16 },
             { Row::bigTab, "100,000 tidy nodes: Tab", 50 },
             { Row::bigReturn, "100,000 tidy nodes: Return", 50 },

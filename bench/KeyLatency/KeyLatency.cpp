@@ -7,7 +7,9 @@
 //
 //   KeyLatency --write-map FILE           writes the crowded benchmark map to FILE
 //   KeyLatency EDITOR FILE [RUNS]          starts EDITOR on a copy of FILE RUNS times (3), pressing
-//                                          Home, Tab, a letter and Return in each
+//                                          Right (untimed: the map opens with its root selected),
+//                                          then Home, Tab, a letter and Return in each
+// The first change each key causes is printed beside its figure.
 #include "BenchMaps.h"
 
 #include <QFile>
@@ -60,6 +62,9 @@ struct ScreenWatch {
     Clock::time_point verboseSince = Clock::now();
     int damageEvent = 0;
     Damage damage = 0;
+    // The first change since the last discardPending.
+    Clock::time_point firstChange;
+    bool sawChange = false;
 
     bool open()
     {
@@ -101,6 +106,9 @@ struct ScreenWatch {
             if (notify.area.width <= cursorWidth)
                 continue;
             lastChange = Clock::now();
+            if (!sawChange)
+                firstChange = lastChange;
+            sawChange = true;
             changed = true;
         }
         return changed;
@@ -152,6 +160,7 @@ struct ScreenWatch {
         Clock::time_point ignored;
         XSync(display, False);
         readChanges(ignored);
+        sawChange = false;
     }
 
     // The largest mapped window at the top of the stack: the editor's.
@@ -220,7 +229,8 @@ void stopEditor(pid_t pid)
 
 // One run: the editor started on a fresh copy of the map, the keys pressed in turn. Figures in
 // milliseconds, negative for a key that changed nothing; the first is the start to a still screen.
-std::vector<double> run(ScreenWatch& screen, const char* editor, const QString& map, const QString& folder)
+std::vector<double> run(ScreenWatch& screen, const char* editor, const QString& map, const QString& folder,
+    std::vector<double>& firsts)
 {
     std::vector<double> figures;
     // Where to keep a picture of the screen after each key, when asked to.
@@ -256,6 +266,16 @@ std::vector<double> run(ScreenWatch& screen, const char* editor, const QString& 
 
     if (!shots.isEmpty())
         screen.grab().save(shots + QStringLiteral("/opened.png"));
+    // The map opens with its root selected: Home comes back to it from the node an arrow selects.
+    {
+        const KeyCode code = XKeysymToKeycode(screen.display, XK_Right);
+        screen.discardPending();
+        XTestFakeKeyEvent(screen.display, code, True, 0);
+        XTestFakeKeyEvent(screen.display, code, False, 0);
+        XFlush(screen.display);
+        Clock::time_point moved = Clock::now();
+        screen.waitUntilStill(moved, moved, std::chrono::seconds(5));
+    }
     for (const Key& key : keys) {
         const KeyCode code = XKeysymToKeycode(screen.display, key.symbol);
         screen.discardPending();
@@ -270,6 +290,7 @@ std::vector<double> run(ScreenWatch& screen, const char* editor, const QString& 
         Clock::time_point last = pressed;
         const bool changed = screen.waitUntilStill(pressed, last, keyTimeout);
         figures.push_back(changed ? millisecondsBetween(pressed, last) : -1.0);
+        firsts.push_back(changed ? millisecondsBetween(pressed, screen.firstChange) : -1.0);
         if (!shots.isEmpty())
             screen.grab().save(QStringLiteral("%1/after-%2.png").arg(shots, QString::number(int(&key - keys))));
     }
@@ -308,12 +329,14 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     std::vector<std::vector<double>> all;
     for (int i = 0; i < runs; ++i) {
-        std::vector<double> figures = run(screen, argv[1], QString::fromLocal8Bit(argv[2]), folder.path());
+        std::vector<double> firsts;
+        std::vector<double> figures = run(screen, argv[1], QString::fromLocal8Bit(argv[2]), folder.path(), firsts);
         if (figures.size() != std::size_t(keyCount + 1))
             return 1;
         std::printf("run %d: start to still screen %.0f ms;", i + 1, figures[0]);
         for (int k = 0; k < keyCount; ++k)
-            std::printf(" %s %.1f ms%s", keys[k].name, figures[std::size_t(k + 1)], k + 1 < keyCount ? "," : "\n");
+            std::printf(" %s %.1f ms (first change %.1f ms)%s", keys[k].name, figures[std::size_t(k + 1)],
+                firsts[std::size_t(k)], k + 1 < keyCount ? "," : "\n");
         std::fflush(stdout);
         all.push_back(std::move(figures));
     }
