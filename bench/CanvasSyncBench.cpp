@@ -17,6 +17,8 @@
 #include "Themes/BuiltInThemes.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -184,6 +186,62 @@ void selectAllIndicators(benchmark::State& state)
     }
 }
 
+// Peak memory of a process that builds the map and fills a canvas with it, each size in a process
+// of its own (this program, started again with the size in KITELINE_CANVAS_PEAK), since a
+// process's peak covers its whole life.
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+const bool filledAlone = [] {
+    const int count = qEnvironmentVariableIntValue("KITELINE_CANVAS_PEAK");
+    if (count <= 0)
+        return false;
+    static int argc = 1;
+    static char name[] = "CanvasSyncBench";
+    static char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const ScopedAnimatorEnabled still(false);
+    KLProject project;
+    fillWithBalancedTree(project, count);
+    const long mapOnly = peakKilobytes();
+    std::unique_ptr<GraphView> canvas = canvasFor(project);
+    push(*canvas, project);
+    Transaction::flush();
+    std::printf("%ld %ld\n", mapOnly, peakKilobytes());
+    std::fflush(stdout);
+    _exit(0);
+}();
+
+void canvasPeakMemory(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KITELINE_CANVAS_PEAK"), QString::number(count));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        child.waitForFinished(300000);
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("the canvas was not filled");
+            return;
+        }
+        keepBest("peak memory, the map alone (MB)", count, figures[0].toDouble() / 1024.0);
+        keepBest("peak memory with the canvas (MB)", count, figures[1].toDouble() / 1024.0);
+    }
+}
+
 using Window = BenchWindow;
 
 // A key pressed and released, as the window system delivers it.
@@ -248,8 +306,11 @@ void printTable()
         { "first sync", 0, 11 },
         { "theme change", 0, 11 },
         { "canvas bytes a node", 0, 0 },
+        { "peak memory, the map alone (MB)", 0, 0 },
+        { "peak memory with the canvas (MB)", 600, 0 },
     };
-    std::printf("\nCanvas sync, one run, best of the runs (ms of this thread's processor time; bytes for the last row):\n");
+    std::printf("\nCanvas sync, one run, best of the runs (ms of this thread's processor time; bytes a node and MB "
+                "where the row says):\n");
     std::printf("  %-40s %10s %10s %7s   goal\n", "", "10,000", "100,000", "ratio");
     for (const Row& row : rows) {
         const auto found = bestOf().find(row.name);
@@ -264,7 +325,8 @@ void printTable()
         const double ratio = small > 0 ? large / small : 0.0;
         char goal[64] = "";
         if (row.goal > 0)
-            std::snprintf(goal, sizeof goal, "< %.0f ms at 100,000: %s", row.goal, large < row.goal ? "met" : "MISSED");
+            std::snprintf(goal, sizeof goal, "< %.0f %s at 100,000: %s", row.goal,
+                std::string(row.name).find("(MB)") != std::string::npos ? "MB" : "ms", large < row.goal ? "met" : "MISSED");
         else if (row.ratioGoal > 0)
             std::snprintf(goal, sizeof goal, "ratio <= %.0f: %s", row.ratioGoal, ratio <= row.ratioGoal ? "met" : "MISSED");
         else if (std::string(row.name) == "canvas bytes a node")
@@ -286,5 +348,6 @@ BENCHMARK(noChangeReload)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMilliseco
 BENCHMARK(oneTitleReload)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(themeChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(selectAllIndicators)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(canvasPeakMemory)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }
