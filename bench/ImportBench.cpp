@@ -2,7 +2,9 @@
 // inserted, laid out and set in the grid, as opening the file does; and pasting an outline onto a
 // map. Each row is timed at its size and at a tenth of it (a quarter for the long title) in the same
 // run, turn about, and the summary prints the best time of each with their ratio and the goals:
-// 200 ms unless the row says otherwise, and the ratio where the row gives one.
+// 200 ms unless the row says otherwise, and the ratio where the row gives one. Beside them, each
+// row's first opening of each size, with every title measured afresh, as opening a file in a new
+// process does.
 #include "BenchMaps.h"
 #include "BenchSummary.h"
 #include "KLDocument/KLDocument.h"
@@ -15,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -122,6 +125,9 @@ QByteArray longTitle(int bytes)
 
 struct Figures {
     double best = 0;
+    // The first opening, its titles measured afresh as in a new process; the best run may find
+    // them measured by an earlier one.
+    double first = 0;
     // The processor time of the best run: on a busy machine it shows what the wall time hides.
     double bestProcessor = 0;
     qsizetype nodes = 0;
@@ -191,12 +197,21 @@ QString folder()
 
 void note(Figures& figures, Duration duration, qsizetype nodes, qsizetype bytes)
 {
+    if (figures.first == 0)
+        figures.first = duration.wall;
     if (figures.best == 0 || duration.wall < figures.best) {
         figures.best = duration.wall;
         figures.bestProcessor = duration.processor;
     }
     figures.nodes = nodes;
     figures.bytes = bytes;
+}
+
+// Empties the caches of measured text, as a new process has them: they are dropped whenever the
+// font database changes.
+void forgetMeasuredText()
+{
+    Q_EMIT qGuiApp->fontDatabaseChanged();
 }
 
 // One opening of the file into a new document, timed from the read of its bytes to the placed trees.
@@ -230,8 +245,12 @@ void runOpening(benchmark::State& state, const QString& name, const QString& ext
     }
     for (auto _ : state) {
         qsizetype nodes = 0;
+        if (row.small.first == 0)
+            forgetMeasuredText();
         const Duration smallTime = open(paths[0], nodes);
         note(row.small, smallTime, nodes, sizes[0]);
+        if (row.large.first == 0)
+            forgetMeasuredText();
         const Duration largeTime = open(paths[1], nodes);
         note(row.large, largeTime, nodes, sizes[1]);
         state.SetIterationTime((smallTime.wall + largeTime.wall) / 1e3);
@@ -321,6 +340,8 @@ void BM_PasteOntoMap(benchmark::State& state)
             document->setProject(project);
             Pasteboard::general().clearContents();
             Pasteboard::general().setString(texts[k], pasteboardType::string);
+            if (figures[k]->first == 0)
+                forgetMeasuredText();
             const Duration elapsed = timed([&] {
                 document->beginEditingSession(QStringLiteral("Paste"));
                 document->pasteFromPasteBoard(QPointF(0, 400), false);
@@ -342,17 +363,19 @@ const bool summary = [] {
     benchSummaries().push_back([] {
         std::printf("\nOpening outlines and pasting one, best run of each size (goal: under 200 ms unless "
                     "given; ratio: against the same shape at the smaller size):\n");
-        std::printf("  %-44s %9s %10s %10s %7s %9s %7s %10s %10s\n", "shape", "nodes", "ms", "small ms", "ratio",
-            "goal ms", "ratio<=", "cpu ms", "small cpu");
+        std::printf("  %-44s %9s %10s %10s %7s %9s %7s %10s %10s %10s %7s\n", "shape", "nodes", "ms", "small ms",
+            "ratio", "goal ms", "ratio<=", "cpu ms", "small cpu", "first ms", "ratio");
         for (const Row& row : std::as_const(rows())) {
             const double ratio = row.small.best > 0 ? row.large.best / row.small.best : 0;
             const bool met = (row.goalMilliseconds <= 0 || row.large.best < row.goalMilliseconds)
                 && (row.mostRatio <= 0 || ratio <= row.mostRatio);
             const QString goal = row.goalMilliseconds > 0 ? QString::number(row.goalMilliseconds) : QStringLiteral("-");
             const QString mostRatio = row.mostRatio > 0 ? QString::number(row.mostRatio) : QStringLiteral("-");
-            std::printf("  %-44s %9lld %10.1f %10.1f %7.2f %9s %7s %10.1f %10.1f  %s\n", qPrintable(row.name),
-                (long long)row.large.nodes, row.large.best, row.small.best, ratio, qPrintable(goal),
-                qPrintable(mostRatio), row.large.bestProcessor, row.small.bestProcessor, met ? "met" : "MISSED");
+            const double firstRatio = row.small.first > 0 ? row.large.first / row.small.first : 0;
+            std::printf("  %-44s %9lld %10.1f %10.1f %7.2f %9s %7s %10.1f %10.1f %10.1f %7.2f  %s\n",
+                qPrintable(row.name), (long long)row.large.nodes, row.large.best, row.small.best, ratio,
+                qPrintable(goal), qPrintable(mostRatio), row.large.bestProcessor, row.small.bestProcessor,
+                row.large.first, firstRatio, met ? "met" : "MISSED");
         }
     });
     return true;
