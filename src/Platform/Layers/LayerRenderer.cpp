@@ -255,7 +255,7 @@ void LayerRenderer::drawLayer(Pass& pass, const Layer& layer, const QTransform& 
     if (!(opacity > 0.0))
         return;
     // Most layers of a big map miss the exposed area: that test comes first and costs little.
-    const QRectF placed = isRoot ? layer.drawnExtent() : layer.placedExtent();
+    const QRectF placed = isRoot ? rootExtent(layer) : layer.placedExtent();
     if (geometry::isNull(placed) || !geometry::intersectsRect(placed, parentExposed)) {
         ++m_statistics.culledLayers;
         return;
@@ -279,6 +279,24 @@ void LayerRenderer::drawLayer(Pass& pass, const Layer& layer, const QTransform& 
     if ((hasShadow || needsGroup) && drawComposited(pass, layer, world, exposed, groupOpacity, here, hasShadow))
         return;
     drawBody(pass, layer, world, exposed, groupOpacity, here, false);
+}
+
+bool LayerRenderer::needsOwnExtent(const Layer& root)
+{
+    // A picture, a group or a shadow of the whole root is sized by it.
+    if (!root.sublayerIndex() || root.shouldRasterize() || root.presentedOpacity() < 1.0)
+        return true;
+    return root.presentedShadowOpacity() > 0.0 && root.presentedColor(LayerKey::shadowColor);
+}
+
+QRectF LayerRenderer::rootExtent(const Layer& root)
+{
+    // A root with an index is culled sublayer by sublayer through it: its own extent, a union over
+    // every sublayer (200,000 of them on a large canvas), is not made again for each paint after
+    // a change. Where it stands in, the sublayers that draw nothing there are not drawn either.
+    if (root.m_extentValid || needsOwnExtent(root))
+        return root.drawnExtent();
+    return everything();
 }
 
 // The hairline colour of a shape layer that draws nothing but its stroke as a hairline. Such

@@ -59,6 +59,9 @@ public:
 
     // An exposed rectangle that holds every drawable coordinate.
     static QRectF everything();
+    // Whether drawing `root` reads its own drawn extent, which the renderer otherwise leaves to the
+    // root's index.
+    static bool needsOwnExtent(const Layer& root);
 
 private:
     friend class TileRenderer;
@@ -71,6 +74,8 @@ private:
     void drawSublayers(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed, double opacity,
         const LayerDrawContext& context);
     static std::optional<QColor> plainHairline(const Layer& layer, const LayerDrawContext& context);
+    // What the root is culled by: its drawn extent, or everything when its index culls instead.
+    static QRectF rootExtent(const Layer& root);
     bool drawCached(Pass& pass, const Layer& layer, const QTransform& world, double opacity,
         const LayerDrawContext& context);
     bool drawComposited(Pass& pass, const Layer& layer, const QTransform& world, const QRectF& exposed,

@@ -40,7 +40,8 @@ void TileRenderer::prepareSubtree(const Layer& layer)
 void TileRenderer::prepare(const Layer& root, const std::vector<Job>& jobs)
 {
     // The marks, extents, orders and lazy drawing state, made here so the threads only read.
-    root.drawnExtent();
+    if (LayerRenderer::needsOwnExtent(root))
+        root.drawnExtent();
     root.sublayersInDrawingOrder();
     root.prepareToDraw();
     root.m_needsDisplay = false;
