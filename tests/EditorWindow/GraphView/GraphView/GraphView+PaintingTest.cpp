@@ -86,7 +86,14 @@ TEST_F(CanvasPainting, ANodeChangeRepaintsTheNodeAndItsBranchesOnly)
     canvas->setRetainsTiles(true);
     canvas->repaint();
     RunLoop::drain();
-    QApplication::processEvents();
+    // On a window system the window's first exposes (mapping, the window manager) can come late and
+    // repaint everything: wait until the canvas has been quiet for a while before recording.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int quiet = 0, tries = 0; quiet < 3 && tries < 60; ++tries) {
+        PaintRecorder settling(canvas);
+        QTest::qWait(50);
+        quiet = settling.painted.isEmpty() ? quiet + 1 : 0;
+    }
     PaintRecorder recorder(canvas);
     const NodeLayer& edited = *layerOf(3);
     const QRectF before = edited.placedExtent();
