@@ -28,6 +28,34 @@ QPointF between(QPointF a, QPointF b, double t) { return a + (b - a) * t; }
 
 double distance(QPointF a, QPointF b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
 
+// De Casteljau at one half of a line or cubic curve: both halves are exactly the two parts of
+// the original.
+void halve(const QPointF (&points)[4], bool curve, QPointF (&first)[4], QPointF (&second)[4])
+{
+    if (curve) {
+        const QPointF q0 = between(points[0], points[1], 0.5);
+        const QPointF q1 = between(points[1], points[2], 0.5);
+        const QPointF q2 = between(points[2], points[3], 0.5);
+        const QPointF r0 = between(q0, q1, 0.5);
+        const QPointF r1 = between(q1, q2, 0.5);
+        const QPointF middle = between(r0, r1, 0.5);
+        first[0] = points[0];
+        first[1] = q0;
+        first[2] = r0;
+        first[3] = middle;
+        second[0] = middle;
+        second[1] = r1;
+        second[2] = q2;
+        second[3] = points[3];
+    } else {
+        const QPointF middle = between(points[0], points[1], 0.5);
+        first[0] = points[0];
+        first[1] = middle;
+        second[0] = middle;
+        second[1] = points[1];
+    }
+}
+
 // The visible part of a long stroke, gathered piece by piece in path order: consecutive pieces
 // continue one subpath, a gap starts the next. Each line and curve is halved the same number of
 // times whatever the area, so every paint strokes the same pieces: a dirty rectangle repainted
@@ -78,31 +106,9 @@ private:
             take(points, curve);
             return;
         }
-        // De Casteljau at one half: both halves are exactly the two parts of the original.
         QPointF first[4];
         QPointF second[4];
-        if (curve) {
-            const QPointF q0 = between(points[0], points[1], 0.5);
-            const QPointF q1 = between(points[1], points[2], 0.5);
-            const QPointF q2 = between(points[2], points[3], 0.5);
-            const QPointF r0 = between(q0, q1, 0.5);
-            const QPointF r1 = between(q1, q2, 0.5);
-            const QPointF middle = between(r0, r1, 0.5);
-            first[0] = points[0];
-            first[1] = q0;
-            first[2] = r0;
-            first[3] = middle;
-            second[0] = middle;
-            second[1] = r1;
-            second[2] = q2;
-            second[3] = points[3];
-        } else {
-            const QPointF middle = between(points[0], points[1], 0.5);
-            first[0] = points[0];
-            first[1] = middle;
-            second[0] = middle;
-            second[1] = points[1];
-        }
+        halve(points, curve, first, second);
         cut(first, curve, depth - 1);
         cut(second, curve, depth - 1);
     }
@@ -146,28 +152,7 @@ bool pieceMeets(const QPointF (&points)[4], bool curve, const QRectF& area, int 
         return true;
     QPointF first[4];
     QPointF second[4];
-    if (curve) {
-        const QPointF q0 = between(points[0], points[1], 0.5);
-        const QPointF q1 = between(points[1], points[2], 0.5);
-        const QPointF q2 = between(points[2], points[3], 0.5);
-        const QPointF r0 = between(q0, q1, 0.5);
-        const QPointF r1 = between(q1, q2, 0.5);
-        const QPointF middle = between(r0, r1, 0.5);
-        first[0] = points[0];
-        first[1] = q0;
-        first[2] = r0;
-        first[3] = middle;
-        second[0] = middle;
-        second[1] = r1;
-        second[2] = q2;
-        second[3] = points[3];
-    } else {
-        const QPointF middle = between(points[0], points[1], 0.5);
-        first[0] = points[0];
-        first[1] = middle;
-        second[0] = middle;
-        second[1] = points[1];
-    }
+    halve(points, curve, first, second);
     return pieceMeets(first, curve, area, depth - 1) || pieceMeets(second, curve, area, depth - 1);
 }
 
