@@ -56,6 +56,31 @@ void halve(const QPointF (&points)[4], bool curve, QPointF (&first)[4], QPointF 
     }
 }
 
+// The box of a line's or a cubic curve's control points, as left, right, top, bottom.
+struct Hull
+{
+    double left;
+    double right;
+    double top;
+    double bottom;
+};
+
+Hull hullOf(const QPointF (&points)[4], bool curve)
+{
+    const int last = curve ? 3 : 1;
+    double left = points[0].x();
+    double right = left;
+    double top = points[0].y();
+    double bottom = top;
+    for (int i = 1; i <= last; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    return { left, right, top, bottom };
+}
+
 // The visible part of a long stroke, gathered piece by piece in path order: consecutive pieces
 // continue one subpath, a gap starts the next. Each line and curve is halved the same number of
 // times whatever the area, so every paint strokes the same pieces: a dirty rectangle repainted
@@ -86,17 +111,7 @@ private:
     // misses it is dropped whole.
     void cut(const QPointF (&points)[4], bool curve, int depth)
     {
-        const int last = curve ? 3 : 1;
-        double left = points[0].x();
-        double right = left;
-        double top = points[0].y();
-        double bottom = top;
-        for (int i = 1; i <= last; ++i) {
-            left = std::min(left, points[i].x());
-            right = std::max(right, points[i].x());
-            top = std::min(top, points[i].y());
-            bottom = std::max(bottom, points[i].y());
-        }
+        const auto [left, right, top, bottom] = hullOf(points, curve);
         // A curve lies inside its control points' hull; straight pieces may have no width or height.
         if (!(left <= m_area.right() && right >= m_area.left() && top <= m_area.bottom() && bottom >= m_area.top())) {
             m_inRun = false;
@@ -134,17 +149,7 @@ private:
 // control points' hull, and halving narrows the hull down to the curve.
 bool pieceMeets(const QPointF (&points)[4], bool curve, const QRectF& area, int depth)
 {
-    const int last = curve ? 3 : 1;
-    double left = points[0].x();
-    double right = left;
-    double top = points[0].y();
-    double bottom = top;
-    for (int i = 1; i <= last; ++i) {
-        left = std::min(left, points[i].x());
-        right = std::max(right, points[i].x());
-        top = std::min(top, points[i].y());
-        bottom = std::max(bottom, points[i].y());
-    }
+    const auto [left, right, top, bottom] = hullOf(points, curve);
     if (!(left <= area.right() && right >= area.left() && top <= area.bottom() && bottom >= area.top()))
         return false;
     if (depth == 0
