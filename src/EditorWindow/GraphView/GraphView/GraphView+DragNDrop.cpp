@@ -135,11 +135,9 @@ bool GraphView::draggingUpdated(const QMimeData& data, QPointF point)
             layer->setFocusRingHidden(true);
         }
     }
-    for (const auto& layer : m_nodeLayers) {
-        if (geometry::containsPoint(layer->frame(), point)) {
-            layer->setFocused(true);
-            layer->setFocusRingHidden(false);
-        }
+    for (NodeLayer* layer : nodeLayersAt(point)) {
+        layer->setFocused(true);
+        layer->setFocusRingHidden(false);
     }
     return draggingEntered(data);
 }
@@ -158,13 +156,8 @@ bool GraphView::performDragOperation(const QMimeData& data, QPointF point)
     const QList<QImage> pictures = droppedPictures(data, readSomething);
     if (!readSomething)
         return false;
-    const NodeLayer* target = nullptr;
-    for (const auto& layer : m_nodeLayers) {
-        if (geometry::containsPoint(layer->frame(), point)) {
-            target = layer.get();
-            break;
-        }
-    }
+    const std::vector<NodeLayer*> hits = nodeLayersAt(point);
+    const NodeLayer* target = hits.empty() ? nullptr : hits.front();
     for (const QImage& picture : pictures) {
         // A picture of no size cannot be fitted.
         if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)

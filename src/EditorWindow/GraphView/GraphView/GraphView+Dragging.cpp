@@ -161,10 +161,10 @@ void GraphView::moveStep()
     }
     std::vector<NodeLayer*> prospective;
     bool overOwnParent = false;
-    for (const auto& layer : m_nodeLayers) {
-        if (draggedUIDs.contains(layer->node().uid) || !geometry::containsPoint(layer->frame(), m_mouseMoveLocation))
+    for (NodeLayer* layer : nodeLayersAt(m_mouseMoveLocation)) {
+        if (draggedUIDs.contains(layer->node().uid))
             continue;
-        prospective.push_back(layer.get());
+        prospective.push_back(layer);
         overOwnParent = overOwnParent || draggedParents.contains(layer->node().uid);
     }
     const bool indicate = !prospective.empty() && !overOwnParent;

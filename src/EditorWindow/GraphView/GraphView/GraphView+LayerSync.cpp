@@ -391,6 +391,7 @@ void GraphView::syncNodeLayers()
                 layer->setChangeLog(m_nodeLayerChangeLog);
                 layer->setSyncPass(m_syncPass);
                 m_nodeLayers.push_back(layer);
+                placeLastInList(*layer);
                 m_wholeSyncedLayers.push_back(layer.get());
                 m_layer->addSublayer(layer);
                 continue;

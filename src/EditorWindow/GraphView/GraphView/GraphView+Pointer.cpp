@@ -91,11 +91,11 @@ void GraphView::mouseDown(const InputEvent& event)
     std::vector<std::shared_ptr<NodeLayer>> hitLayers;
     std::vector<std::shared_ptr<NodeLayer>> handleLayers;
     m_clickedHoverButtons.clear();
+    for (NodeLayer* layer : nodeLayersAt(p))
+        hitLayers.push_back(std::static_pointer_cast<NodeLayer>(layer->shared_from_this()));
     for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers) {
         if (layer->isSelected())
             selectedLayers.push_back(layer);
-        if (geometry::containsPoint(layer->frame(), p))
-            hitLayers.push_back(layer);
         if (layer->isHovered()) {
             const Layer& button = *layer->hoverButtonLayer();
             const QRectF rect(layer->frame().topLeft() + button.frame().topLeft(), button.bounds().size());
@@ -203,13 +203,8 @@ void GraphView::rightMouseUp(const InputEvent& event)
     m_mouseUpLocation = p;
     if (m_inputPhase != GraphViewInputPhase::idle)
         return;
-    const NodeLayer* hit = nullptr;
-    for (const auto& layer : m_nodeLayers) {
-        if (geometry::containsPoint(layer->frame(), p)) {
-            hit = layer.get();
-            break;
-        }
-    }
+    const std::vector<NodeLayer*> hits = nodeLayersAt(p);
+    const NodeLayer* hit = hits.empty() ? nullptr : hits.front();
     GraphViewDelegate* delegate = this->delegate();
     if (!hit) {
         if (delegate)
@@ -223,11 +218,7 @@ void GraphView::rightMouseUp(const InputEvent& event)
 
 QMenu* GraphView::contextMenuForRightClick() const
 {
-    for (const auto& layer : m_nodeLayers) {
-        if (geometry::containsPoint(layer->frame(), m_rightMouseUpLocation))
-            return m_nodeContextMenu;
-    }
-    return m_documentContextMenu;
+    return nodeLayersAt(m_rightMouseUpLocation).empty() ? m_documentContextMenu : m_nodeContextMenu;
 }
 
 void GraphView::mouseMoved(const InputEvent& event)
@@ -270,23 +261,6 @@ void GraphView::mouseMoved(const InputEvent& event)
         case Handle::topRight: Cursor::set(this, m_cursorNESW); return;
         }
     }
-}
-
-std::vector<NodeLayer*> GraphView::nodeLayersNear(const QRectF& rect)
-{
-    m_layerIndex->update();
-    std::vector<Layer*> found;
-    m_layerIndex->layersNear(rect, found);
-    std::vector<NodeLayer*> layers;
-    for (Layer* layer : found) {
-        auto* node = dynamic_cast<NodeLayer*>(layer);
-        if (!node)
-            continue;
-        const auto it = m_nodeLayerUIDCache.constFind(node->node().uid);
-        if (it != m_nodeLayerUIDCache.cend() && it->get() == node)
-            layers.push_back(node);
-    }
-    return layers;
 }
 
 // Option (or Ctrl, which the event adapter folds into it for wheels) with the wheel zooms about

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace kiteline {
 
@@ -77,23 +78,24 @@ void GraphView::releaseNodeDrag(const InputEvent& event)
     QList<Node> dragged;
     for (const auto& layer : m_draggedLayers)
         dragged.append(layer->node());
-    m_draggedLayers.clear();
+    const std::vector<std::shared_ptr<NodeLayer>> draggedLayers = std::exchange(m_draggedLayers, {});
     m_nodeDraggingContext.reset();
     GraphViewDelegate* delegate = this->delegate();
 
     if (dragged.isEmpty()) {
         if (event.clickCount == 2) {
-            const std::vector<std::shared_ptr<NodeLayer>> layers = m_nodeLayers;
-            for (const auto& layer : layers) {
-                if (layer->isSelected() && geometry::containsPoint(layer->frame(), m_mouseUpLocation))
-                    editTitle(layer, false, layer->node().title, true, nullptr);
+            // Held apart: opening an editor may change the list.
+            std::vector<std::shared_ptr<NodeLayer>> layers;
+            for (NodeLayer* layer : nodeLayersAt(m_mouseUpLocation)) {
+                if (layer->isSelected())
+                    layers.push_back(std::static_pointer_cast<NodeLayer>(layer->shared_from_this()));
             }
+            for (const auto& layer : layers)
+                editTitle(layer, false, layer->node().title, true, nullptr);
         } else if (window() && window()->isActiveWindow()) {
             QList<Node> hit;
-            for (const auto& layer : m_nodeLayers) {
-                if (geometry::containsPoint(layer->frame(), m_mouseUpLocation))
-                    hit.append(layer->node());
-            }
+            for (const NodeLayer* layer : nodeLayersAt(m_mouseUpLocation))
+                hit.append(layer->node());
             if (delegate)
                 delegate->graphViewDidChangeSelection(hit, true);
         } else {
@@ -105,12 +107,24 @@ void GraphView::releaseNodeDrag(const InputEvent& event)
     const auto main = std::find_if(dragged.cbegin(), dragged.cend(),
         [&](const Node& node) { return geometry::containsPoint(nodeRect(node), m_mouseUpLocation); });
     if (main != dragged.cend()) {
-        for (const auto& layer : m_nodeLayers) {
-            if (layer->node().uid != main->uid && geometry::containsPoint(nodeRect(layer->node()), m_mouseUpLocation)) {
-                if (delegate)
-                    delegate->graphViewWantsToAttachNode(*main, layer->node(), dragged);
-                return;
-            }
+        // The test is by node rectangles: a layer's frame holds its copy's rectangle (its bounds
+        // are the size or made whole around it), but the dragged copies moved ahead of their
+        // layers, so those are looked at besides what the index finds.
+        std::vector<NodeLayer*> candidates = nodeLayersNear(QRectF(m_mouseUpLocation - QPointF(0.5, 0.5), QSizeF(1, 1)));
+        for (const auto& layer : draggedLayers) {
+            const auto listed = m_nodeLayerUIDCache.constFind(layer->node().uid);
+            if (listed != m_nodeLayerUIDCache.cend() && listed->get() == layer.get()
+                && std::find(candidates.begin(), candidates.end(), layer.get()) == candidates.end())
+                candidates.push_back(layer.get());
+        }
+        std::erase_if(candidates, [&](const NodeLayer* layer) {
+            return layer->node().uid == main->uid || !geometry::containsPoint(nodeRect(layer->node()), m_mouseUpLocation);
+        });
+        sortInListOrder(candidates);
+        if (!candidates.empty()) {
+            if (delegate)
+                delegate->graphViewWantsToAttachNode(*main, candidates.front()->node(), dragged);
+            return;
         }
         if (const std::optional<Node> parent = m_graph.parent(*main)) {
             QHash<NodeID, Node> draggedByUID;

@@ -109,12 +109,7 @@ void GraphView::refreshSelectionBand()
 
 std::vector<NodeLayer*> GraphView::massSelectionHits() const
 {
-    std::vector<NodeLayer*> hits;
-    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers) {
-        if (geometry::intersectsRect(layer->frame(), m_selectionRect))
-            hits.push_back(layer.get());
-    }
-    return hits;
+    return nodeLayersMeeting(m_selectionRect);
 }
 
 void GraphView::beginMassSelection(const InputEvent& event)

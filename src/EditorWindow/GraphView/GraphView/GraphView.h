@@ -420,8 +420,16 @@ private:
 
     // The index files the layers changed since; the screen repaints where they were and are.
     void takeDamage();
-    // The node layers whose hover zone may hold the point, from the index.
-    std::vector<NodeLayer*> nodeLayersNear(const QRectF& rect);
+    // Node layers from the index, only those of the canvas's list. Near: whose frame or drawn
+    // extent meets the rectangle, in drawing order (candidates of a hover test). At: whose frame
+    // holds the point; meeting: whose frame meets the rectangle; both in list order, as a walk of
+    // the list would find them.
+    std::vector<NodeLayer*> nodeLayersNear(const QRectF& rect) const;
+    std::vector<NodeLayer*> nodeLayersAt(QPointF point) const;
+    std::vector<NodeLayer*> nodeLayersMeeting(const QRectF& rect) const;
+    static void sortInListOrder(std::vector<NodeLayer*>& layers);
+    // Gives a layer joining the list a place after every other.
+    void placeLastInList(NodeLayer& layer);
     void observeScrollView();
     // Canvas coordinates to the widget's pixels.
     QTransform widgetFromCanvas() const;
@@ -463,6 +471,8 @@ private:
     std::vector<NodeLayer*> m_movedLayers;
     // Counts node syncs; the layers a sync placed or refreshed carry its count.
     quint64 m_syncPass = 0;
+    // The place the next layer joining m_nodeLayers takes.
+    quint32 m_nextListPlace = 0;
     bool m_quickLayersSynced = false;
     // What a sync of a few changed records visits besides them: the layers changed behind the
     // refresh's back, those the last sync refreshed whole (they may need it again, as an edited

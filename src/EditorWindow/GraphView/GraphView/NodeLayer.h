@@ -118,6 +118,10 @@ public:
         __builtin_prefetch(&m_node.style);
     }
     void setSyncPass(quint64 pass) { m_syncPass = pass; }
+    // Where the layer stands in the canvas's list of node layers: a layer that joined the list
+    // later has a larger place, so hit tests answer in list order.
+    quint32 listPlace() const { return m_listPlace; }
+    void setListPlace(quint32 place) { m_listPlace = place; }
     NodeType nodeType() const { return m_nodeType; }
     void setNodeType(NodeType type) { assignNoted(m_nodeType, type); }
     // The effective layout options of the node's tree.
@@ -270,6 +274,7 @@ private:
     bool m_isHighlighted = false;
     bool m_holdsSyncedNode = false;
     bool m_needsWholeSync = false;
+    quint32 m_listPlace = 0;
     quint64 m_syncPass = 0;
     std::shared_ptr<NodeLayerChangeLog> m_changeLog;
     Node m_node;
