@@ -30,13 +30,21 @@ constexpr double rowHeight = 50.0;
 
 QPointF placeOf(NodeID uid) { return QPointF(double((uid - 1) % columns) * columnWidth, double((uid - 1) / columns) * rowHeight); }
 
-// Nodes in rows of a hundred, ten children a node, as a map that has been laid out by hand.
+// Nodes in rows of a hundred, each the child of its left neighbour and the first of a row the
+// child of the first of the row above: short branches, as on a map laid out by hand.
+std::optional<NodeID> parentOf(NodeID uid)
+{
+    if (uid == 1)
+        return std::nullopt;
+    return (uid - 1) % columns == 0 ? uid - columns : uid - 1;
+}
+
 Graph gridMap(int count)
 {
     QList<Node> nodes;
     nodes.reserve(count);
     for (NodeID uid = 1; uid <= count; ++uid) {
-        Node node(uid, uid == 1 ? std::nullopt : std::optional<NodeID>((uid - 2) / 10 + 1), NodeStyle());
+        Node node(uid, parentOf(uid), NodeStyle());
         node.center = placeOf(uid);
         node.size = QSizeF(98, 38);
         node.title = QStringLiteral("Node %1").arg(uid);
@@ -79,14 +87,17 @@ std::map<std::string, std::map<int, double>>& bestOf()
     return best;
 }
 
-// Runs `step` once an iteration, timing it alone (the wall clock, in ms), and keeps the best.
-void measure(benchmark::State& state, const char* row, const std::function<void(int)>& step)
+// Runs `step` once an iteration, timing it (the wall clock, in ms) with the index update of the
+// repaint that follows every event on screen, and keeps the best.
+void measure(benchmark::State& state, GraphView& view, const char* row, const std::function<void(int)>& step)
 {
     const int count = int(state.range(0));
     int turn = 0;
+    view.layerIndex().update();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         step(turn++);
+        view.layerIndex().update();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(ms / 1e3);
         auto& kept = bestOf()[row];
@@ -107,7 +118,7 @@ void BM_ClickOnAnotherNode(benchmark::State& state)
     GraphView& view = canvas.view;
     const NodeID targets[] = { firstTarget(int(state.range(0))), secondTarget(int(state.range(0))) };
     view.updateSelectionIndicators({ *view.graph().node(targets[1]) });
-    measure(state, "click on another node", [&](int turn) {
+    measure(state, view, "click on another node", [&](int turn) {
         const QPointF p = placeOf(targets[turn % 2]);
         view.mouseDown(at(view, p, InputEvent::Type::leftMouseDown));
         view.mouseUp(at(view, p, InputEvent::Type::leftMouseUp));
@@ -122,7 +133,7 @@ void BM_RightClickOnANode(benchmark::State& state)
     GraphView& view = canvas.view;
     const NodeID targets[] = { firstTarget(int(state.range(0))), secondTarget(int(state.range(0))) };
     ContextMenu::setPresenter([](QMenu*, QPointF, QWidget*) {});
-    measure(state, "right click on a node", [&](int turn) {
+    measure(state, view, "right click on a node", [&](int turn) {
         const QPointF p = placeOf(targets[turn % 2]);
         view.rightMouseDown(at(view, p, InputEvent::Type::rightMouseDown));
         view.rightMouseUp(at(view, p, InputEvent::Type::rightMouseUp));
@@ -136,7 +147,7 @@ void BM_PointerMoveBetweenNodes(benchmark::State& state)
     Canvas canvas(int(state.range(0)));
     GraphView& view = canvas.view;
     const NodeID targets[] = { firstTarget(int(state.range(0))), secondTarget(int(state.range(0))) };
-    measure(state, "pointer move between nodes", [&](int turn) {
+    measure(state, view, "pointer move between nodes", [&](int turn) {
         const QPointF p = placeOf(targets[turn % 2]) + QPointF(60, 0);
         view.mouseMoved(at(view, p, InputEvent::Type::mouseMoved));
         Transaction::flush();
@@ -151,7 +162,7 @@ void BM_DragFromOutsideOverNodes(benchmark::State& state)
     const NodeID targets[] = { firstTarget(int(state.range(0))), secondTarget(int(state.range(0))) };
     QMimeData data;
     data.setText(QStringLiteral("text"));
-    measure(state, "drag from outside over nodes", [&](int turn) {
+    measure(state, view, "drag from outside over nodes", [&](int turn) {
         view.draggingUpdated(data, placeOf(targets[turn % 2]));
         Transaction::flush();
     });
@@ -163,13 +174,13 @@ void BM_DragStepOfOneNode(benchmark::State& state)
 {
     Canvas canvas(int(state.range(0)));
     GraphView& view = canvas.view;
-    const NodeID dragged = NodeID(state.range(0)); // a leaf
+    const NodeID dragged = NodeID(state.range(0)); // the last of its row: a leaf
     const QPointF from = placeOf(dragged);
     view.updateSelectionIndicators({ *view.graph().node(dragged) });
     view.mouseDown(at(view, from, InputEvent::Type::leftMouseDown));
     view.mouseDragged(at(view, from + QPointF(3, 3), InputEvent::Type::leftMouseDragged));
     Transaction::flush();
-    measure(state, "drag step of one node", [&](int turn) {
+    measure(state, view, "drag step of one node", [&](int turn) {
         // Over the node to the left, then back over empty canvas below it.
         const QPointF p = from + (turn % 2 ? QPointF(-columnWidth, 0) : QPointF(-columnWidth / 2, rowHeight / 2));
         view.mouseDragged(at(view, p, InputEvent::Type::leftMouseDragged));
@@ -185,7 +196,7 @@ void BM_RubberBandStep(benchmark::State& state)
     GraphView& view = canvas.view;
     const QPointF start = placeOf(firstTarget(int(state.range(0)))) - QPointF(columnWidth / 2, rowHeight / 2);
     view.mouseDown(at(view, start, InputEvent::Type::leftMouseDown));
-    measure(state, "rubber band step", [&](int turn) {
+    measure(state, view, "rubber band step", [&](int turn) {
         const QPointF p = start + QPointF(columnWidth * (turn % 2 ? 2.0 : 3.0), rowHeight * 2);
         view.mouseDragged(at(view, p, InputEvent::Type::leftMouseDragged));
         Transaction::flush();

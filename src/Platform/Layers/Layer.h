@@ -273,6 +273,9 @@ protected:
     // Whether drawContent may run on several threads at once. Layers that say no are drawn one at
     // a time (text drawing shares font engines that belong to one thread at a time).
     virtual bool drawsConcurrently() const { return true; }
+    // Whether hit tests count the frame besides what the layer draws (the index files it by both);
+    // a layer whose frame is only a space to draw in says no.
+    virtual bool frameCountsForHitTests() const { return true; }
     // For the renderer: the layer as a shape layer, or null.
     virtual const class ShapeLayer* asShapeLayer() const { return nullptr; }
     // Whether the renderer clips the own drawing to the bounds and to the area being drawn (it does

@@ -136,14 +136,19 @@ void LayerIndex::update()
         m_damage.add(changed);
 }
 
-void LayerIndex::refile(int slot, const QRectF& drawn, const QRectF& area)
+void LayerIndex::refile(int slot, const QRectF& drawn, const QRectF& givenArea)
 {
     Entry& entry = m_entries[std::size_t(slot)];
-    if (entry.filed && !entry.large && !entry.cells.isNull() && !geometry::isNull(drawn)) {
+    const QRectF area = entry.layer->frameCountsForHitTests() ? givenArea : drawn;
+    if (entry.filed && !entry.large && !entry.cells.isNull()) {
         // A layer that moved a little mostly covers the same cells: only its rectangles change.
         QRect cells;
         const bool beyond = !geometry::isNull(area) && !geometry::containsRect(drawn, area);
-        if (beyond == entry.frameBeyondExtent && cellsOf(drawn, cells) && cells == entry.cells) {
+        const Filing filing = filingOf(drawn, area, beyond, cells);
+        const bool aside = beyond && filing != Filing::byArea;
+        if ((filing == Filing::byExtent || filing == Filing::byArea) && cells == entry.cells
+            && aside == (entry.beyondAt >= 0)) {
+            entry.frameBeyondExtent = beyond;
             entry.drawn = drawn;
             entry.area = area;
             return;
@@ -171,21 +176,36 @@ bool LayerIndex::cellsOf(const QRectF& rect, QRect& cells)
     return true;
 }
 
+LayerIndex::Filing LayerIndex::filingOf(const QRectF& drawn, const QRectF& area, bool beyond, QRect& cells)
+{
+    // A frame reaching beyond the extent is filed with it while the two are not large, so hit
+    // tests find the layer in the cells; a larger one (a branch's frame is the whole canvas) is
+    // looked at one by one.
+    if (beyond && cellsOf(area, cells) && qint64(cells.width()) * cells.height() <= largestCellCount)
+        return Filing::byArea;
+    if (geometry::isNull(drawn))
+        return Filing::nowhere;
+    if (!cellsOf(drawn, cells) || qint64(cells.width()) * cells.height() > largestCellCount)
+        return Filing::large;
+    return Filing::byExtent;
+}
+
 void LayerIndex::file(int slot)
 {
     Entry& entry = m_entries[std::size_t(slot)];
     entry.filed = true;
     entry.frameBeyondExtent = !geometry::isNull(entry.area) && !geometry::containsRect(entry.drawn, entry.area);
-    if (entry.frameBeyondExtent)
-        addAside(m_frameBeyondExtent, &Entry::beyondAt, slot);
     QRect cells;
-    if (geometry::isNull(entry.drawn)) {
+    const Filing filing = filingOf(entry.drawn, entry.area, entry.frameBeyondExtent, cells);
+    if (entry.frameBeyondExtent && filing != Filing::byArea)
+        addAside(m_frameBeyondExtent, &Entry::beyondAt, slot);
+    if (filing == Filing::nowhere) {
         // Draws nothing: only hit tests find it, by its frame.
         entry.large = false;
         entry.cells = QRect();
         return;
     }
-    if (!cellsOf(entry.drawn, cells) || qint64(cells.width()) * cells.height() > largestCellCount) {
+    if (filing == Filing::large) {
         entry.large = true;
         addAside(m_large, &Entry::largeAt, slot);
         return;
@@ -204,10 +224,9 @@ void LayerIndex::unfile(int slot)
     if (!entry.filed)
         return;
     entry.filed = false;
-    if (entry.frameBeyondExtent) {
+    if (entry.beyondAt >= 0)
         removeAside(m_frameBeyondExtent, &Entry::beyondAt, slot);
-        entry.frameBeyondExtent = false;
-    }
+    entry.frameBeyondExtent = false;
     if (entry.large) {
         removeAside(m_large, &Entry::largeAt, slot);
         entry.large = false;

@@ -14,8 +14,9 @@ class Layer;
 
 // Where the sublayers of one root draw: each sublayer is filed in the cells of a grid over the
 // root's coordinates that its extent covers, so painting a rectangle or testing a point looks at
-// the layers there, not at every layer of the map. Hit tests also count frames; the few layers
-// whose frame reaches beyond what they draw are looked at one by one.
+// the layers there, not at every layer of the map. Hit tests also count frames: a layer whose
+// frame reaches beyond what it draws is filed by both together, and looked at one by one only
+// when they are large (a branch's frame is the whole canvas).
 //
 // The root tells the index of every change below it as it happens (a sublayer added, removed or
 // changed, anything deeper counted as a change of the sublayer holding it); `update` then files
@@ -51,7 +52,7 @@ public:
     // exactly those a full walk of the sublayers would find there. Hidden layers are included.
     void layersIn(const QRectF& rect, std::vector<Layer*>& found) const;
     // The sublayers whose drawn extent or frame meets `rect`, in drawing order: the candidates of
-    // a hit test there.
+    // a hit test there. Frames count only for layers that count them for hit tests.
     void layersNear(const QRectF& rect, std::vector<Layer*>& found) const;
 
     std::size_t layerCount() const { return m_entries.size() - m_freeSlots.size(); }
@@ -70,8 +71,9 @@ private:
         QRect cells;
         bool filed = false;
         bool large = false;
-        // The frame reaches beyond the extent (a branch's frame is the whole canvas): such layers
-        // are filed by their extent and looked at one by one by hit tests.
+        // The frame reaches beyond the extent: such layers are filed by both together, or, when
+        // that is large (a branch's frame is the whole canvas), by their extent and looked at one
+        // by one by hit tests.
         bool frameBeyondExtent = false;
         bool dirty = false;
         // Where the slot stands in the lists of large and frame-beyond-extent layers, so leaving
@@ -88,6 +90,10 @@ private:
     void orderChanged() { m_orderStale = true; }
     void rootDestroyed();
 
+    // How a layer is filed: in the cells of its drawn extent or of its extent and frame together,
+    // in none (it draws nothing and its frame is large or none), or aside as a large layer.
+    enum class Filing : quint8 { byExtent, byArea, nowhere, large };
+    static Filing filingOf(const QRectF& drawn, const QRectF& area, bool beyond, QRect& cells);
     void file(int slot);
     void unfile(int slot);
     // Files the slot by new rectangles, in the same cells without leaving them when it can.

@@ -75,6 +75,8 @@ public:
 
 protected:
     void setup();
+    // The frame is the whole canvas: only the curve can be met.
+    bool frameCountsForHitTests() const override { return false; }
 
 private:
     // What the path was last built from; an unchanged set builds the same path.
