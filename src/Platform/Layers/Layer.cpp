@@ -96,6 +96,19 @@ const std::vector<std::shared_ptr<Layer>>& Layer::noSublayers()
     return none;
 }
 
+Layer::Rare& Layer::rare()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+const QImage& Layer::noContents()
+{
+    static const QImage none;
+    return none;
+}
+
 Layer::Tree& Layer::tree()
 {
     if (!m_tree)
@@ -111,8 +124,8 @@ std::shared_ptr<const Layer::Look> Layer::defaultLook()
 
 Layer::~Layer()
 {
-    if (m_index)
-        m_index->rootDestroyed();
+    if (LayerIndex* held = sublayerIndex())
+        held->rootDestroyed();
     if (m_animations) {
         for (const LayerAnimationState::Running& running : m_animations->running) {
             if (running.group)
@@ -213,9 +226,10 @@ void Layer::setRasterizationScale(double scale)
 
 void Layer::setContents(const QImage& contents)
 {
-    if (contents.cacheKey() == m_contents.cacheKey() && contents.isNull() == m_contents.isNull())
+    const QImage& held = this->contents();
+    if (contents.cacheKey() == held.cacheKey() && contents.isNull() == held.isNull())
         return;
-    m_contents = contents;
+    rare().contents = contents;
     didChange(LayerKey::contents);
 }
 
@@ -258,8 +272,8 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
 {
     tree().sublayers.insert(tree().sublayers.begin() + std::ptrdiff_t(index), layer);
     layer->m_superlayer = this;
-    if (m_index)
-        m_index->sublayerAdded(*layer);
+    if (LayerIndex* held = sublayerIndex())
+        held->sublayerAdded(*layer);
     if (layer->m_autoresizingMask)
         ++m_autoresizingSublayers;
     const int animating = (layer->hasAnimations() ? 1 : 0) + layer->m_animatingDescendants;
@@ -273,8 +287,8 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
         const auto byZ = [](const Layer* a, const Layer* b) { return a->m_zPosition < b->m_zPosition; };
         std::vector<Layer*>& order = m_tree->drawingOrder;
         order.insert(std::upper_bound(order.begin(), order.end(), layer.get(), byZ), layer.get());
-        if (m_index)
-            m_index->orderChanged();
+        if (LayerIndex* held = sublayerIndex())
+            held->orderChanged();
     } else {
         invalidateDrawingOrder();
     }
@@ -287,8 +301,8 @@ void Layer::removeFromSuperlayer()
     if (!superlayer)
         return;
     const std::shared_ptr<Layer> keep = shared_from_this();
-    if (superlayer->m_index)
-        superlayer->m_index->sublayerRemoved(*this);
+    if (LayerIndex* held = superlayer->sublayerIndex())
+        held->sublayerRemoved(*this);
     auto& siblings = superlayer->m_tree->sublayers;
     siblings.erase(std::find(siblings.begin(), siblings.end(), keep));
     unlistFromSuperlayer();
@@ -319,8 +333,8 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
         return removed;
     bool listed = false;
     for (const std::shared_ptr<Layer>& layer : removed) {
-        if (m_index)
-            m_index->sublayerRemoved(*layer);
+        if (LayerIndex* held = sublayerIndex())
+            held->sublayerRemoved(*layer);
         listed = listed || layer->m_listedForLayout;
         layer->m_listedForLayout = false;
         layer->detachedFromSuperlayer();
@@ -397,8 +411,8 @@ const std::vector<Layer*>& Layer::sublayersInDrawingOrder() const
 
 void Layer::invalidateDrawingOrder() const
 {
-    if (m_index)
-        m_index->orderChanged();
+    if (LayerIndex* held = sublayerIndex())
+        held->orderChanged();
     m_drawingOrderValid = false;
     if (m_tree)
         m_tree->drawingOrder.clear();
@@ -522,15 +536,15 @@ void Layer::willChange(LayerKey key)
         return;
     if (std::holds_alternative<std::monostate>(action->fromValue))
         action->fromValue = presentedValue(key);
-    m_pendingAction = std::make_unique<Animation>(std::move(*action));
+    rare().pendingAction = std::make_unique<Animation>(std::move(*action));
 }
 
 void Layer::didChange(LayerKey key)
 {
     ownPropertyDidChange(key);
     changed(isPlacementKey(key) ? ChangeScope::placement : ChangeScope::appearance, changesExtent(key));
-    if (m_pendingAction) {
-        const std::unique_ptr<Animation> action = std::move(m_pendingAction);
+    if (m_rare && m_rare->pendingAction) {
+        const std::unique_ptr<Animation> action = std::move(m_rare->pendingAction);
         addAnimation(*action);
     }
 }
@@ -553,7 +567,7 @@ void Layer::changed(ChangeScope scope, bool extentChanged, bool ownLook)
         below = root;
         root = layer;
     }
-    if (LayerIndex* index = root->m_index) {
+    if (LayerIndex* index = root->sublayerIndex()) {
         if (below)
             index->sublayerChanged(*below);
         else if (ownLook)
@@ -565,7 +579,7 @@ void Layer::changed(ChangeScope scope, bool extentChanged, bool ownLook)
 
 void Layer::markTreeChanged()
 {
-    if (m_treeChangedHandler && *m_treeChangedHandler && !m_treeChangePending) {
+    if (m_rare && m_rare->treeChangedHandler && *m_rare->treeChangedHandler && !m_treeChangePending) {
         m_treeChangePending = true;
         Transaction::noteTreeChanged(*this);
     }
@@ -574,9 +588,9 @@ void Layer::markTreeChanged()
 void Layer::setTreeChangedHandler(std::function<void()> handler)
 {
     if (handler)
-        m_treeChangedHandler = std::make_unique<std::function<void()>>(std::move(handler));
-    else
-        m_treeChangedHandler.reset();
+        rare().treeChangedHandler = std::make_unique<std::function<void()>>(std::move(handler));
+    else if (m_rare)
+        m_rare->treeChangedHandler.reset();
 }
 
 QRectF Layer::drawnExtent() const
@@ -588,7 +602,7 @@ QRectF Layer::drawnExtent() const
     const Look& look = *m_look;
     const bool hasBackground = look.backgroundColor && look.backgroundColor->alpha() > 0.0;
     const bool hasBorder = look.borderWidth > 0.0 && look.borderColor;
-    if (hasBackground || hasBorder || !m_contents.isNull())
+    if (hasBackground || hasBorder || !contents().isNull())
         extent = geometry::standardized(bounds);
     if (drawsOwnContent()) {
         const QRectF own = contentMayLeaveBounds() ? ownContentExtent()

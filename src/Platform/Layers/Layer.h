@@ -118,7 +118,7 @@ public:
     void setShadowRadius(double radius);
 
     // A picture filling the bounds as `contentsGravity` says; a null image is no contents.
-    const QImage& contents() const { return m_contents; }
+    const QImage& contents() const { return m_rare ? m_rare->contents : noContents(); }
     void setContents(const QImage& contents);
     ContentsGravity contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(ContentsGravity gravity);
@@ -255,7 +255,7 @@ public:
     // Whether the layer or any sublayer runs an animation.
     bool subtreeIsAnimating() const { return m_animatingDescendants > 0 || hasAnimations(); }
     // The index of the sublayers when this is a root that has one (see LayerIndex).
-    LayerIndex* sublayerIndex() const { return m_index; }
+    LayerIndex* sublayerIndex() const { return m_rare ? m_rare->index : nullptr; }
 
 protected:
     // Whether the layer draws something of its own besides background, contents and border.
@@ -418,6 +418,20 @@ private:
     static const std::vector<std::shared_ptr<Layer>>& noSublayers();
     Tree& tree();
 
+    // What few layers hold (pictures, roots' handlers and indexes, an action between willChange
+    // and didChange), made when first set: a canvas holds hundreds of thousands of layers.
+    struct Rare {
+        QImage contents;
+        // The action asked for by the change in progress (willChange), started by didChange.
+        std::unique_ptr<Animation> pendingAction;
+        // Set on the roots views show.
+        std::unique_ptr<std::function<void()>> treeChangedHandler;
+        // The index this root keeps of its sublayers.
+        LayerIndex* index = nullptr;
+    };
+    Rare& rare();
+    static const QImage& noContents();
+
     quint64 m_id;
     Layer* m_superlayer = nullptr;
     std::unique_ptr<Tree> m_tree;
@@ -429,7 +443,7 @@ private:
     double m_opacity = 1.0;
     double m_contentsScale = 1.0;
     std::shared_ptr<const Look> m_look;
-    QImage m_contents;
+    std::unique_ptr<Rare> m_rare;
 
     // The small fields side by side: a canvas holds hundreds of thousands of layers.
     AutoresizingMask m_autoresizingMask;
@@ -462,12 +476,6 @@ private:
     mutable QRectF m_placedExtent;
 
     std::unique_ptr<LayerAnimationState> m_animations;
-    // The action asked for by the change in progress (willChange), started by didChange.
-    std::unique_ptr<Animation> m_pendingAction;
-    // Set on the roots views show.
-    std::unique_ptr<std::function<void()>> m_treeChangedHandler;
-    // The index this root keeps of its sublayers.
-    LayerIndex* m_index = nullptr;
 
     // The renderer's cached picture of this layer, when it has one.
     mutable std::weak_ptr<RasterCache::Entry> m_cachedPicture;

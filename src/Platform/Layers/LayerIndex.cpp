@@ -11,9 +11,9 @@ namespace kiteline {
 LayerIndex::LayerIndex(Layer& root)
     : m_root(&root)
 {
-    if (root.m_index)
-        root.m_index->rootDestroyed();
-    root.m_index = this;
+    if (LayerIndex* held = root.sublayerIndex())
+        held->rootDestroyed();
+    root.rare().index = this;
     for (const std::shared_ptr<Layer>& layer : root.sublayers())
         sublayerAdded(*layer);
     m_damage.addEverything();
@@ -27,7 +27,7 @@ LayerIndex::~LayerIndex()
         if (entry.layer)
             entry.layer->m_indexSlot = -1;
     }
-    m_root->m_index = nullptr;
+    m_root->rare().index = nullptr;
 }
 
 void LayerIndex::rootDestroyed()

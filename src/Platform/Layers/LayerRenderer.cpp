@@ -308,7 +308,7 @@ std::optional<QColor> LayerRenderer::plainHairline(const Layer& layer, const Lay
     if (!shape || !(shape->lineWidth() * context.deviceScale < ShapeLayer::hairlineWidth) || layer.isHidden() || !layer.sublayers().empty() || layer.hasAnimations() || layer.m_opacity != 1.0
         || layer.m_filters || layer.m_masksToBounds || layer.shadowOpacity() > 0.0
         || (layer.backgroundColor() && layer.backgroundColor()->alpha() > 0.0) || layer.borderWidth() > 0.0
-        || !layer.m_contents.isNull() || shape->path().isEmpty())
+        || !layer.contents().isNull() || shape->path().isEmpty())
         return std::nullopt;
     return shape->hairlineColor(context);
 }

@@ -35,11 +35,26 @@ Qt::Alignment alignment(TextLayer::AlignmentMode mode)
 
 TextLayer::TextLayer()
 {
-    m_font.setPixelSize(36);
-    m_textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A new QFont is the application's font of the moment, which may have changed since the
+    // shared default was made.
+    QFont font;
+    font.setPixelSize(36);
+    if (!(font == m_style->font && font.resolveMask() == m_style->font.resolveMask()))
+        m_style = styleWith(&Style::font, font);
 }
 
 TextLayer::~TextLayer() = default;
+
+std::shared_ptr<const TextLayer::Style> TextLayer::defaultStyle()
+{
+    static const std::shared_ptr<const Style> style = [] {
+        Style made;
+        made.font.setPixelSize(36);
+        made.textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return std::make_shared<const Style>(made);
+    }();
+    return style;
+}
 
 void TextLayer::setString(const QString& string)
 {
@@ -49,25 +64,46 @@ void TextLayer::setString(const QString& string)
 
 void TextLayer::setFont(const QFont& font)
 {
-    if (font == m_font && font.resolveMask() == m_font.resolveMask())
+    if (font == m_style->font && font.resolveMask() == m_style->font.resolveMask())
         return;
-    m_font = font;
+    m_style = styleWith(&Style::font, font);
     invalidateLayout();
     didChange(LayerKey::font);
 }
 
-void TextLayer::setForegroundColor(const std::optional<Color>& color) { assign(m_foregroundColor, color, LayerKey::foregroundColor); }
+void TextLayer::setForegroundColor(const std::optional<Color>& color)
+{
+    if (color == m_style->foregroundColor)
+        return;
+    willChange(LayerKey::foregroundColor);
+    m_style = styleWith(&Style::foregroundColor, color);
+    didChange(LayerKey::foregroundColor);
+}
 
 void TextLayer::setAlignmentMode(AlignmentMode mode)
 {
-    if (assign(m_alignmentMode, mode, LayerKey::alignmentMode))
-        invalidateLayout();
+    if (mode == m_style->alignmentMode)
+        return;
+    willChange(LayerKey::alignmentMode);
+    m_style = styleWith(&Style::alignmentMode, mode);
+    didChange(LayerKey::alignmentMode);
+    invalidateLayout();
 }
 
 void TextLayer::setWrapped(bool wrapped)
 {
-    if (assign(m_wrapped, wrapped, LayerKey::wrapped))
-        invalidateLayout();
+    if (wrapped == m_style->wrapped)
+        return;
+    willChange(LayerKey::wrapped);
+    m_style = styleWith(&Style::wrapped, wrapped);
+    didChange(LayerKey::wrapped);
+    invalidateLayout();
+}
+
+void TextLayer::setAllowsFontSubpixelQuantization(bool value)
+{
+    if (value != m_style->allowsFontSubpixelQuantization)
+        m_style = styleWith(&Style::allowsFontSubpixelQuantization, value);
 }
 
 namespace {
@@ -82,12 +118,20 @@ bool sameOption(const QTextOption& a, const QTextOption& b)
 
 }
 
+bool TextLayer::Style::operator==(const Style& b) const
+{
+    const Style& a = *this;
+    return a.font == b.font && a.font.resolveMask() == b.font.resolveMask() && a.foregroundColor == b.foregroundColor
+        && sameOption(a.textOption, b.textOption) && a.alignmentMode == b.alignmentMode && a.wrapped == b.wrapped
+        && a.allowsFontSubpixelQuantization == b.allowsFontSubpixelQuantization;
+}
+
 void TextLayer::setTextOption(const QTextOption& option)
 {
     // Content refreshes set the same option again; keeping the layout spares laying the text out.
-    if (sameOption(option, m_textOption))
+    if (sameOption(option, m_style->textOption))
         return;
-    m_textOption = option;
+    m_style = styleWith(&Style::textOption, option);
     invalidateLayout();
     didChange(LayerKey::string);
 }
@@ -108,13 +152,13 @@ std::optional<Animation> TextLayer::actionForKey(LayerKey key) const
 AnimatedValue TextLayer::modelValue(LayerKey key) const
 {
     if (key == LayerKey::foregroundColor)
-        return m_foregroundColor ? AnimatedValue(m_foregroundColor->toQColor()) : AnimatedValue(QColor());
+        return m_style->foregroundColor ? AnimatedValue(m_style->foregroundColor->toQColor()) : AnimatedValue(QColor());
     return Layer::modelValue(key);
 }
 
 const std::optional<Color>* TextLayer::colorProperty(LayerKey key) const
 {
-    return key == LayerKey::foregroundColor ? &m_foregroundColor : Layer::colorProperty(key);
+    return key == LayerKey::foregroundColor ? &m_style->foregroundColor : Layer::colorProperty(key);
 }
 
 struct TextLayer::LaidOutText {
@@ -167,9 +211,9 @@ const ThreadFont& threadFont(const QFont& font)
 void TextLayer::layOutInto(QTextLayout& layout, LaidOutText& laid) const
 {
     const double width = bounds().width();
-    QTextOption option = m_textOption;
-    option.setAlignment(alignment(m_alignmentMode));
-    if (!m_wrapped)
+    QTextOption option = m_style->textOption;
+    option.setAlignment(alignment(m_style->alignmentMode));
+    if (!m_style->wrapped)
         option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     const double lineWidth = width > 0.0 ? std::min(width, widestLine) : 0.0;
@@ -213,7 +257,7 @@ const TextLayer::LaidOutText& TextLayer::laidOut() const
 {
     std::shared_ptr<const LaidOutText> laid = m_laidOut.load(std::memory_order_acquire);
     if (!laid || laid->width != bounds().width()) {
-        laid = layOut(m_font);
+        laid = layOut(m_style->font);
         m_laidOut.store(laid, std::memory_order_release);
     }
     // The layer holds it until the next change, made on this thread.
@@ -244,7 +288,7 @@ void TextLayer::drawContent(QPainter& painter, const LayerDrawContext& context) 
     } else {
         laid = m_laidOut.load(std::memory_order_acquire);
         if (!laid || laid->width != bounds().width() || !laid->allInOwnFont)
-            laid = layOut(threadFont(m_font).font);
+            laid = layOut(threadFont(m_style->font).font);
     }
     const QRectF box = bounds();
     const bool overflows = laid->size.height() > box.height() || laid->size.width() > box.width();
@@ -254,12 +298,12 @@ void TextLayer::drawContent(QPainter& painter, const LayerDrawContext& context) 
     }
     painter.setPen(*color);
     if (laid->decorated) {
-        QTextLayout layout(m_string, main ? m_font : threadFont(m_font).font);
+        QTextLayout layout(m_string, main ? m_style->font : threadFont(m_style->font).font);
         LaidOutText again;
         layOutInto(layout, again);
         layout.draw(&painter, box.topLeft());
     }
-    const QRawFont* own = main || !laid->allInOwnFont ? nullptr : &threadFont(m_font).raw;
+    const QRawFont* own = main || !laid->allInOwnFont ? nullptr : &threadFont(m_style->font).raw;
     for (const QGlyphRun& run : laid->runs) {
         if (own) {
             QGlyphRun mine = run;

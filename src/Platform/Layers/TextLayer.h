@@ -29,20 +29,20 @@ public:
 
     const QString& string() const { return m_string; }
     void setString(const QString& string);
-    const QFont& font() const { return m_font; }
+    const QFont& font() const { return m_style->font; }
     void setFont(const QFont& font);
-    const std::optional<Color>& foregroundColor() const { return m_foregroundColor; }
+    const std::optional<Color>& foregroundColor() const { return m_style->foregroundColor; }
     void setForegroundColor(const std::optional<Color>& color);
-    AlignmentMode alignmentMode() const { return m_alignmentMode; }
+    AlignmentMode alignmentMode() const { return m_style->alignmentMode; }
     void setAlignmentMode(AlignmentMode mode);
-    bool isWrapped() const { return m_wrapped; }
+    bool isWrapped() const { return m_style->wrapped; }
     void setWrapped(bool wrapped);
     // Wrap mode and other text flags of the layout; alignment and wrapping come from this layer.
-    const QTextOption& textOption() const { return m_textOption; }
+    const QTextOption& textOption() const { return m_style->textOption; }
     void setTextOption(const QTextOption& option);
     // Kept for callers that set it; glyph positions are Qt's.
-    bool allowsFontSubpixelQuantization() const { return m_allowsFontSubpixelQuantization; }
-    void setAllowsFontSubpixelQuantization(bool value) { m_allowsFontSubpixelQuantization = value; }
+    bool allowsFontSubpixelQuantization() const { return m_style->allowsFontSubpixelQuantization; }
+    void setAllowsFontSubpixelQuantization(bool value);
 
     // The height of all lines laid out at the width of the bounds.
     double laidOutHeight() const;
@@ -71,13 +71,31 @@ private:
     void layOutInto(QTextLayout& layout, LaidOutText& laid) const;
     void invalidateLayout();
 
+    // How the text is set, shared by the layers that set it alike (a canvas's labels come in the
+    // few styles of its levels): a change makes the new style or finds it among the last ones made.
+    struct Style {
+        QFont font;
+        std::optional<Color> foregroundColor = layerWhite();
+        QTextOption textOption;
+        AlignmentMode alignmentMode = AlignmentMode::natural;
+        bool wrapped = false;
+        bool allowsFontSubpixelQuantization = false;
+        // Exact: a style found must hold the very values set (QFont's own comparison leaves out
+        // which properties were set, QTextOption has none).
+        bool operator==(const Style& other) const;
+    };
+    static std::shared_ptr<const Style> defaultStyle();
+    // The style with one field changed, shared with the layers that hold the same.
+    template <typename T>
+    std::shared_ptr<const Style> styleWith(T Style::*field, const T& value) const
+    {
+        Style changed = *m_style;
+        changed.*field = value;
+        return sharedValue(changed);
+    }
+
     QString m_string;
-    QFont m_font;
-    std::optional<Color> m_foregroundColor = layerWhite();
-    AlignmentMode m_alignmentMode = AlignmentMode::natural;
-    bool m_wrapped = false;
-    QTextOption m_textOption;
-    bool m_allowsFontSubpixelQuantization = false;
+    std::shared_ptr<const Style> m_style = defaultStyle();
 
     // Replaced whole, never changed in place: a painter on another thread keeps what it loaded.
     mutable std::atomic<std::shared_ptr<const LaidOutText>> m_laidOut;

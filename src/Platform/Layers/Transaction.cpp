@@ -216,8 +216,8 @@ void Transaction::noteTreeChanged(Layer& root)
 void Transaction::treeChangeDelivered(Layer& root)
 {
     root.m_treeChangePending = false;
-    if (root.m_treeChangedHandler)
-        (*root.m_treeChangedHandler)();
+    if (root.m_rare && root.m_rare->treeChangedHandler)
+        (*root.m_rare->treeChangedHandler)();
 }
 
 std::shared_ptr<Transaction::CompletionGroup> Transaction::joinCompletionGroup()

@@ -87,8 +87,16 @@ void BranchLayer::updatePath()
         m_layoutType, m_branchType };
     // A refresh that moved nothing rebuilds nothing: the path would come out the same.
     if (m_builtFrom != inputs) {
-        // The old path's storage takes the new one: a relayout rebuilds thousands of branches.
-        rebuildPath([this](QPainterPath& path) { buildPath(path); });
+        if (path().elementCount() == 0) {
+            // The first path gets storage of its own length (an empty path would reserve room for
+            // sixteen elements, three times what a curve holds), and later ones reuse it: a
+            // relayout rebuilds thousands of branches.
+            QPainterPath built(m_parentDockPoint);
+            buildPath(built);
+            setPath(std::move(built));
+        } else {
+            rebuildPath([this](QPainterPath& path) { buildPath(path); });
+        }
         if (m_branchType == LayoutOptions::BranchType::angular)
             setLineJoin(LineJoin::round);
         m_builtFrom = inputs;

@@ -217,8 +217,8 @@ void NodeLayer::updateShapePath(NodeShape shape)
 {
     const ShapePaths& paths = shapePaths(shape, bounds());
     const auto setHalo = [&] {
-        if (m_focusRingLayer) {
-            m_focusRingLayer->setPath(paths.halo);
+        if (made().focusRing) {
+            made().focusRing->setPath(paths.halo);
         } else {
             m_haloPath = paths.halo;
             m_haloPathSet = true;
@@ -264,9 +264,9 @@ void NodeLayer::updateBorder(const NodeStyle& style)
         m_shapeLayer->setStrokeColor(style.borderColor);
         m_shapeLayer->setLineWidth(strokeWidth(style.borderWidth));
     }
-    if (m_hoverButtonLayer) {
-        m_hoverButtonLayer->setTintColor(style.borderColor);
-        m_hoverButtonLayer->updateAppearance();
+    if (made().hoverButton) {
+        made().hoverButton->setTintColor(style.borderColor);
+        made().hoverButton->updateAppearance();
     } else {
         ButtonColors colors = m_buttonColors ? *m_buttonColors : ButtonColors();
         colors.tint = style.borderColor;

@@ -128,6 +128,12 @@ NodeLayer::NodeLayer()
 
 NodeLayer::~NodeLayer() = default;
 
+const NodeLayer::Extras& NodeLayer::noExtras()
+{
+    static const Extras none;
+    return none;
+}
+
 void NodeLayer::setupSublayers()
 {
     setDrawsAsynchronously(true);
@@ -180,7 +186,7 @@ void followSize(Layer& layer, const QRectF& frameWhenMade, QSizeF size)
 
 NodeLayer::Part NodeLayer::partOf(const Layer* layer) const
 {
-    if (layer == m_focusRingLayer.get())
+    if (layer == made().focusRing.get())
         return Part::focusRing;
     if (layer == m_shapeLayer.get())
         return Part::shape;
@@ -188,9 +194,9 @@ NodeLayer::Part NodeLayer::partOf(const Layer* layer) const
         return Part::label;
     if (layer == m_underlineLayer.get())
         return Part::underline;
-    if (layer == m_imageLayer.get())
+    if (layer == made().image.get())
         return Part::image;
-    if (layer == m_handleLayer.get())
+    if (layer == made().handles.get())
         return Part::handles;
     return Part::hoverButton;
 }
@@ -249,7 +255,7 @@ void NodeLayer::makeFocusRingLayer() const
         ring->setPosition(QPointF(geometry::minX(bounds()), geometry::minY(bounds())));
     }
     ring->setOpacity(sublayerOpacity());
-    m_focusRingLayer = ring;
+    extras().focusRing = ring;
     insertPart(ring, Part::focusRing);
 }
 
@@ -272,7 +278,7 @@ void NodeLayer::makeImageLayer() const
     }
     image->setContentsScale(contentsScale());
     image->setOpacity(sublayerOpacity());
-    m_imageLayer = image;
+    extras().image = image;
     insertPart(image, Part::image);
 }
 
@@ -286,7 +292,7 @@ void NodeLayer::makeHandleLayer() const
         handles->setFrame(bounds());
     handles->setContentsScale(contentsScale());
     handles->setOpacity(sublayerOpacity());
-    m_handleLayer = handles;
+    extras().handles = handles;
     insertPart(handles, Part::handles);
 }
 
@@ -326,29 +332,29 @@ void NodeLayer::makeHoverButtonLayer() const
         button->setFrame(hoverButtonFrame(bounds(), m_hoverButtonDockPoint));
     button->setContentsScale(contentsScale());
     button->setOpacity(sublayerOpacity());
-    m_hoverButtonLayer = button;
+    extras().hoverButton = button;
     insertPart(button, Part::hoverButton);
 }
 
 const std::shared_ptr<ShapeLayer>& NodeLayer::focusRingLayer() const
 {
-    if (!m_focusRingLayer)
+    if (!made().focusRing)
         makeFocusRingLayer();
-    return m_focusRingLayer;
+    return made().focusRing;
 }
 
 const std::shared_ptr<Layer>& NodeLayer::imageLayer() const
 {
-    if (!m_imageLayer)
+    if (!made().image)
         makeImageLayer();
-    return m_imageLayer;
+    return made().image;
 }
 
 const std::shared_ptr<NodeHandleLayer>& NodeLayer::handleLayer() const
 {
-    if (!m_handleLayer)
+    if (!made().handles)
         makeHandleLayer();
-    return m_handleLayer;
+    return made().handles;
 }
 
 const std::shared_ptr<ShapeLayer>& NodeLayer::underlineLayer() const
@@ -360,28 +366,28 @@ const std::shared_ptr<ShapeLayer>& NodeLayer::underlineLayer() const
 
 const std::shared_ptr<HoverButtonLayer>& NodeLayer::hoverButtonLayer() const
 {
-    if (!m_hoverButtonLayer)
+    if (!made().hoverButton)
         makeHoverButtonLayer();
-    return m_hoverButtonLayer;
+    return made().hoverButton;
 }
 
 void NodeLayer::setFocusRingHidden(bool hidden)
 {
-    if (hidden && !m_focusRingLayer)
+    if (hidden && !made().focusRing)
         return;
     focusRingLayer()->setHidden(hidden);
 }
 
 void NodeLayer::setHandlesHidden(bool hidden)
 {
-    if (hidden && !m_handleLayer)
+    if (hidden && !made().handles)
         return;
     handleLayer()->setHidden(hidden);
 }
 
 void NodeLayer::setHoverButtonHidden(bool hidden)
 {
-    if (hidden && !m_hoverButtonLayer)
+    if (hidden && !made().hoverButton)
         return;
     hoverButtonLayer()->setHidden(hidden);
 }
@@ -403,9 +409,9 @@ std::shared_ptr<const NodeLayer::ButtonColors> NodeLayer::sharedButtonColors(con
 
 void NodeLayer::setHoverButtonDocumentColor(const Color& color)
 {
-    if (m_hoverButtonLayer) {
-        if (m_hoverButtonLayer->documentColor() != color)
-            m_hoverButtonLayer->setDocumentColor(color);
+    if (made().hoverButton) {
+        if (made().hoverButton->documentColor() != color)
+            made().hoverButton->setDocumentColor(color);
         return;
     }
     ButtonColors colors = m_buttonColors ? *m_buttonColors : ButtonColors();
@@ -478,10 +484,10 @@ void NodeLayer::updateContent()
         // A picture still being decoded shows once it is: the document tells the canvas.
         if (const std::optional<QImage> image = m_node.decodedImage()) {
             imageLayer()->setContents(*image);
-            m_imageLayer->setHidden(false);
-        } else if (m_imageLayer) {
-            m_imageLayer->setContents(QImage());
-            m_imageLayer->setHidden(true);
+            made().image->setHidden(false);
+        } else if (made().image) {
+            made().image->setContents(QImage());
+            made().image->setHidden(true);
         }
     }
     setNeedsLayout();
@@ -508,33 +514,33 @@ void NodeLayer::layoutSublayers()
     m_laidOut = true;
     m_labelLayer->setFrame(integralFrame(frames.titleFrame));
     const bool debug = isDebugDrawingEnabled();
-    if (m_imageLayer) {
-        m_imageLayer->setFrame(integralFrame(frames.imageFrame));
-        m_imageLayer->setBorderColor(Color::red());
-        m_imageLayer->setBorderWidth(debug ? 1.0 : 0.0);
+    if (made().image) {
+        made().image->setFrame(integralFrame(frames.imageFrame));
+        made().image->setBorderColor(Color::red());
+        made().image->setBorderWidth(debug ? 1.0 : 0.0);
     }
     m_labelLayer->setBorderColor(Color::magenta());
     m_labelLayer->setBorderWidth(debug ? 1.0 : 0.0);
     setBorderColor(debugNodeBorderColor());
     setBorderWidth(debug ? 1.0 : 0.0);
 
-    if (m_handleLayer)
-        m_handleLayer->setFrame(b);
+    if (made().handles)
+        made().handles->setFrame(b);
     if (m_underlineLayer)
         m_underlineLayer->setFrame(
             QRectF(0, geometry::maxY(b), b.width(), strokeWidth(m_node.style.branchWidth)));
-    if (m_hoverButtonLayer)
-        m_hoverButtonLayer->setFrame(hoverButtonFrame(b, m_hoverButtonDockPoint));
-    if (m_focusRingLayer) {
-        m_focusRingLayer->setAnchorPoint(QPointF(0, 0));
-        m_focusRingLayer->setPosition(QPointF(geometry::minX(b), geometry::minY(b)));
-        m_focusRingLayer->setFillColor(focusRingColor());
+    if (made().hoverButton)
+        made().hoverButton->setFrame(hoverButtonFrame(b, m_hoverButtonDockPoint));
+    if (made().focusRing) {
+        made().focusRing->setAnchorPoint(QPointF(0, 0));
+        made().focusRing->setPosition(QPointF(geometry::minX(b), geometry::minY(b)));
+        made().focusRing->setFillColor(focusRingColor());
     }
 }
 
 void NodeLayer::updateHoverButton(QPointF mouseLocation)
 {
-    m_mouseLocation = mouseLocation;
+    extras().mouseLocation = mouseLocation;
     const QRectF f = frame();
     const bool horizontal = m_layoutOptions.layoutType == LayoutOptions::LayoutType::horizontal;
     const auto followPointer = [&] {
@@ -571,13 +577,13 @@ void NodeLayer::updateHoverButton(QPointF mouseLocation)
     hoverButtonLayer();
     if (side != m_hoverButtonDockPoint) {
         m_hoverButtonDockPoint = side;
-        m_hoverButtonLayer->setWhereToDrawConnectionLayer(side);
-        m_hoverButtonLayer->updateConnectionLayerGeometry();
+        made().hoverButton->setWhereToDrawConnectionLayer(side);
+        made().hoverButton->updateConnectionLayerGeometry();
         setNeedsLayout();
     }
-    const QRectF button(m_hoverButtonLayer->frame().topLeft() + f.topLeft(), m_hoverButtonLayer->bounds().size());
-    m_hoverButtonLayer->setActive(geometry::containsPoint(button, mouseLocation));
-    m_hoverButtonLayer->updateAppearance();
+    const QRectF button(made().hoverButton->frame().topLeft() + f.topLeft(), made().hoverButton->bounds().size());
+    made().hoverButton->setActive(geometry::containsPoint(button, mouseLocation));
+    made().hoverButton->updateAppearance();
 }
 
 void NodeLayer::ownPropertyDidChange(LayerKey key)
@@ -590,8 +596,8 @@ void NodeLayer::setContentsScale(double scale)
 {
     Layer::setContentsScale(scale);
     m_labelLayer->setContentsScale(scale);
-    for (Layer* layer : { m_imageLayer.get(), static_cast<Layer*>(m_handleLayer.get()),
-             static_cast<Layer*>(m_underlineLayer.get()), static_cast<Layer*>(m_hoverButtonLayer.get()) }) {
+    for (Layer* layer : { made().image.get(), static_cast<Layer*>(made().handles.get()),
+             static_cast<Layer*>(m_underlineLayer.get()), static_cast<Layer*>(made().hoverButton.get()) }) {
         if (layer)
             layer->setContentsScale(scale);
     }

@@ -132,7 +132,7 @@ public:
     void setBeingEdited(bool edited) { assignNoted(m_isBeingEdited, edited); }
     DockPointLocation hoverButtonDockPoint() const { return m_hoverButtonDockPoint; }
     void setHoverButtonDockPoint(DockPointLocation side) { m_hoverButtonDockPoint = side; }
-    QPointF mouseLocation() const { return m_mouseLocation; }
+    QPointF mouseLocation() const { return made().mouseLocation; }
     bool isSelected() const { return m_isSelected; }
     // Shows handles and halo exactly when selected, unless the title editor is open.
     void setSelected(bool selected);
@@ -242,11 +242,25 @@ private:
 
     std::shared_ptr<NonAnimatingTextLayer> m_labelLayer;
     mutable std::shared_ptr<ShapeLayer> m_shapeLayer;
-    mutable std::shared_ptr<ShapeLayer> m_focusRingLayer;
-    mutable std::shared_ptr<Layer> m_imageLayer;
-    mutable std::shared_ptr<NodeHandleLayer> m_handleLayer;
     mutable std::shared_ptr<ShapeLayer> m_underlineLayer;
-    mutable std::shared_ptr<HoverButtonLayer> m_hoverButtonLayer;
+    // The sublayers few nodes show at a time, and the pointer the hover button follows, held
+    // apart: made with the first of them.
+    struct Extras {
+        std::shared_ptr<ShapeLayer> focusRing;
+        std::shared_ptr<Layer> image;
+        std::shared_ptr<NodeHandleLayer> handles;
+        std::shared_ptr<HoverButtonLayer> hoverButton;
+        QPointF mouseLocation;
+    };
+    const Extras& made() const { return m_extras ? *m_extras : noExtras(); }
+    Extras& extras() const
+    {
+        if (!m_extras)
+            m_extras = std::make_unique<Extras>();
+        return *m_extras;
+    }
+    static const Extras& noExtras();
+    mutable std::unique_ptr<Extras> m_extras;
     // What the sublayers not made yet would show: the outline's fill and stroke, the halo's path
     // and the button's colours (null: as a new button's).
     const ShapeLayer::Stroke& outlineStroke() const { return m_shapeLayer ? *m_shapeLayer->stroke() : *m_outlineStroke; }
@@ -264,7 +278,6 @@ private:
     bool m_isBeingEdited = false;
     DockPointLocation m_hoverButtonDockPoint = DockPointLocation::left;
     NodeType m_nodeType = NodeType::root;
-    QPointF m_mouseLocation;
     bool m_isSelected = false;
     bool m_isFocused = false;
     LayoutOptions m_layoutOptions;
