@@ -243,6 +243,8 @@ void Layer::setShouldRasterize(bool value)
 {
     if (value == m_shouldRasterize)
         return;
+    if (value)
+        rare();
     m_shouldRasterize = value;
     changed(ChangeScope::appearance, false);
 }
@@ -275,8 +277,8 @@ void Layer::attach(const std::shared_ptr<Layer>& layer, std::size_t index)
     if (LayerIndex* held = sublayerIndex())
         held->sublayerAdded(*layer);
     if (layer->m_autoresizingMask)
-        ++m_autoresizingSublayers;
-    const int animating = (layer->hasAnimations() ? 1 : 0) + layer->m_animatingDescendants;
+        ++m_tree->autoresizingSublayers;
+    const int animating = (layer->hasAnimations() ? 1 : 0) + layer->animatingDescendants();
     if (animating)
         adjustAnimatingCount(animating);
     if (layer->isMarkedForLayout())
@@ -354,11 +356,11 @@ std::vector<std::shared_ptr<Layer>> Layer::removeSublayers(const std::function<b
 
 void Layer::detachedFromSuperlayer()
 {
-    const int animating = (hasAnimations() ? 1 : 0) + m_animatingDescendants;
+    const int animating = (hasAnimations() ? 1 : 0) + animatingDescendants();
     if (animating && m_superlayer)
         m_superlayer->adjustAnimatingCount(-animating);
     if (m_autoresizingMask && m_superlayer)
-        --m_superlayer->m_autoresizingSublayers;
+        --m_superlayer->m_tree->autoresizingSublayers;
     m_superlayer = nullptr;
     // Still marked, it is the root of a marked tree of its own now.
     if (isMarkedForLayout())
@@ -487,13 +489,13 @@ void Layer::layoutIfNeeded()
 void Layer::setAutoresizingMask(AutoresizingMask mask)
 {
     if (m_superlayer && bool(mask) != bool(m_autoresizingMask))
-        m_superlayer->m_autoresizingSublayers += mask ? 1 : -1;
+        m_superlayer->m_tree->autoresizingSublayers += mask ? 1 : -1;
     m_autoresizingMask = mask;
 }
 
 void Layer::applyAutoresizing(QSizeF oldSize)
 {
-    if (m_autoresizingSublayers == 0)
+    if (!m_tree || m_tree->autoresizingSublayers == 0)
         return;
     const double dw = m_bounds.width() - oldSize.width();
     const double dh = m_bounds.height() - oldSize.height();
@@ -755,7 +757,7 @@ void Layer::pruneFinishedAnimations(double now)
 void Layer::adjustAnimatingCount(int delta)
 {
     for (Layer* layer = this; layer; layer = layer->m_superlayer)
-        layer->m_animatingDescendants += delta;
+        layer->tree().animatingDescendants += delta;
 }
 
 bool Layer::isAnimating(LayerKey key) const

@@ -253,7 +253,7 @@ public:
     // The drawn extent placed in the superlayer's coordinates.
     QRectF placedExtent() const;
     // Whether the layer or any sublayer runs an animation.
-    bool subtreeIsAnimating() const { return m_animatingDescendants > 0 || hasAnimations(); }
+    bool subtreeIsAnimating() const { return (m_tree && m_tree->animatingDescendants > 0) || hasAnimations(); }
     // The index of the sublayers when this is a root that has one (see LayerIndex).
     LayerIndex* sublayerIndex() const { return m_rare ? m_rare->index : nullptr; }
 
@@ -414,7 +414,12 @@ private:
         // of sublayers, and a round looks only at these. Room for a few inside: most layers that
         // lay out have a handful of sublayers.
         QVarLengthArray<Layer*, 4> markedSublayers;
+        // Layers below that run an animation, and sublayers with an autoresizing mask (a canvas's
+        // own layer holds tens of thousands, none of them resizing).
+        int animatingDescendants = 0;
+        int autoresizingSublayers = 0;
     };
+    int animatingDescendants() const { return m_tree ? m_tree->animatingDescendants : 0; }
     static const std::vector<std::shared_ptr<Layer>>& noSublayers();
     Tree& tree();
 
@@ -428,8 +433,17 @@ private:
         std::unique_ptr<std::function<void()>> treeChangedHandler;
         // The index this root keeps of its sublayers.
         LayerIndex* index = nullptr;
+        // The renderer's cached picture of this layer; made with shouldRasterize, so the threads
+        // of a pass only ever reach a block that is there.
+        std::weak_ptr<RasterCache::Entry> cachedPicture;
     };
     Rare& rare();
+    // For the renderer, of a layer that rasterizes.
+    std::weak_ptr<RasterCache::Entry>& cachedPicture() const
+    {
+        Q_ASSERT(m_rare);
+        return m_rare->cachedPicture;
+    }
     static const QImage& noContents();
 
     quint64 m_id;
@@ -465,9 +479,6 @@ private:
     mutable bool m_extentValid = false;
     mutable bool m_placedExtentValid = false;
     bool m_treeChangePending = false;
-    int m_animatingDescendants = 0;
-    // Sublayers with a mask: a canvas's own layer holds tens of thousands, none of them resizing.
-    int m_autoresizingSublayers = 0;
     // This layer's place in its superlayer's index.
     int m_indexSlot = -1;
 
@@ -476,9 +487,6 @@ private:
     mutable QRectF m_placedExtent;
 
     std::unique_ptr<LayerAnimationState> m_animations;
-
-    // The renderer's cached picture of this layer, when it has one.
-    mutable std::weak_ptr<RasterCache::Entry> m_cachedPicture;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Layer::Filters)

@@ -466,7 +466,7 @@ bool LayerRenderer::drawCached(Pass& pass, const Layer& layer, const QTransform&
     // The cache and the layers' links to their pictures are shared by the threads of a concurrent
     // pass; the lock is the cache's own and held only for lookups, never while drawing.
     std::unique_lock<std::mutex> lock(m_cache->mutex());
-    std::shared_ptr<RasterCache::Entry> entry = layer.m_cachedPicture.lock();
+    std::shared_ptr<RasterCache::Entry> entry = layer.cachedPicture().lock();
     if (entry && m_cache->matches(*entry, layer.appearanceVersion(), scale, phase, context.desaturate)) {
         m_cache->touch(*entry);
         lock.unlock();
@@ -487,7 +487,7 @@ bool LayerRenderer::drawCached(Pass& pass, const Layer& layer, const QTransform&
         fresh.extent = extent;
         lock.lock();
         entry = m_cache->insert(layer.layerID(), std::move(fresh));
-        layer.m_cachedPicture = entry;
+        layer.cachedPicture() = entry;
         lock.unlock();
         if (!entry)
             return false;

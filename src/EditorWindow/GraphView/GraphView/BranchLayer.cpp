@@ -86,7 +86,7 @@ void BranchLayer::updatePath()
     const PathInputs inputs { m_parentDockPoint, m_childDockPoint, m_parentNodeOrigin, m_childNodeOrigin,
         m_layoutType, m_branchType };
     // A refresh that moved nothing rebuilds nothing: the path would come out the same.
-    if (m_builtFrom != inputs) {
+    if (!m_pathBuilt || !(m_builtFrom == inputs)) {
         if (path().elementCount() == 0) {
             // The first path gets storage of its own length (an empty path would reserve room for
             // sixteen elements, three times what a curve holds), and later ones reuse it: a
@@ -100,12 +100,14 @@ void BranchLayer::updatePath()
         if (m_branchType == LayoutOptions::BranchType::angular)
             setLineJoin(LineJoin::round);
         m_builtFrom = inputs;
+        m_pathBuilt = true;
     }
     static const Color clear = Color::clear();
     setBackgroundColor(clear);
-    if (m_dashedFor != m_branchStyle) {
+    if (!m_dashesSet || m_dashedFor != m_branchStyle) {
         setLineDashPattern(dashPattern(m_branchStyle));
         m_dashedFor = m_branchStyle;
+        m_dashesSet = true;
     }
     const double ox = m_parentNodeOrigin.x() - m_childNodeOrigin.x();
     const double oy = m_parentNodeOrigin.y() - m_childNodeOrigin.y();

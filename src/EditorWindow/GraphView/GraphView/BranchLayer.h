@@ -99,13 +99,16 @@ private:
     QPointF m_childNodeOrigin;
     QPointF m_parentDockPoint;
     QPointF m_childDockPoint;
+    // Held once m_pathBuilt.
+    PathInputs m_builtFrom {};
+    StrokeStyle m_branchStyle = StrokeStyle::solid;
+    // The style whose dashes the layer was last given, once m_dashesSet.
+    StrokeStyle m_dashedFor = StrokeStyle::solid;
     LayoutOptions::LayoutType m_layoutType = LayoutOptions::LayoutType::horizontal;
     LayoutOptions::BranchType m_branchType = LayoutOptions::BranchType::rounded;
-    StrokeStyle m_branchStyle = StrokeStyle::solid;
     bool m_isFaded = false;
-    std::optional<PathInputs> m_builtFrom;
-    // The style whose dashes the layer was last given.
-    std::optional<StrokeStyle> m_dashedFor;
+    bool m_pathBuilt = false;
+    bool m_dashesSet = false;
 };
 
 }

@@ -442,8 +442,12 @@ void NodeLayer::updateEditingState()
 double NodeLayer::lineHeight() const
 {
     if (!m_lineHeightMeasured) {
-        m_lineHeight = attributedStringLinesHeight(
-            measuredTitle(m_lineHeightKey.title, m_lineHeightKey.font), m_lineHeightKey.width);
+        static const TitleAndFont none;
+        const TitleAndFont* kept = m_refreshedTitle.get();
+        if (!kept && !m_contentRefreshed)
+            kept = &none;
+        m_lineHeight = kept ? attributedStringLinesHeight(measuredTitle(kept->title, kept->font), m_lineHeightWidth)
+                            : attributedStringLinesHeight(measuredTitle(m_node.title, m_node.style.font), m_lineHeightWidth);
         m_lineHeightMeasured = true;
     }
     return m_lineHeight;
@@ -455,11 +459,16 @@ void NodeLayer::updateContent()
         return;
     const NodeStyle& style = m_node.style;
     // The title is measured for lineHeight only when someone asks.
-    LineHeightKey lineHeightKey { m_node.title, style.font, bounds().width() };
-    if (!(lineHeightKey == m_lineHeightKey)) {
-        m_lineHeightKey = std::move(lineHeightKey);
+    const double width = bounds().width();
+    static const TitleAndFont none;
+    const TitleAndFont* kept = m_refreshedTitle.get();
+    if (!kept && !m_contentRefreshed)
+        kept = &none;
+    if ((kept && !(kept->title == m_node.title && kept->font == style.font)) || width != m_lineHeightWidth)
         m_lineHeightMeasured = false;
-    }
+    m_lineHeightWidth = width;
+    m_refreshedTitle.reset();
+    m_contentRefreshed = true;
     {
         TransactionScope scope(true);
         if (m_shapeLayer) {
@@ -496,10 +505,13 @@ void NodeLayer::updateContent()
 const ContentFrames& NodeLayer::contentFrames()
 {
     const bool hasImage = m_node.hasImage();
-    FramesKey key { m_node.title, m_node.style.font, true, m_node.size, m_node.shape, hasImage };
-    if (m_framesKey != key) {
+    if (!m_framesValid || !(m_framesSize == m_node.size) || m_framesShape != m_node.shape
+        || m_framesHaveImage != hasImage) {
         m_frames = hasImage ? titleFrame(m_node) : titleLineLayout(m_node);
-        m_framesKey = std::move(key);
+        m_framesValid = true;
+        m_framesSize = m_node.size;
+        m_framesShape = m_node.shape;
+        m_framesHaveImage = hasImage;
     }
     return m_frames;
 }

@@ -64,6 +64,7 @@ public:
         // Under the old id as well, should the copy take another.
         if (node.uid != m_node.uid)
             noteChange();
+        willTakeTitle(node);
         m_node = node;
         noteChange();
         m_holdsSyncedNode = false;
@@ -73,6 +74,7 @@ public:
     {
         if (node.uid != m_node.uid)
             noteChange();
+        willTakeTitle(node);
         m_node = std::move(node);
         noteChange();
         m_holdsSyncedNode = false;
@@ -85,7 +87,8 @@ public:
         m_holdsSyncedNode = false;
     }
     // The copy itself, for the canvas to move it in place: copying whole records costs more than
-    // the sync of a moved node. Clears the mark as setNode does.
+    // the sync of a moved node. For its place, affinities and stamps only: the title and font
+    // stay. Clears the mark as setNode does.
     Node& editableNode()
     {
         noteChange();
@@ -199,20 +202,18 @@ private:
     // The title and picture frames for the node copy, kept while nothing they depend on changes.
     const ContentFrames& contentFrames();
 
-    struct FramesKey {
+    // The copy is about to take the node's record: the caches below follow its title and font.
+    void willTakeTitle(const Node& node)
+    {
+        if (node.title == m_node.title && node.style.font == m_node.style.font)
+            return;
+        m_framesValid = false;
+        if (m_contentRefreshed && !m_refreshedTitle)
+            m_refreshedTitle = std::make_unique<const TitleAndFont>(TitleAndFont { m_node.title, m_node.style.font });
+    }
+    struct TitleAndFont {
         QString title;
         Font font;
-        bool wrapsByWord = true;
-        QSizeF size;
-        NodeShape shape = NodeShape::underline;
-        bool hasImage = false;
-        friend bool operator==(const FramesKey&, const FramesKey&) = default;
-    };
-    struct LineHeightKey {
-        QString title;
-        Font font;
-        double width = 0.0;
-        friend bool operator==(const LineHeightKey&, const LineHeightKey&) = default;
     };
 
     // The colours the hover button would hold by now: its tint and document colour, and the
@@ -292,10 +293,20 @@ private:
     std::shared_ptr<NodeLayerChangeLog> m_changeLog;
     Node m_node;
 
-    LineHeightKey m_lineHeightKey;
-    mutable bool m_lineHeightMeasured = false;
+    // The line height is of the title and font the copy held at the last content refresh: those
+    // of the copy, or, once the copy took another title or font without a refresh (while dragged,
+    // under the title editor), those kept here. Before the first refresh, of no title.
+    std::unique_ptr<const TitleAndFont> m_refreshedTitle;
+    double m_lineHeightWidth = 0.0;
     mutable double m_lineHeight = 0.0;
-    std::optional<FramesKey> m_framesKey;
+    bool m_contentRefreshed = false;
+    mutable bool m_lineHeightMeasured = false;
+    // The frames last made; they hold for the copy's title and font while m_framesValid (cleared
+    // when either changes) and for the size, shape and picture kept beside them.
+    bool m_framesValid = false;
+    bool m_framesHaveImage = false;
+    NodeShape m_framesShape = NodeShape::underline;
+    QSizeF m_framesSize;
     ContentFrames m_frames;
 };
 
