@@ -161,18 +161,20 @@ void Layer::setBounds(const QRectF& bounds)
 
 void Layer::setPosition(QPointF position) { assign(m_position, position, LayerKey::position); }
 
-void Layer::setAnchorPoint(QPointF anchorPoint) { assign(m_anchorPoint, anchorPoint, LayerKey::anchorPoint); }
+void Layer::setAnchorPoint(QPointF anchorPoint) { assignLook(&Look::anchorPoint, anchorPoint, LayerKey::anchorPoint); }
 
 QRectF Layer::frame() const
 {
     const QSizeF size = m_bounds.size();
-    return QRectF(m_position.x() - m_anchorPoint.x() * size.width(),
-        m_position.y() - m_anchorPoint.y() * size.height(), size.width(), size.height());
+    const QPointF anchor = m_look->anchorPoint;
+    return QRectF(m_position.x() - anchor.x() * size.width(), m_position.y() - anchor.y() * size.height(), size.width(),
+        size.height());
 }
 
 void Layer::setFrame(const QRectF& frame)
 {
-    setPosition(QPointF(frame.x() + m_anchorPoint.x() * frame.width(), frame.y() + m_anchorPoint.y() * frame.height()));
+    const QPointF anchor = m_look->anchorPoint;
+    setPosition(QPointF(frame.x() + anchor.x() * frame.width(), frame.y() + anchor.y() * frame.height()));
     setBounds(QRectF(m_bounds.topLeft(), frame.size()));
 }
 
@@ -191,7 +193,7 @@ void Layer::setZPosition(double zPosition)
 
 void Layer::setHidden(bool hidden) { assign(m_hidden, hidden, LayerKey::hidden); }
 
-void Layer::setOpacity(double opacity) { assign(m_opacity, opacity, LayerKey::opacity); }
+void Layer::setOpacity(double opacity) { assignLook(&Look::opacity, opacity, LayerKey::opacity); }
 
 void Layer::setMasksToBounds(bool masks) { assign(m_masksToBounds, masks, LayerKey::masksToBounds); }
 
@@ -235,7 +237,7 @@ void Layer::setContents(const QImage& contents)
 
 void Layer::setContentsGravity(ContentsGravity gravity) { assign(m_contentsGravity, gravity, LayerKey::contentsGravity); }
 
-void Layer::setContentsScale(double scale) { assign(m_contentsScale, scale, LayerKey::contentsScale); }
+void Layer::setContentsScale(double scale) { assignLook(&Look::contentsScale, scale, LayerKey::contentsScale); }
 
 void Layer::setFilters(Filters filters) { assign(m_filters, filters, LayerKey::filters); }
 
@@ -776,9 +778,9 @@ AnimatedValue Layer::modelValue(LayerKey key) const
     switch (key) {
     case LayerKey::position: return m_position;
     case LayerKey::bounds: return m_bounds;
-    case LayerKey::anchorPoint: return m_anchorPoint;
+    case LayerKey::anchorPoint: return m_look->anchorPoint;
     case LayerKey::zPosition: return m_zPosition;
-    case LayerKey::opacity: return m_opacity;
+    case LayerKey::opacity: return m_look->opacity;
     case LayerKey::cornerRadius: return m_look->cornerRadius;
     case LayerKey::backgroundColor: return colorValue(m_look->backgroundColor);
     case LayerKey::borderWidth: return m_look->borderWidth;
@@ -815,7 +817,7 @@ QRectF Layer::presentedFrame() const
         return frame();
     const QPointF position = presentedPosition();
     const QSizeF size = presentedBounds().size();
-    const QPointF anchor = animated(LayerKey::anchorPoint, m_anchorPoint);
+    const QPointF anchor = animated(LayerKey::anchorPoint, m_look->anchorPoint);
     return QRectF(position.x() - anchor.x() * size.width(), position.y() - anchor.y() * size.height(), size.width(),
         size.height());
 }

@@ -80,7 +80,7 @@ public:
     void setBounds(const QRectF& bounds);
     QPointF position() const { return m_position; }
     void setPosition(QPointF position);
-    QPointF anchorPoint() const { return m_anchorPoint; }
+    QPointF anchorPoint() const { return m_look->anchorPoint; }
     void setAnchorPoint(QPointF anchorPoint);
     QRectF frame() const;
     void setFrame(const QRectF& frame);
@@ -92,7 +92,7 @@ public:
     // ---- Look.
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
-    double opacity() const { return m_opacity; }
+    double opacity() const { return m_look->opacity; }
     void setOpacity(double opacity);
     bool masksToBounds() const { return m_masksToBounds; }
     void setMasksToBounds(bool masks);
@@ -124,7 +124,7 @@ public:
     void setContentsGravity(ContentsGravity gravity);
     // The pixel density the layer's drawing is kept at between changes (device pixels per point).
     // Subclasses pass it on to the sublayers that draw.
-    double contentsScale() const { return m_contentsScale; }
+    double contentsScale() const { return m_look->contentsScale; }
     virtual void setContentsScale(double scale);
     Filters filters() const { return m_filters; }
     void setFilters(Filters filters);
@@ -188,7 +188,7 @@ public:
     QPointF presentedPosition() const { return m_animations ? animated(LayerKey::position, m_position) : m_position; }
     QRectF presentedBounds() const { return m_animations ? animated(LayerKey::bounds, m_bounds) : m_bounds; }
     QRectF presentedFrame() const;
-    double presentedOpacity() const { return m_animations ? animated(LayerKey::opacity, m_opacity) : m_opacity; }
+    double presentedOpacity() const { return m_animations ? animated(LayerKey::opacity, opacity()) : opacity(); }
     double presentedZPosition() const
     {
         return m_animations ? animated(LayerKey::zPosition, m_zPosition) : m_zPosition;
@@ -227,7 +227,7 @@ public:
     void prefetchGeometry() const
     {
         __builtin_prefetch(&m_bounds);
-        __builtin_prefetch(&m_anchorPoint);
+        __builtin_prefetch(&m_look);
     }
     // What a change writes: the marks and versions up to the root, a pending animation.
     void prefetchChange() const
@@ -241,8 +241,7 @@ public:
     void prefetchPlacement() const
     {
         __builtin_prefetch(&m_bounds);
-        __builtin_prefetch(&m_anchorPoint);
-        __builtin_prefetch(&m_contentsScale);
+        __builtin_prefetch(&m_look);
         __builtin_prefetch(&m_needsLayout);
         __builtin_prefetch(&m_appearanceVersion);
         __builtin_prefetch(&m_animations);
@@ -369,9 +368,13 @@ private:
     void pruneFinishedAnimations(double now);
 
     // The look most layers keep as they start, held apart and shared by the layers that set the
-    // same values (a canvas's node layers all carry one shadow and one border setting): a change
-    // makes the new look, or finds it among the last ones made.
+    // same values (a canvas's node layers all carry one shadow and one border setting, and its
+    // layers one anchor, opacity and pixel density of a few): a change makes the new look, or
+    // finds it among the last ones made.
     struct Look {
+        QPointF anchorPoint { 0.5, 0.5 };
+        double opacity = 1.0;
+        double contentsScale = 1.0;
         std::optional<Color> backgroundColor;
         std::optional<Color> borderColor = layerBlack();
         std::optional<Color> shadowColor = layerBlack();
@@ -384,7 +387,9 @@ private:
         // Exact, unlike QSizeF's own comparison: a look found must hold the very values asked for.
         friend bool operator==(const Look& a, const Look& b)
         {
-            return a.backgroundColor == b.backgroundColor && a.borderColor == b.borderColor
+            return a.anchorPoint.x() == b.anchorPoint.x() && a.anchorPoint.y() == b.anchorPoint.y()
+                && a.opacity == b.opacity && a.contentsScale == b.contentsScale
+                && a.backgroundColor == b.backgroundColor && a.borderColor == b.borderColor
                 && a.shadowColor == b.shadowColor && a.cornerRadius == b.cornerRadius && a.borderWidth == b.borderWidth
                 && a.shadowOpacity == b.shadowOpacity && a.shadowOffset.width() == b.shadowOffset.width()
                 && a.shadowOffset.height() == b.shadowOffset.height() && a.shadowRadius == b.shadowRadius
@@ -452,10 +457,7 @@ private:
 
     QRectF m_bounds;
     QPointF m_position;
-    QPointF m_anchorPoint { 0.5, 0.5 };
     double m_zPosition = 0.0;
-    double m_opacity = 1.0;
-    double m_contentsScale = 1.0;
     std::shared_ptr<const Look> m_look;
     std::unique_ptr<Rare> m_rare;
 

@@ -305,7 +305,7 @@ QRectF LayerRenderer::rootExtent(const Layer& root)
 std::optional<QColor> LayerRenderer::plainHairline(const Layer& layer, const LayerDrawContext& context)
 {
     const ShapeLayer* shape = layer.asShapeLayer();
-    if (!shape || !(shape->lineWidth() * context.deviceScale < ShapeLayer::hairlineWidth) || layer.isHidden() || !layer.sublayers().empty() || layer.hasAnimations() || layer.m_opacity != 1.0
+    if (!shape || !(shape->lineWidth() * context.deviceScale < ShapeLayer::hairlineWidth) || layer.isHidden() || !layer.sublayers().empty() || layer.hasAnimations() || layer.opacity() != 1.0
         || layer.m_filters || layer.m_masksToBounds || layer.shadowOpacity() > 0.0
         || (layer.backgroundColor() && layer.backgroundColor()->alpha() > 0.0) || layer.borderWidth() > 0.0
         || !layer.contents().isNull() || shape->path().isEmpty())

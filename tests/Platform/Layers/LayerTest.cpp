@@ -3,11 +3,13 @@
 #include "Platform/Layers/Animator.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/ShapeLayer.h"
+#include "Platform/Layers/TextLayer.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Values/Geometry.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,6 +335,76 @@ TEST(LayerAppearance, MovingALayerChangesWhatItsSuperlayerDrawsNotWhatItDraws)
     EXPECT_NE(child->appearanceVersion(), childBefore);
     child->setHidden(true);
     EXPECT_TRUE(geometry::isNull(parent->drawnExtent()));
+}
+
+// Layers that set the same look, stroke or text style share one value: a change on one of them
+// must leave the others as they were, and setting the first value again must give it back.
+TEST(LayerAppearance, LayersSharingAValueKeepTheirOwnWhenOneChangesIt)
+{
+    struct Case {
+        std::string name;
+        std::function<std::shared_ptr<Layer>()> make;
+        std::function<void(Layer&, bool)> set; // the first or the second value
+        std::function<bool(const Layer&, bool)> holds;
+    };
+    const auto text = [](const Layer& layer) -> const TextLayer& { return static_cast<const TextLayer&>(layer); };
+    const auto shape = [](const Layer& layer) -> const ShapeLayer& { return static_cast<const ShapeLayer&>(layer); };
+    QFont small;
+    small.setPixelSize(11);
+    QFont large = small;
+    large.setPixelSize(29);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    QTextOption anywhere;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    const std::vector<Case> cases {
+        { "anchor", [] { return std::make_shared<Layer>(); },
+            [](Layer& l, bool second) { l.setAnchorPoint(second ? QPointF(0, 0) : QPointF(0.25, 1)); },
+            [](const Layer& l, bool second) { return l.anchorPoint() == (second ? QPointF(0, 0) : QPointF(0.25, 1)); } },
+        { "opacity", [] { return std::make_shared<Layer>(); },
+            [](Layer& l, bool second) { l.setOpacity(second ? 0.25 : 0.75); },
+            [](const Layer& l, bool second) { return l.opacity() == (second ? 0.25 : 0.75); } },
+        { "contents scale", [] { return std::make_shared<Layer>(); },
+            [](Layer& l, bool second) { l.setContentsScale(second ? 3.0 : 2.0); },
+            [](const Layer& l, bool second) { return l.contentsScale() == (second ? 3.0 : 2.0); } },
+        { "border colour", [] { return std::make_shared<Layer>(); },
+            [](Layer& l, bool second) { l.setBorderColor(second ? Color::red() : Color::magenta()); },
+            [](const Layer& l, bool second) { return l.borderColor() == (second ? Color::red() : Color::magenta()); } },
+        { "stroke width", [] { return std::make_shared<ShapeLayer>(); },
+            [](Layer& l, bool second) { static_cast<ShapeLayer&>(l).setLineWidth(second ? 4.0 : 2.0); },
+            [shape](const Layer& l, bool second) { return shape(l).lineWidth() == (second ? 4.0 : 2.0); } },
+        { "font", [] { return std::make_shared<TextLayer>(); },
+            [=](Layer& l, bool second) { static_cast<TextLayer&>(l).setFont(second ? large : small); },
+            [=](const Layer& l, bool second) { return text(l).font() == (second ? large : small); } },
+        { "text colour", [] { return std::make_shared<TextLayer>(); },
+            [](Layer& l, bool second) { static_cast<TextLayer&>(l).setForegroundColor(second ? Color::red() : Color::black()); },
+            [text](const Layer& l, bool second) { return text(l).foregroundColor() == (second ? Color::red() : Color::black()); } },
+        { "text option", [] { return std::make_shared<TextLayer>(); },
+            [=](Layer& l, bool second) { static_cast<TextLayer&>(l).setTextOption(second ? anywhere : wrapping); },
+            [=](const Layer& l, bool second) {
+                return text(l).textOption().wrapMode() == (second ? anywhere : wrapping).wrapMode();
+            } },
+        { "alignment", [] { return std::make_shared<TextLayer>(); },
+            [](Layer& l, bool second) {
+                static_cast<TextLayer&>(l).setAlignmentMode(second ? TextLayer::AlignmentMode::right : TextLayer::AlignmentMode::center);
+            },
+            [text](const Layer& l, bool second) {
+                return text(l).alignmentMode() == (second ? TextLayer::AlignmentMode::right : TextLayer::AlignmentMode::center);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<Layer> first = c.make();
+        const std::shared_ptr<Layer> other = c.make();
+        c.set(*first, false);
+        c.set(*other, false);
+        c.set(*first, true);
+        EXPECT_TRUE(c.holds(*first, true));
+        EXPECT_TRUE(c.holds(*other, false));
+        c.set(*first, false);
+        EXPECT_TRUE(c.holds(*first, false));
+        EXPECT_TRUE(c.holds(*other, false));
+    }
 }
 
 TEST(LayerAppearance, ShapesMayDrawOutsideTheirBounds)

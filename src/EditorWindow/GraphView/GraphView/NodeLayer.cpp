@@ -10,6 +10,7 @@
 #include "Platform/Values/Geometry.h"
 
 #include <array>
+#include <bit>
 
 namespace kiteline {
 
@@ -42,6 +43,13 @@ QRectF integralFrame(const QRectF& rect)
 {
     const QRectF integral = geometry::integral(rect);
     return geometry::isNull(integral) ? QRectF() : integral;
+}
+
+// Every coordinate +0.0, bit for bit: what an empty QRectF holds (QRectF's own == is fuzzy).
+bool isZeroRect(const QRectF& rect)
+{
+    return std::bit_cast<quint64>(rect.x()) == 0 && std::bit_cast<quint64>(rect.y()) == 0
+        && std::bit_cast<quint64>(rect.width()) == 0 && std::bit_cast<quint64>(rect.height()) == 0;
 }
 
 TextLayer::AlignmentMode labelAlignment(qint64 textAlignment)
@@ -272,7 +280,7 @@ void NodeLayer::makeImageLayer() const
     image->setShouldRasterize(true);
     image->setRasterizationScale(2.0);
     if (m_laidOut) {
-        image->setFrame(integralFrame(m_frames.imageFrame));
+        image->setFrame(integralFrame(made().imageFrame));
         image->setBorderColor(Color::red());
         image->setBorderWidth(isDebugDrawingEnabled() ? 1.0 : 0.0);
     }
@@ -502,18 +510,21 @@ void NodeLayer::updateContent()
     setNeedsLayout();
 }
 
-const ContentFrames& NodeLayer::contentFrames()
+ContentFrames NodeLayer::contentFrames()
 {
     const bool hasImage = m_node.hasImage();
     if (!m_framesValid || !(m_framesSize == m_node.size) || m_framesShape != m_node.shape
         || m_framesHaveImage != hasImage) {
-        m_frames = hasImage ? titleFrame(m_node) : titleLineLayout(m_node);
+        const ContentFrames frames = hasImage ? titleFrame(m_node) : titleLineLayout(m_node);
+        m_titleFrame = frames.titleFrame;
+        if (m_extras || !isZeroRect(frames.imageFrame))
+            extras().imageFrame = frames.imageFrame;
         m_framesValid = true;
         m_framesSize = m_node.size;
         m_framesShape = m_node.shape;
         m_framesHaveImage = hasImage;
     }
-    return m_frames;
+    return ContentFrames { made().imageFrame, m_titleFrame };
 }
 
 void NodeLayer::layoutSublayers()
@@ -522,7 +533,7 @@ void NodeLayer::layoutSublayers()
     TransactionScope scope(true);
     const QRectF b = bounds();
 
-    const ContentFrames& frames = contentFrames();
+    const ContentFrames frames = contentFrames();
     m_laidOut = true;
     m_labelLayer->setFrame(integralFrame(frames.titleFrame));
     const bool debug = isDebugDrawingEnabled();

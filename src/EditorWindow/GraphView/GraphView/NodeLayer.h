@@ -200,7 +200,7 @@ private:
     }
 
     // The title and picture frames for the node copy, kept while nothing they depend on changes.
-    const ContentFrames& contentFrames();
+    ContentFrames contentFrames();
 
     // The copy is about to take the node's record: the caches below follow its title and font.
     void willTakeTitle(const Node& node)
@@ -252,6 +252,8 @@ private:
         std::shared_ptr<NodeHandleLayer> handles;
         std::shared_ptr<HoverButtonLayer> hoverButton;
         QPointF mouseLocation;
+        // The picture's frame last made, when it is not the zero rectangle.
+        QRectF imageFrame;
     };
     const Extras& made() const { return m_extras ? *m_extras : noExtras(); }
     Extras& extras() const
@@ -301,13 +303,14 @@ private:
     mutable double m_lineHeight = 0.0;
     bool m_contentRefreshed = false;
     mutable bool m_lineHeightMeasured = false;
-    // The frames last made; they hold for the copy's title and font while m_framesValid (cleared
-    // when either changes) and for the size, shape and picture kept beside them.
+    // The frames last made (the picture's among the extras); they hold for the copy's title and
+    // font while m_framesValid (cleared when either changes) and for the size, shape and picture
+    // kept beside them.
     bool m_framesValid = false;
     bool m_framesHaveImage = false;
     NodeShape m_framesShape = NodeShape::underline;
     QSizeF m_framesSize;
-    ContentFrames m_frames;
+    QRectF m_titleFrame;
 };
 
 }

@@ -492,6 +492,26 @@ TEST_F(NodeLayerFixture, ContentWaitsWhileTheNodeIsDragged)
     EXPECT_GT(layer->lineHeight(), before);
 }
 
+// The title frames are kept between layouts: a title that changes, even one that comes back,
+// is laid out as it reads now.
+TEST_F(NodeLayerFixture, TheLabelFrameFollowsEveryTitleTheCopyTakes)
+{
+    const auto layer = nodeLayerFor(child);
+    Transaction::flush();
+    const QStringList titles { QStringLiteral("A much longer title that breaks into several lines"), child.title,
+        QStringLiteral("Short"), child.title };
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        Node renamed = child;
+        renamed.title = title;
+        // Without a content refresh, as while the title editor is open.
+        layer->setNode(renamed);
+        layer->setNeedsLayout();
+        Transaction::flush();
+        EXPECT_EQ(layer->labelLayer()->frame(), geometry::integral(titleLineLayout(renamed).titleFrame));
+    }
+}
+
 TEST_F(NodeLayerFixture, TheHoverButtonSideFollowsTheLayoutRules)
 {
     // The node's frame is (200, 100, 100, 40); its centre lines are x = 250 and y = 120.
