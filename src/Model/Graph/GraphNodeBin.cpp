@@ -254,6 +254,33 @@ void GraphNodeBin::recordsInOrder(std::vector<const Node*>& records) const
         [&jobs](std::size_t bucket, NodeID, const Node& record) { *jobs[bucket].second++ = &record; });
 }
 
+void GraphNodeBin::recordsInOrder(std::vector<const Node*>& records, std::vector<NodeID>& keys) const
+{
+    records.resize(std::size_t(m_size));
+    keys.resize(std::size_t(m_size));
+    struct Job {
+        const Bucket* bucket;
+        const Node** record;
+        NodeID* key;
+    };
+    std::vector<Job> jobs;
+    const Node** start = records.data();
+    NodeID* keyStart = keys.data();
+    for (const Page& page : m_pages) {
+        for (const Slot& slot : page.buckets) {
+            jobs.push_back({ &slot.bucket, start, keyStart });
+            start += slot.bucket.size();
+            keyStart += slot.bucket.size();
+        }
+    }
+    std::size_t handed = 0;
+    walkSideBySide([&]() { return handed < jobs.size() ? jobs[handed++].bucket : nullptr; },
+        [&jobs](std::size_t bucket, NodeID key, const Node& record) {
+            *jobs[bucket].record++ = &record;
+            *jobs[bucket].key++ = key;
+        });
+}
+
 qsizetype GraphNodeBin::unsharedBucketCount(const GraphNodeBin& other, qsizetype atMost) const
 {
     if (m_pages.isSharedWith(other.m_pages))

@@ -312,6 +312,10 @@ public:
     // Every record, ascending, into `records` (what it held is replaced). Several buckets are read
     // at once, as in forEachUnordered, so a pass over the list can ask for records ahead of it.
     void recordsInOrder(std::vector<const Node*>& records) const;
+    // The same, with each record's key beside it in `keys`: two such lists of stores that share
+    // buckets tell their changes apart without reading a record (a shared bucket holds the very
+    // same records, an unshared one copies of them).
+    void recordsInOrder(std::vector<const Node*>& records, std::vector<NodeID>& keys) const;
 
     // Makes the buckets of the keys keyAt(from), keyAt(from + 1), ... (below `count`) the store's
     // own, a few at a time, so that writing to their records copies nothing more; the index of the

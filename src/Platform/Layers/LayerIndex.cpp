@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kiteline {
 
 LayerIndex::LayerIndex(Layer& root)
     : m_root(&root)
+    , m_filedNowDamage(geometry::nullRect())
 {
     if (LayerIndex* held = root.sublayerIndex())
         held->rootDestroyed();
@@ -38,8 +40,11 @@ void LayerIndex::rootDestroyed()
     }
     m_root = nullptr;
     m_entries.clear();
+    m_ranks.clear();
     m_freeSlots.clear();
     m_dirty.clear();
+    m_dirtyCount = 0;
+    m_filedNowDamage = geometry::nullRect();
     m_large.clear();
     m_frameBeyondExtent.clear();
     m_cells.clear();
@@ -52,9 +57,11 @@ void LayerIndex::sublayerAdded(Layer& layer)
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
         m_entries[std::size_t(slot)] = Entry();
+        m_ranks[std::size_t(slot)] = 0;
     } else {
         slot = int(m_entries.size());
         m_entries.emplace_back();
+        m_ranks.push_back(0);
     }
     Entry& entry = m_entries[std::size_t(slot)];
     entry.layer = &layer;
@@ -63,6 +70,7 @@ void LayerIndex::sublayerAdded(Layer& layer)
     layer.m_indexSlot = slot;
     entry.dirty = true;
     m_dirty.push_back(slot);
+    ++m_dirtyCount;
     m_orderStale = true;
 }
 
@@ -75,7 +83,39 @@ void LayerIndex::sublayerChanged(Layer& layer)
     if (!entry.dirty) {
         entry.dirty = true;
         m_dirty.push_back(slot);
+        ++m_dirtyCount;
     }
+}
+
+void LayerIndex::fileNow(Layer& sublayer)
+{
+    const int slot = sublayer.m_indexSlot;
+    if (slot < 0 || m_dirty.size() <= manyChanges || sublayer.subtreeIsAnimating())
+        return;
+    Entry& entry = m_entries[std::size_t(slot)];
+    if (!entry.dirty || entry.layer != &sublayer)
+        return;
+    entry.dirty = false;
+    --m_dirtyCount;
+    const QRectF drawn = sublayer.placedExtent();
+    const QRectF area = geometry::united(drawn, sublayer.frame());
+    for (const QRectF& rect : { entry.drawn, drawn }) {
+        if (!geometry::isNull(rect) && !geometry::isEmpty(rect))
+            m_filedNowDamage = geometry::united(m_filedNowDamage, rect);
+    }
+    if (!geometry::equalRects(area, entry.area) || !geometry::equalRects(drawn, entry.drawn) || !entry.filed)
+        refile(slot, drawn, area);
+}
+
+void LayerIndex::prefetchEntry(const Layer& sublayer) const
+{
+    const int slot = sublayer.m_indexSlot;
+    if (slot < 0 || std::size_t(slot) >= m_entries.size())
+        return;
+    // An entry spans two cache lines.
+    const char* entry = reinterpret_cast<const char*>(&m_entries[std::size_t(slot)]);
+    __builtin_prefetch(entry, 1);
+    __builtin_prefetch(entry + sizeof(Entry) - 1, 1);
 }
 
 void LayerIndex::sublayerRemoved(Layer& layer)
@@ -87,6 +127,8 @@ void LayerIndex::sublayerRemoved(Layer& layer)
     m_damage.add(entry.drawn);
     unfile(slot);
     entry.layer = nullptr;
+    if (entry.dirty)
+        --m_dirtyCount;
     entry.dirty = false;
     layer.m_indexSlot = -1;
     m_freeSlots.push_back(slot);
@@ -104,25 +146,27 @@ void LayerIndex::update()
             if (i + 16 < order.size())
                 __builtin_prefetch(&order[i + 16]->m_indexSlot);
             if (order[i]->m_indexSlot >= 0)
-                m_entries[std::size_t(order[i]->m_indexSlot)].rank = int(i);
+                m_ranks[std::size_t(order[i]->m_indexSlot)] = int(i);
         }
         m_orderStale = false;
     }
     // Past a few hundred changed layers (a relayout moves every node) their extents would merge
-    // into one rectangle anyway: they are gathered into it in one pass.
+    // into one rectangle anyway: they are gathered into it in one pass, with those filed already.
     const bool many = m_dirty.size() > manyChanges;
-    QRectF changed = geometry::nullRect();
+    QRectF changed = std::exchange(m_filedNowDamage, geometry::nullRect());
     const auto addDamage = [&](const QRectF& rect) {
         if (!many)
             m_damage.add(rect);
         else if (!geometry::isNull(rect) && !geometry::isEmpty(rect))
             changed = geometry::united(changed, rect);
     };
-    for (const int slot : m_dirty) {
+    for (std::size_t i = 0; i < m_dirty.size() && m_dirtyCount > 0; ++i) {
+        const int slot = m_dirty[i];
         Entry& entry = m_entries[std::size_t(slot)];
         if (!entry.layer || !entry.dirty)
             continue;
         entry.dirty = false;
+        --m_dirtyCount;
         const QRectF drawn = entry.layer->placedExtent();
         const QRectF area = geometry::united(drawn, entry.layer->frame());
         // What changed inside a layer that stayed put is redrawn all the same.
@@ -281,7 +325,7 @@ void LayerIndex::find(const QRectF& rect, bool byArea, std::vector<Layer*>& foun
     const auto consider = [&](int slot) {
         const Entry& entry = m_entries[std::size_t(slot)];
         if (entry.layer && geometry::intersectsRect(byArea ? entry.area : entry.drawn, rect))
-            hits.emplace_back(entry.rank, entry.layer);
+            hits.emplace_back(m_ranks[std::size_t(slot)], entry.layer);
     };
     for (const int slot : m_large)
         consider(slot);

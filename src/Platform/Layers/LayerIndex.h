@@ -46,6 +46,14 @@ public:
     // the damage; also brings the drawing order up to date.
     void update();
     bool isCurrent() const { return m_root && m_dirty.empty() && !m_orderStale; }
+    // Files a changed sublayer at once, while what it is made of is still in the cache, once the
+    // next update is sure to gather the damage of its many changes into one rectangle: a pass
+    // that places thousands of layers files each as it goes instead of reading them all again.
+    // Nothing for a layer that is not changed, not the root's own or animating; one changed
+    // again afterwards is filed again by the update.
+    void fileNow(Layer& sublayer);
+    // Asks memory for a sublayer's entry ahead of a pass that files it.
+    void prefetchEntry(const Layer& sublayer) const;
     LayerDamage& damage() { return m_damage; }
 
     // The sublayers whose drawn extent (placed in the root) meets `rect`, in drawing order:
@@ -67,7 +75,6 @@ private:
         // The extent as last filed, and the extent united with the frame, by which it is filed.
         QRectF drawn;
         QRectF area;
-        int rank = 0;
         QRect cells;
         bool filed = false;
         bool large = false;
@@ -109,8 +116,15 @@ private:
 
     Layer* m_root;
     std::vector<Entry> m_entries;
+    // Each slot's place in the drawing order, apart from the entries: the pass that numbers them
+    // anew after a reorder writes here, in a few hundred kilobytes, not all over the entries.
+    std::vector<int> m_ranks;
     std::vector<int> m_freeSlots;
     std::vector<int> m_dirty;
+    // The entries of `m_dirty` still marked dirty; the update reads none of them when it is zero.
+    std::size_t m_dirtyCount = 0;
+    // The old and new extents of the layers filed by `fileNow` since the last update.
+    QRectF m_filedNowDamage;
     std::vector<int> m_large;
     std::vector<int> m_frameBeyondExtent;
     std::unordered_map<qint64, std::vector<int>> m_cells;

@@ -162,8 +162,9 @@ std::vector<Layer*> sortedByDepth(const Layer& root)
 
 // A relayout's shape: every layer nudged by a pixel or two (most stay in their cells, some cross
 // into the next), long curves among them restacked, some removed and others appended at every
-// depth. The index answers as the walk does, the damage covers every old and new extent, and the
-// drawing order is the stable sort by depth.
+// depth. In every other round each layer is filed as soon as it moved, as the canvas's passes do,
+// and some are nudged again after that. The index answers as the walk does, the damage covers
+// every old and new extent, and the drawing order is the stable sort by depth.
 TEST(LayerIndex, ARelayoutNudgingEveryLayerKeepsTheAnswersOrderAndDamage)
 {
     QRandomGenerator random(40);
@@ -200,18 +201,27 @@ TEST(LayerIndex, ARelayoutNudgingEveryLayerKeepsTheAnswersOrderAndDamage)
         std::vector<QRectF> extents;
         for (const std::shared_ptr<Layer>& layer : layers)
             extents.push_back(layer->placedExtent());
+        const bool filedAsMoved = round % 2 == 1;
         {
             TransactionScope scope(true);
-            for (const std::shared_ptr<Layer>& layer : layers) {
+            const auto nudge = [&](Layer& layer) {
                 const QPointF by(double(random.bounded(5)) - 2.0, double(random.bounded(5)) - 2.0);
-                if (auto* curve = dynamic_cast<ShapeLayer*>(layer.get())) {
+                if (auto* curve = dynamic_cast<ShapeLayer*>(&layer)) {
                     QPainterPath path = curve->path();
                     path.translate(by);
                     curve->setPath(path);
                     curve->setZPosition(-1.0 + 1.0 / double(1 + random.bounded(50)));
                 } else {
-                    layer->setFrame(layer->frame().translated(by));
+                    layer.setFrame(layer.frame().translated(by));
                 }
+            };
+            for (std::size_t i = 0; i < layers.size(); ++i) {
+                nudge(*layers[i]);
+                if (!filedAsMoved)
+                    continue;
+                index.fileNow(*layers[i]);
+                if (i % 7 == 0)
+                    nudge(*layers[i]);
             }
         }
         if (round > 0) {

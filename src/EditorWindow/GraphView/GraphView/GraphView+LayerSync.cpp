@@ -4,6 +4,7 @@
 #include "EditorWindow/GraphView/GraphView/HoverButtonLayer.h"
 #include "EditorWindow/GraphView/GraphView/LayerStyling.h"
 #include "EditorWindow/GraphView/GraphView/NodeLayer.h"
+#include "Platform/Layers/LayerIndex.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Runtime/Prefetch.h"
 #include "Platform/Values/Geometry.h"
@@ -204,7 +205,16 @@ const GraphView::ChangedKeys& GraphView::changesSince(const Graph& synced)
         && m_changedKeys->until.nodeBin().isSharedWith(nodes))
         return *m_changedKeys;
     m_changedKeys = ChangedKeys { synced, m_graph, {}, {} };
-    m_changedKeys->records = m_changedKeys->until.nodeBin().unsharedRecordPairs(m_changedKeys->since.nodeBin());
+    // When both maps' records are listed already (the bounding box lists them after a relayout)
+    // and many buckets changed, the lists are compared: that reads no record, but costs what the
+    // map holds, where the walk of the unshared buckets costs what changed.
+    const bool listed = m_syncedRecordsInOrder.of && m_syncedRecordsInOrder.of->isSharedWith(synced.nodeBin())
+        && m_recordsInOrderOf && m_recordsInOrderOf->isSharedWith(nodes);
+    const qsizetype fewBuckets = 2 + nodes.size() / 256;
+    if (listed && nodes.unsharedBucketCount(synced.nodeBin(), fewBuckets) > fewBuckets)
+        m_changedKeys->records = pairsOfDifferentRecords(m_syncedRecordsInOrder, m_recordsInOrder);
+    else
+        m_changedKeys->records = m_changedKeys->until.nodeBin().unsharedRecordPairs(m_changedKeys->since.nodeBin());
     m_changedKeys->keys.reserve(qsizetype(m_changedKeys->records.size()));
     for (const Graph::NodeBin::RecordPair& pair : m_changedKeys->records)
         m_changedKeys->keys.append(pair.key);
@@ -216,9 +226,38 @@ const std::vector<const Node*>& GraphView::recordsInOrder()
     const Graph::NodeBin& nodes = m_graph.nodeBin();
     if (!m_recordsInOrderOf || !m_recordsInOrderOf->isSharedWith(nodes)) {
         m_recordsInOrderOf = nodes;
-        nodes.recordsInOrder(m_recordsInOrder);
+        nodes.recordsInOrder(m_recordsInOrder, m_recordKeysInOrder);
     }
     return m_recordsInOrder;
+}
+
+std::vector<Graph::NodeBin::RecordPair> GraphView::pairsOfDifferentRecords(
+    const RecordsInOrder& since, const std::vector<const Node*>& now) const
+{
+    // Both lists ascend by key. A bucket the stores share holds the very same records and one
+    // they do not holds copies, so the keys whose records differ by address are exactly those of
+    // the unshared buckets, the pairs unsharedRecordPairs gives: found from the lists alone.
+    const std::vector<NodeID>& nowKeys = m_recordKeysInOrder;
+    const std::vector<const Node*>& before = since.records;
+    const std::vector<NodeID>& beforeKeys = since.keys;
+    std::vector<Graph::NodeBin::RecordPair> pairs;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < now.size() || j < before.size()) {
+        if (j == before.size() || (i < now.size() && nowKeys[i] < beforeKeys[j])) {
+            pairs.push_back({ nowKeys[i], now[i], nullptr });
+            ++i;
+        } else if (i == now.size() || beforeKeys[j] < nowKeys[i]) {
+            pairs.push_back({ beforeKeys[j], nullptr, before[j] });
+            ++j;
+        } else {
+            if (now[i] != before[j])
+                pairs.push_back({ nowKeys[i], now[i], before[j] });
+            ++i;
+            ++j;
+        }
+    }
+    return pairs;
 }
 
 // ---- Node layers.
@@ -370,6 +409,10 @@ void GraphView::syncNodeLayers()
                 prefetchObject(records[at + prefetchDistance]);
                 if (next + prefetchDistance < layersBefore)
                     m_nodeLayers[next + prefetchDistance]->prefetchForSync();
+                // The layer moved is filed at once; its place in the layer asked for earlier says
+                // where its entry is.
+                if (next + prefetchDistance / 2 < layersBefore)
+                    m_layerIndex->prefetchEntry(*m_nodeLayers[next + prefetchDistance / 2]);
             }
             const Node& node = *records[at];
             NodeLayer* found = nullptr;
@@ -541,6 +584,8 @@ bool GraphView::placeQuickly(NodeLayer& layer, const Node& node, bool selected, 
     }
     layer.setSyncPass(m_syncPass);
     m_movedLayers.push_back(&layer);
+    // Nothing else of a layer placed quickly changes in this refresh.
+    m_layerIndex->fileNow(layer);
     return true;
 }
 
@@ -603,7 +648,10 @@ void GraphView::updateSyncedLayerGeometry()
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         if (i + prefetchDistance < rebuilt.size())
             rebuilt[i + prefetchDistance]->prefetchForPath();
+        if (i + prefetchDistance / 2 < rebuilt.size())
+            m_layerIndex->prefetchEntry(*rebuilt[i + prefetchDistance / 2]);
         rebuilt[i]->updatePath();
+        m_layerIndex->fileNow(*rebuilt[i]);
     }
 }
 

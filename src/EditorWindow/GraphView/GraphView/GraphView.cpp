@@ -291,6 +291,15 @@ void GraphView::updateLayers()
     syncNodeLayers();
     updateSyncedLayerGeometry();
     m_changedKeys.reset();
+    // The list of the map shown is kept for the next refresh (its storage too, while that one makes
+    // another); an older one is let go, so that no store outlives the maps the canvas holds.
+    if (m_recordsInOrderOf && m_recordsInOrderOf->isSharedWith(m_graph.nodeBin())) {
+        std::swap(m_syncedRecordsInOrder.records, m_recordsInOrder);
+        std::swap(m_syncedRecordsInOrder.keys, m_recordKeysInOrder);
+        m_syncedRecordsInOrder.of = std::move(m_recordsInOrderOf);
+    } else if (m_syncedRecordsInOrder.of && !m_syncedRecordsInOrder.of->isSharedWith(m_graph.nodeBin())) {
+        m_syncedRecordsInOrder.of.reset();
+    }
     m_recordsInOrderOf.reset();
 }
 

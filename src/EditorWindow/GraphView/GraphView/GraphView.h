@@ -480,7 +480,16 @@ private:
     std::shared_ptr<NodeLayerChangeLog> m_nodeLayerChangeLog = std::make_shared<NodeLayerChangeLog>();
     std::vector<NodeID> m_nodesToRevisit;
     std::vector<const Node*> m_recordsInOrder;
+    std::vector<NodeID> m_recordKeysInOrder;
     std::optional<Graph::NodeBin> m_recordsInOrderOf;
+    // The list of the map a refresh ended with, kept for the next one: the changes since that map
+    // are found by comparing the two lists.
+    struct RecordsInOrder {
+        std::vector<const Node*> records;
+        std::vector<NodeID> keys;
+        std::optional<Graph::NodeBin> of;
+    };
+    RecordsInOrder m_syncedRecordsInOrder;
     QList<NodeID> m_nodeSyncedSelection;
     double m_nodeSyncedScale = 0.0;
     bool m_nodeLayersSyncedOnce = false;
@@ -506,6 +515,10 @@ private:
         std::vector<Graph::NodeBin::RecordPair> records;
     };
     const ChangedKeys& changesSince(const Graph& synced);
+    // The pairs of the keys whose records differ between `since` and the map's list `now` (the
+    // records of both stores in order), as unsharedRecordPairs gives them.
+    std::vector<Graph::NodeBin::RecordPair> pairsOfDifferentRecords(
+        const RecordsInOrder& since, const std::vector<const Node*>& now) const;
     // The keys of the records changed since `synced` that the branches hear of, ascending.
     QList<NodeID> branchKeysSince(const Graph& synced);
     std::optional<ChangedKeys> m_changedKeys;

@@ -260,16 +260,26 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
     // with the same options. A subtree moved into a vertical tree takes that tree's options; a
     // node moved across its parent takes new affinities, and a moved one retitled its new title.
     // On a map of hundreds of nodes the branches of the moved layers are found by a pass over every
-    // branch's ends, on a small one through a filter of the moved layers.
+    // branch's ends, on a small one through a filter of the moved layers. As the controller reloads,
+    // the records may be listed before the sync (its bounding box lists them): the changes are then
+    // found from that list and the one kept from the sync before.
     enum class Change { movesOnly, newChild, subtreeGone, subtreeMoved, subtreeToOtherTree, crossedAndRetitled };
-    std::vector<std::pair<Change, int>> runs;
+    struct Run {
+        Change change;
+        int extraLeaves;
+        bool listed;
+    };
+    std::vector<Run> runs;
     for (const int extraLeaves : { 0, 400 }) {
         for (const Change change : { Change::movesOnly, Change::newChild, Change::subtreeGone, Change::subtreeMoved,
-                 Change::subtreeToOtherTree, Change::crossedAndRetitled })
-            runs.emplace_back(change, extraLeaves);
+                 Change::subtreeToOtherTree, Change::crossedAndRetitled }) {
+            for (const bool listed : { false, true })
+                runs.push_back({ change, extraLeaves, listed });
+        }
     }
-    for (const auto& [change, extraLeaves] : runs) {
-        SCOPED_TRACE(::testing::Message() << int(change) << " with " << extraLeaves << " more leaves");
+    for (const auto& [change, extraLeaves, listed] : runs) {
+        SCOPED_TRACE(::testing::Message() << int(change) << " with " << extraLeaves << " more leaves"
+                                          << (listed ? ", records listed first" : ""));
         const bool withChild = change == Change::newChild;
         KLProject moved = project;
         const Node host = byTitle(moved, QStringLiteral("Step"));
@@ -314,6 +324,11 @@ TEST_F(LayerSyncFixture, AReloadAfterARelayoutLeavesWhatAWholeRefreshDraws)
             const Node parent = byTitle(moved, QStringLiteral("Second idea"));
             moved.graph.createNode(
                 parent, QStringLiteral("New"), parent.style, parent.center + QPointF(150, 40), QSizeF(80, 30));
+        }
+        if (listed) {
+            canvas->setSynclocked(true);
+            canvas->setGraph(moved.graph);
+            canvas->recordsInOrder();
         }
         push(*canvas, moved);
         const auto whole = canvasShowing(moved);
