@@ -102,7 +102,8 @@ void BranchLayer::updatePath()
         m_builtFrom = inputs;
         m_pathBuilt = true;
     }
-    static const Color clear = Color::clear();
+    // Held as the setter takes it: a colour handed over would be copied for every branch.
+    static const std::optional<Color> clear = Color::clear();
     setBackgroundColor(clear);
     if (!m_dashesSet || m_dashedFor != m_branchStyle) {
         setLineDashPattern(dashPattern(m_branchStyle));
