@@ -126,12 +126,12 @@ Layer::~Layer()
 {
     if (LayerIndex* held = sublayerIndex())
         held->rootDestroyed();
-    if (m_animations) {
-        for (const LayerAnimationState::Running& running : m_animations->running) {
+    if (animations()) {
+        for (const LayerAnimationState::Running& running : animations()->running) {
             if (running.group)
                 Transaction::animationEnded(running.group);
         }
-        m_animations.reset();
+        m_rare->animations.reset();
         Animator::shared().layerStoppedAnimating(*this);
     }
     for (const std::shared_ptr<Layer>& sublayer : sublayers()) {
@@ -638,7 +638,7 @@ QRectF Layer::drawnExtent() const
 
 QRectF Layer::placedExtent() const
 {
-    if (m_placedExtentValid && !m_animations)
+    if (m_placedExtentValid && !animations())
         return m_placedExtent;
     const QRectF extent = drawnExtent();
     QRectF placed = extent;
@@ -649,7 +649,7 @@ QRectF Layer::placedExtent() const
     }
     // An animated layer's place changes with every frame: it is not kept, so drawing from several
     // threads only reads.
-    if (!m_animations) {
+    if (!animations()) {
         m_placedExtent = placed;
         m_placedExtentValid = true;
     }
@@ -690,9 +690,9 @@ void Layer::addAnimation(const Animation& animation)
         return;
     Animator& animator = Animator::shared();
     const bool wasAnimating = hasAnimations();
-    if (!m_animations)
-        m_animations = std::make_unique<LayerAnimationState>();
-    auto& running = m_animations->running;
+    if (!animations())
+        rare().animations = std::make_unique<LayerAnimationState>();
+    auto& running = animations()->running;
     AnimatedValue from = animation.fromValue;
     if (std::holds_alternative<std::monostate>(from))
         from = presentedValue(animation.key);
@@ -718,13 +718,13 @@ void Layer::addAnimation(const Animation& animation)
 
 void Layer::removeAllAnimations()
 {
-    if (!m_animations || m_animations->running.empty())
+    if (!animations() || animations()->running.empty())
         return;
-    for (const LayerAnimationState::Running& running : m_animations->running) {
+    for (const LayerAnimationState::Running& running : animations()->running) {
         if (running.group)
             Transaction::animationEnded(running.group);
     }
-    m_animations.reset();
+    m_rare->animations.reset();
     if (m_superlayer)
         m_superlayer->adjustAnimatingCount(-1);
     Animator::shared().layerStoppedAnimating(*this);
@@ -733,9 +733,9 @@ void Layer::removeAllAnimations()
 
 void Layer::pruneFinishedAnimations(double now)
 {
-    if (!m_animations)
+    if (!animations())
         return;
-    auto& running = m_animations->running;
+    auto& running = animations()->running;
     std::vector<std::shared_ptr<Transaction::CompletionGroup>> ended;
     running.erase(std::remove_if(running.begin(), running.end(),
                       [&](const LayerAnimationState::Running& r) {
@@ -746,7 +746,7 @@ void Layer::pruneFinishedAnimations(double now)
                       }),
         running.end());
     if (running.empty()) {
-        m_animations.reset();
+        m_rare->animations.reset();
         if (m_superlayer)
             m_superlayer->adjustAnimatingCount(-1);
         Animator::shared().layerStoppedAnimating(*this);
@@ -764,9 +764,9 @@ void Layer::adjustAnimatingCount(int delta)
 
 bool Layer::isAnimating(LayerKey key) const
 {
-    if (!m_animations)
+    if (!animations())
         return false;
-    for (const LayerAnimationState::Running& running : m_animations->running) {
+    for (const LayerAnimationState::Running& running : animations()->running) {
         if (running.animation.key == key)
             return true;
     }
@@ -795,8 +795,8 @@ AnimatedValue Layer::modelValue(LayerKey key) const
 
 AnimatedValue Layer::presentedValue(LayerKey key) const
 {
-    if (m_animations) {
-        const auto& running = m_animations->running;
+    if (animations()) {
+        const auto& running = animations()->running;
         for (auto it = running.rbegin(); it != running.rend(); ++it) {
             if (it->animation.key != key)
                 continue;
@@ -813,7 +813,7 @@ AnimatedValue Layer::presentedValue(LayerKey key) const
 
 QRectF Layer::presentedFrame() const
 {
-    if (!m_animations)
+    if (!animations())
         return frame();
     const QPointF position = presentedPosition();
     const QSizeF size = presentedBounds().size();
@@ -835,7 +835,7 @@ const std::optional<Color>* Layer::colorProperty(LayerKey key) const
 std::optional<QColor> Layer::presentedColor(LayerKey key) const
 {
     // Drawing asks for every colour of every layer in every frame.
-    if (!m_animations) {
+    if (!animations()) {
         const std::optional<Color>* color = colorProperty(key);
         if (!color || !*color)
             return std::nullopt;

@@ -181,37 +181,37 @@ public:
     // Runs an animation on the layer now (an explicit animation); replaces one on the same key.
     void addAnimation(const Animation& animation);
     void removeAllAnimations();
-    bool hasAnimations() const { return m_animations != nullptr; }
+    bool hasAnimations() const { return animations() != nullptr; }
     bool isAnimating(LayerKey key) const;
 
     // The values as drawn at this moment: the model values, or the running animations' values.
-    QPointF presentedPosition() const { return m_animations ? animated(LayerKey::position, m_position) : m_position; }
-    QRectF presentedBounds() const { return m_animations ? animated(LayerKey::bounds, m_bounds) : m_bounds; }
+    QPointF presentedPosition() const { return animations() ? animated(LayerKey::position, m_position) : m_position; }
+    QRectF presentedBounds() const { return animations() ? animated(LayerKey::bounds, m_bounds) : m_bounds; }
     QRectF presentedFrame() const;
-    double presentedOpacity() const { return m_animations ? animated(LayerKey::opacity, opacity()) : opacity(); }
+    double presentedOpacity() const { return animations() ? animated(LayerKey::opacity, opacity()) : opacity(); }
     double presentedZPosition() const
     {
-        return m_animations ? animated(LayerKey::zPosition, m_zPosition) : m_zPosition;
+        return animations() ? animated(LayerKey::zPosition, m_zPosition) : m_zPosition;
     }
     double presentedCornerRadius() const
     {
-        return m_animations ? animated(LayerKey::cornerRadius, cornerRadius()) : cornerRadius();
+        return animations() ? animated(LayerKey::cornerRadius, cornerRadius()) : cornerRadius();
     }
     double presentedBorderWidth() const
     {
-        return m_animations ? animated(LayerKey::borderWidth, borderWidth()) : borderWidth();
+        return animations() ? animated(LayerKey::borderWidth, borderWidth()) : borderWidth();
     }
     double presentedShadowOpacity() const
     {
-        return m_animations ? animated(LayerKey::shadowOpacity, shadowOpacity()) : shadowOpacity();
+        return animations() ? animated(LayerKey::shadowOpacity, shadowOpacity()) : shadowOpacity();
     }
     double presentedShadowRadius() const
     {
-        return m_animations ? animated(LayerKey::shadowRadius, shadowRadius()) : shadowRadius();
+        return animations() ? animated(LayerKey::shadowRadius, shadowRadius()) : shadowRadius();
     }
     QSizeF presentedShadowOffset() const
     {
-        return m_animations ? animated(LayerKey::shadowOffset, shadowOffset()) : shadowOffset();
+        return animations() ? animated(LayerKey::shadowOffset, shadowOffset()) : shadowOffset();
     }
     std::optional<QColor> presentedColor(LayerKey key) const;
 
@@ -235,7 +235,7 @@ public:
         __builtin_prefetch(&m_superlayer);
         __builtin_prefetch(&m_zPosition);
         __builtin_prefetch(&m_appearanceVersion);
-        __builtin_prefetch(&m_animations);
+        __builtin_prefetch(&m_rare);
     }
     // What placing the layer reads and writes.
     void prefetchPlacement() const
@@ -244,7 +244,7 @@ public:
         __builtin_prefetch(&m_look);
         __builtin_prefetch(&m_needsLayout);
         __builtin_prefetch(&m_appearanceVersion);
-        __builtin_prefetch(&m_animations);
+        __builtin_prefetch(&m_rare);
     }
     // The area the layer and its sublayers may draw on, in the layer's coordinates; null when
     // nothing is drawn.
@@ -432,6 +432,8 @@ private:
     // and didChange), made when first set: a canvas holds hundreds of thousands of layers.
     struct Rare {
         QImage contents;
+        // The running animations, while there are any.
+        std::unique_ptr<LayerAnimationState> animations;
         // The action asked for by the change in progress (willChange), started by didChange.
         std::unique_ptr<Animation> pendingAction;
         // Set on the roots views show.
@@ -443,6 +445,7 @@ private:
         std::weak_ptr<RasterCache::Entry> cachedPicture;
     };
     Rare& rare();
+    LayerAnimationState* animations() const { return m_rare ? m_rare->animations.get() : nullptr; }
     // For the renderer, of a layer that rasterizes.
     std::weak_ptr<RasterCache::Entry>& cachedPicture() const
     {
@@ -488,7 +491,6 @@ private:
     mutable QRectF m_extent;
     mutable QRectF m_placedExtent;
 
-    std::unique_ptr<LayerAnimationState> m_animations;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Layer::Filters)
