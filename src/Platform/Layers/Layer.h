@@ -416,9 +416,9 @@ private:
         std::vector<std::shared_ptr<Layer>> sublayers;
         std::vector<Layer*> drawingOrder;
         // The sublayers marked since the last layout round here: a canvas holds tens of thousands
-        // of sublayers, and a round looks only at these. Room for a few inside: most layers that
-        // lay out have a handful of sublayers.
-        QVarLengthArray<Layer*, 4> markedSublayers;
+        // of sublayers, and a round looks only at these. Room for two inside: most layers that
+        // lay out have a handful of sublayers, seldom more than two marked at once.
+        QVarLengthArray<Layer*, 2> markedSublayers;
         // Layers below that run an animation, and sublayers with an autoresizing mask (a canvas's
         // own layer holds tens of thousands, none of them resizing).
         int animatingDescendants = 0;
