@@ -3,8 +3,9 @@
 // map. Each row is timed at its size and at a tenth of it (a quarter for the long title) in the same
 // run, turn about, and the summary prints the best time of each with their ratio and the goals:
 // 200 ms unless the row says otherwise, and the ratio where the row gives one. Beside them, each
-// row's first opening of each size, with every title measured afresh, as opening a file in a new
-// process does.
+// row's cold openings: the best of those made with every title measured afresh, as opening a file
+// in a new process does (each iteration makes one of each size before the warm one), and whether
+// they meet the goal too.
 #include "BenchMaps.h"
 #include "BenchSummary.h"
 #include "KLDocument/KLDocument.h"
@@ -125,9 +126,9 @@ QByteArray longTitle(int bytes)
 
 struct Figures {
     double best = 0;
-    // The first opening, its titles measured afresh as in a new process; the best run may find
-    // them measured by an earlier one.
-    double first = 0;
+    // The best opening with its titles measured afresh as in a new process; the best run above
+    // finds them measured by an earlier one.
+    double cold = 0;
     // The processor time of the best run: on a busy machine it shows what the wall time hides.
     double bestProcessor = 0;
     qsizetype nodes = 0;
@@ -195,10 +196,14 @@ QString folder()
     return kept.isEmpty() ? temporary.path() : kept;
 }
 
+void noteCold(Figures& figures, Duration duration)
+{
+    if (figures.cold == 0 || duration.wall < figures.cold)
+        figures.cold = duration.wall;
+}
+
 void note(Figures& figures, Duration duration, qsizetype nodes, qsizetype bytes)
 {
-    if (figures.first == 0)
-        figures.first = duration.wall;
     if (figures.best == 0 || duration.wall < figures.best) {
         figures.best = duration.wall;
         figures.bestProcessor = duration.processor;
@@ -225,9 +230,11 @@ Duration open(const QString& path, qsizetype& nodes)
     return elapsed;
 }
 
-// Each iteration opens the smaller file, then the larger one.
+// Each iteration opens the smaller file, then the larger one; each of them first with its titles
+// measured afresh, unless `everyColdRun` is false: then only the first opening of each is cold (the
+// rows whose titles are too many, or too long, for what the caches keep, so that every run is cold).
 void runOpening(benchmark::State& state, const QString& name, const QString& extension, int size, int smallSize,
-    const std::function<QByteArray(int)>& bytesOf, double goal = 200, double mostRatio = 0)
+    const std::function<QByteArray(int)>& bytesOf, double goal = 200, double mostRatio = 0, bool everyColdRun = true)
 {
     Row& row = rowNamed(name, size, smallSize, goal, mostRatio);
     QString paths[2];
@@ -243,17 +250,23 @@ void runOpening(benchmark::State& state, const QString& name, const QString& ext
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     }
+    bool first = true;
     for (auto _ : state) {
         qsizetype nodes = 0;
-        if (row.small.first == 0)
-            forgetMeasuredText();
-        const Duration smallTime = open(paths[0], nodes);
-        note(row.small, smallTime, nodes, sizes[0]);
-        if (row.large.first == 0)
-            forgetMeasuredText();
-        const Duration largeTime = open(paths[1], nodes);
-        note(row.large, largeTime, nodes, sizes[1]);
-        state.SetIterationTime((smallTime.wall + largeTime.wall) / 1e3);
+        Duration times[2] {};
+        Figures* figures[2] = { &row.small, &row.large };
+        for (int k = 0; k < 2; ++k) {
+            if (first || everyColdRun) {
+                forgetMeasuredText();
+                times[k] = open(paths[k], nodes);
+                noteCold(*figures[k], times[k]);
+            }
+            if (!first || everyColdRun)
+                times[k] = open(paths[k], nodes);
+            note(*figures[k], times[k], nodes, sizes[k]);
+        }
+        first = false;
+        state.SetIterationTime((times[0].wall + times[1].wall) / 1e3);
     }
     state.counters["nodes"] = double(row.large.nodes);
     state.counters["ms"] = row.large.best;
@@ -313,13 +326,13 @@ void BM_BalancedDocx(benchmark::State& state)
 void BM_BalancedMillion(benchmark::State& state)
 {
     runOpening(state, QStringLiteral("balanced, 1,000,000 nodes, text"), QStringLiteral("txt"), 1000000, 100000,
-        balancedText, 0, 11);
+        balancedText, 0, 11, false);
 }
 
 void BM_LongTitle(benchmark::State& state)
 {
     runOpening(state, QStringLiteral("one title of 1 MB without blanks"), QStringLiteral("txt"), 1 << 20, 1 << 18,
-        longTitle, 1000, 4.5);
+        longTitle, 1000, 4.5, false);
 }
 
 // The paste of an outline onto a balanced map, with collision detection off, as the paste command
@@ -340,15 +353,26 @@ void BM_PasteOntoMap(benchmark::State& state)
             document->setProject(project);
             Pasteboard::general().clearContents();
             Pasteboard::general().setString(texts[k], pasteboardType::string);
-            if (figures[k]->first == 0)
-                forgetMeasuredText();
-            const Duration elapsed = timed([&] {
-                document->beginEditingSession(QStringLiteral("Paste"));
-                document->pasteFromPasteBoard(QPointF(0, 400), false);
-                document->commitEditingSession();
-            });
-            note(*figures[k], elapsed, document->project().graph.nodeBin().size(), texts[k].size());
-            total += elapsed.wall;
+            // The paste onto a fresh map, its titles measured afresh, then again onto another.
+            for (const bool cold : { true, false }) {
+                if (cold)
+                    forgetMeasuredText();
+                const Duration elapsed = timed([&] {
+                    document->beginEditingSession(QStringLiteral("Paste"));
+                    document->pasteFromPasteBoard(QPointF(0, 400), false);
+                    document->commitEditingSession();
+                });
+                if (cold) {
+                    noteCold(*figures[k], elapsed);
+                    document.reset();
+                    RunLoop::drain();
+                    document = std::make_unique<KLDocument>();
+                    document->setProject(project);
+                    continue;
+                }
+                note(*figures[k], elapsed, document->project().graph.nodeBin().size(), texts[k].size());
+                total += elapsed.wall;
+            }
             document.reset();
             RunLoop::drain();
         }
@@ -364,18 +388,20 @@ const bool summary = [] {
         std::printf("\nOpening outlines and pasting one, best run of each size (goal: under 200 ms unless "
                     "given; ratio: against the same shape at the smaller size):\n");
         std::printf("  %-44s %9s %10s %10s %7s %9s %7s %10s %10s %10s %7s\n", "shape", "nodes", "ms", "small ms",
-            "ratio", "goal ms", "ratio<=", "cpu ms", "small cpu", "first ms", "ratio");
+            "ratio", "goal ms", "ratio<=", "cpu ms", "small cpu", "cold ms", "ratio");
         for (const Row& row : std::as_const(rows())) {
             const double ratio = row.small.best > 0 ? row.large.best / row.small.best : 0;
             const bool met = (row.goalMilliseconds <= 0 || row.large.best < row.goalMilliseconds)
                 && (row.mostRatio <= 0 || ratio <= row.mostRatio);
             const QString goal = row.goalMilliseconds > 0 ? QString::number(row.goalMilliseconds) : QStringLiteral("-");
             const QString mostRatio = row.mostRatio > 0 ? QString::number(row.mostRatio) : QStringLiteral("-");
-            const double firstRatio = row.small.first > 0 ? row.large.first / row.small.first : 0;
-            std::printf("  %-44s %9lld %10.1f %10.1f %7.2f %9s %7s %10.1f %10.1f %10.1f %7.2f  %s\n",
+            const double coldRatio = row.small.cold > 0 ? row.large.cold / row.small.cold : 0;
+            const bool coldMet = (row.goalMilliseconds <= 0 || row.large.cold < row.goalMilliseconds)
+                && (row.mostRatio <= 0 || coldRatio <= row.mostRatio);
+            std::printf("  %-44s %9lld %10.1f %10.1f %7.2f %9s %7s %10.1f %10.1f %10.1f %7.2f  %s, cold %s\n",
                 qPrintable(row.name), (long long)row.large.nodes, row.large.best, row.small.best, ratio,
                 qPrintable(goal), qPrintable(mostRatio), row.large.bestProcessor, row.small.bestProcessor,
-                row.large.first, firstRatio, met ? "met" : "MISSED");
+                row.large.cold, coldRatio, met ? "met" : "MISSED", coldMet ? "met" : "MISSED");
         }
     });
     return true;

@@ -96,6 +96,37 @@ namespace {
         return runs;
     }
 
+    // Characters of the alphabets whose fonts shape each word on its own: no kerning, ligature or
+    // mark reaches across a blank, and no text runs right to left. Letters, digits, punctuation
+    // and symbols of Latin, Greek, Cyrillic and Armenian and the blank; no marks, controls or
+    // format characters, and each one its own grapheme.
+    bool isPlain(QChar c)
+    {
+        const char16_t code = c.unicode();
+        if (code == u' ')
+            return true;
+        if (!(code < 0x0590 || (code >= 0x1E00 && code < 0x2000)))
+            return false;
+        switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    bool isPlain(QStringView text) { return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isPlain(c); }); }
+
     // One text's font and options, resolved once for all the layouts an operation makes.
     class Typesetter {
     public:
@@ -114,21 +145,59 @@ namespace {
             // widths, and a theme change or a first sync asks for every title at several widths
             // in turn: layouts are kept per font and options until the installed fonts change,
             // enough of them for a large map, each entry a few words.
-            LaidOutLines& cache = laidOutLines();
             const LinesKey key { m_style, wrap, widthBits(width), text };
-            if (const std::optional<Lines> kept = cache.recent.find(key))
+            if (std::optional<Lines> kept = keptLines(key))
                 return *kept;
-            std::optional<Lines> kept = cache.older.find(key);
-            Lines result = kept ? *kept : layOut(text, width, wrap);
-            if (cache.recent.entries.size() >= mostLaidOut) {
-                cache.older = std::move(cache.recent);
-                cache.recent = {};
-            }
-            cache.recent.insert(key, result);
+            Lines result = layOut(text, width, wrap);
+            keepLines(key, result);
             return result;
         }
 
-        Lines layOut(const QString& text, double width, bool wrap) const
+        // The lines of a text broken at a width, with the width `wordWidth` gives for one of its
+        // words (`word`, found at `wordStart`; empty for none). A text of plain characters laid
+        // out afresh that stays on one line gives its word at once: each glyph of the word
+        // advances in the line as it does alone, so the word's advance is the distance between
+        // its ends in the line, and its width that plus the overhang of its last glyph, which the
+        // word's last three characters laid out alone give (kept per font; they hold any ligature
+        // that ends the word). Everything else takes a layout of the word alone.
+        std::pair<Lines, double> linesAndWordWidth(const QString& text, double width, const QString& word, qsizetype wordStart) const
+        {
+            if (word.isEmpty())
+                return { lines(text, width), 0.0 };
+            const WordKey wordKey { m_style, word };
+            if (const std::optional<double> kept = keptWidth(wordWidths(), wordKey))
+                return { lines(text, width), *kept };
+            const LinesKey key { m_style, true, widthBits(width), text };
+            if (std::optional<Lines> kept = keptLines(key))
+                return { *kept, wordWidth(word) };
+            if (!isPlain(text)) {
+                Lines result = layOut(text, width, true);
+                keepLines(key, result);
+                return { result, wordWidth(word) };
+            }
+            WordInLine inLine { wordStart, word.size(), std::nullopt };
+            Lines result = layOut(text, width, true, &inLine);
+            keepLines(key, result);
+            if (!inLine.width)
+                return { result, wordWidth(word) };
+            double measured = *inLine.width;
+            if (!inLine.whole)
+                measured += overhang(QStringView(word).right(3));
+            keepWidth(wordWidths(), wordKey, measured);
+            return { result, measured };
+        }
+
+        // Where a word of a text lies, and what the layout of the text tells of its width: the
+        // width itself when the word is the whole text, its advance otherwise; none unless the
+        // text stays on one line.
+        struct WordInLine {
+            qsizetype start;
+            qsizetype length;
+            std::optional<double> width;
+            bool whole = false;
+        };
+
+        Lines layOut(const QString& text, double width, bool wrap, WordInLine* word = nullptr) const
         {
             const QString string = textLayoutString(text);
             // A width that is no positive number still lays out: one grapheme a line.
@@ -141,6 +210,8 @@ namespace {
                 }
             }
             QTextLayout layout(string, m_font);
+            // The glyphs stay for the word's ends to be found in them after the layout.
+            layout.setCacheEnabled(word != nullptr);
             QTextOption option = m_option;
             if (!wrap)
                 option.setWrapMode(QTextOption::NoWrap);
@@ -163,6 +234,15 @@ namespace {
             layout.endLayout();
             if (result.isEmpty())
                 result.append({ 0.0, 0.0 });
+            if (word && layout.lineCount() == 1) {
+                const QTextLine line = layout.lineAt(0);
+                if (line.textStart() == 0 && line.textLength() == string.size()) {
+                    word->whole = word->start == 0 && word->length == string.size();
+                    word->width = word->whole
+                        ? line.naturalTextWidth()
+                        : line.cursorToX(int(word->start + word->length)) - line.cursorToX(int(word->start));
+                }
+            }
             return result;
         }
 
@@ -317,18 +397,31 @@ namespace {
         // same few words, so widths are kept per font until the installed fonts change.
         double wordWidth(const QString& word) const
         {
-            WordWidths& cache = wordWidths();
             const WordKey key { m_style, word };
-            if (const auto found = cache.recent.constFind(key); found != cache.recent.cend())
-                return *found;
-            const auto older = cache.older.constFind(key);
-            const double width = older != cache.older.cend() ? *older : widestOf(layOut(word, 0.0, false));
-            if (cache.recent.size() >= mostWords) {
-                cache.older = std::move(cache.recent);
-                cache.recent = {};
-            }
-            cache.recent.insert(key, width);
+            if (const std::optional<double> kept = keptWidth(wordWidths(), key))
+                return *kept;
+            const double width = widestOf(layOut(word, 0.0, false));
+            keepWidth(wordWidths(), key, width);
             return width;
+        }
+
+        // How far the last glyph of a short text reaches past its advance, laid out alone.
+        double overhang(QStringView text) const
+        {
+            const WordKey key { m_style, text.toString() };
+            if (const std::optional<double> kept = keptWidth(overhangs(), key))
+                return *kept;
+            QTextLayout layout(key.word, m_font);
+            QTextOption option = m_option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(widestLine);
+            layout.endLayout();
+            const double reach = line.naturalTextWidth() - line.horizontalAdvance();
+            keepWidth(overhangs(), key, reach);
+            return reach;
         }
 
         static double widestOf(const Lines& lines)
@@ -408,6 +501,29 @@ namespace {
             laidOutLines().older = {};
             wordWidths().recent = {};
             wordWidths().older = {};
+            overhangs().recent = {};
+            overhangs().older = {};
+        }
+
+        static std::optional<double> keptWidth(WordWidths& cache, const WordKey& key)
+        {
+            if (const auto found = cache.recent.constFind(key); found != cache.recent.cend())
+                return *found;
+            const auto older = cache.older.constFind(key);
+            if (older == cache.older.cend())
+                return std::nullopt;
+            const double width = *older;
+            keepWidth(cache, key, width);
+            return width;
+        }
+
+        static void keepWidth(WordWidths& cache, const WordKey& key, double width)
+        {
+            if (cache.recent.size() >= mostWords) {
+                cache.older = std::move(cache.recent);
+                cache.recent = {};
+            }
+            cache.recent.insert(key, width);
         }
 
         struct LinesKey {
@@ -450,6 +566,27 @@ namespace {
             Generation older;
         };
 
+        static std::optional<Lines> keptLines(const LinesKey& key)
+        {
+            LaidOutLines& cache = laidOutLines();
+            if (std::optional<Lines> kept = cache.recent.find(key))
+                return kept;
+            std::optional<Lines> kept = cache.older.find(key);
+            if (kept)
+                keepLines(key, *kept);
+            return kept;
+        }
+
+        static void keepLines(const LinesKey& key, const Lines& lines)
+        {
+            LaidOutLines& cache = laidOutLines();
+            if (cache.recent.entries.size() >= mostLaidOut) {
+                cache.older = std::move(cache.recent);
+                cache.recent = {};
+            }
+            cache.recent.insert(key, lines);
+        }
+
         static LaidOutLines& laidOutLines()
         {
             thread_local LaidOutLines lines;
@@ -475,6 +612,12 @@ namespace {
         {
             thread_local WordWidths widths;
             return widths;
+        }
+
+        static WordWidths& overhangs()
+        {
+            thread_local WordWidths reaches;
+            return reaches;
         }
 
         QFont m_font;
@@ -643,21 +786,52 @@ double attributedStringLinesHeight(const NodeAttributedText& text, double width)
 
 namespace {
 
-    // `linesAtWidth` is the title's line count and line height at the node's width when the
-    // caller has them already.
-    QSizeF minimumSize(const Node& node, const Typesetter& typesetter,
-        std::optional<std::pair<qsizetype, double>> linesAtWidth = std::nullopt)
+    // The title's word with the most characters as users see them, the first of equals, and where
+    // it starts; words are separated by blanks.
+    struct LongestWord {
+        QString word;
+        qsizetype start = 0;
+    };
+    LongestWord longestWord(const QString& title)
     {
-        QString longestWord;
+        qsizetype bestStart = 0;
+        qsizetype bestLength = 0;
         qsizetype most = -1;
-        for (const QString& word : node.title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const qsizetype count = graphemeCount(word);
+        qsizetype i = 0;
+        while (i < title.size()) {
+            if (title.at(i) == QLatin1Char(' ')) {
+                ++i;
+                continue;
+            }
+            const qsizetype start = i;
+            while (i < title.size() && title.at(i) != QLatin1Char(' '))
+                ++i;
+            const QStringView word = QStringView(title).mid(start, i - start);
+            const qsizetype count = isPlain(word) ? word.size() : graphemeCount(word.toString());
             if (count > most) {
                 most = count;
-                longestWord = word;
+                bestStart = start;
+                bestLength = i - start;
             }
         }
-        const double wordWidth = longestWord.isEmpty() ? 0.0 : typesetter.wordWidth(longestWord);
+        if (most < 0)
+            return {};
+        return { title.mid(bestStart, bestLength), bestStart };
+    }
+
+    // `linesAtWidth` is the title's line count and line height at the node's width, and
+    // `wordWidth` the width of its longest word, when the caller has them already.
+    QSizeF minimumSize(const Node& node, const Typesetter& typesetter,
+        std::optional<std::pair<qsizetype, double>> linesAtWidth = std::nullopt,
+        std::optional<double> knownWordWidth = std::nullopt)
+    {
+        double wordWidth = 0.0;
+        if (knownWordWidth) {
+            wordWidth = *knownWordWidth;
+        } else {
+            const QString longest = longestWord(node.title).word;
+            wordWidth = longest.isEmpty() ? 0.0 : typesetter.wordWidth(longest);
+        }
 
         const auto [lines, lineHeight]
             = linesAtWidth ? *linesAtWidth : typesetter.linesAndLineHeight(node.title, node.size.width());
@@ -686,7 +860,9 @@ Node autosize(const Node& node, std::optional<HorizontalAffinity> anchor)
     const Typesetter typesetter(measuring.attributedTitle());
 
     const QString& title = measuring.title;
-    const Lines widest = typesetter.lines(Typesetter::measurable(title), autosizeWidth);
+    const LongestWord longest = longestWord(title);
+    const auto [widest, wordWidth]
+        = typesetter.linesAndWordWidth(Typesetter::measurable(title), autosizeWidth, longest.word, longest.start);
     const double widestLine = Typesetter::widestOf(widest);
     const double textWidth = std::ceil(std::min(widestLine, autosizeWidth));
     // A title that stays on one line at the autosize width stays on one line at every width from
@@ -703,7 +879,7 @@ Node autosize(const Node& node, std::optional<HorizontalAffinity> anchor)
     const double w = std::min(autosizeWidth, textWidth + horizontalMargin);
 
     measuring.size = QSizeF(w, h);
-    const QSizeF least = minimumSize(measuring, typesetter, sameLines ? std::optional(fitted) : std::nullopt);
+    const QSizeF least = minimumSize(measuring, typesetter, sameLines ? std::optional(fitted) : std::nullopt, wordWidth);
     QSizeF size(std::max(w, least.width()), std::max(h, least.height()));
 
     const double currentWidth = node.size.width();

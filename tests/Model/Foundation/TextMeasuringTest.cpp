@@ -1,6 +1,7 @@
 #include "Model/Foundation/TextMeasuring.h"
 #include "Platform/Values/FontCatalog.h"
 
+#include <QGuiApplication>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -536,16 +537,9 @@ struct OneLayoutPerMeasure {
         return { broken.size(), tallest(broken) };
     }
 
-    QSizeF size(const QString& title) const
+    // The width of the title's longest word laid out alone.
+    double longestWordWidth(const QString& title) const
     {
-        double widest = 0.0;
-        for (const auto& line : lines(measurable(title), 300))
-            widest = std::max(widest, line.first);
-        const double textWidth = std::ceil(std::min(widest, 300.0));
-        const auto [lines1, lineHeight1] = linesAndLineHeight(title, textWidth);
-        const double h = lineHeight1 * double(lines1 + 1);
-        const double w = std::min(300.0, textWidth + 40.0);
-
         QString longest;
         qsizetype most = -1;
         for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -562,13 +556,31 @@ struct OneLayoutPerMeasure {
         if (!longest.isEmpty())
             for (const auto& line : lines(longest, 0.0, false))
                 wordWidth = std::max(wordWidth, line.first);
-        const auto [lines2, lineHeight2] = linesAndLineHeight(title, w);
+        return wordWidth;
+    }
+
+    // The smallest size of a node without a picture at a width.
+    QSizeF least(const QString& title, double width, bool isRoot = true) const
+    {
+        const auto [lines2, lineHeight2] = linesAndLineHeight(title, width);
         double height = lineHeight2 * double(lines2 + 1);
         if (!(height > 0.0))
-            height = 48.0;
+            height = isRoot ? 48.0 : 38.0;
         const double widthFromHeight = lines2 >= 3 ? height / 3.0 + 20.0 : 2.0 * height;
-        const double least = std::max(std::max(wordWidth + 40.0, widthFromHeight), 50.0);
-        return QSizeF(std::max(w, least), std::max(h, height));
+        return QSizeF(std::max(std::max(longestWordWidth(title) + 40.0, widthFromHeight), 50.0), height);
+    }
+
+    QSizeF size(const QString& title) const
+    {
+        double widest = 0.0;
+        for (const auto& line : lines(measurable(title), 300))
+            widest = std::max(widest, line.first);
+        const double textWidth = std::ceil(std::min(widest, 300.0));
+        const auto [lines1, lineHeight1] = linesAndLineHeight(title, textWidth);
+        const double h = lineHeight1 * double(lines1 + 1);
+        const double w = std::min(300.0, textWidth + 40.0);
+        const QSizeF smallest = least(title, w);
+        return QSizeF(std::max(w, smallest.width()), std::max(h, smallest.height()));
     }
 };
 
@@ -602,6 +614,71 @@ TEST_F(TextMeasuringTest, AutosizeGivesWhatOneLayoutPerMeasureGives)
             // Twice: the second run takes word widths from what the first one kept.
             for (int run = 0; run < 2; ++run)
                 EXPECT_EQ(autosize(measured).size, oracle.size(title)) << title.toStdString() << " at " << fontSize;
+        }
+    }
+}
+
+// A title measured for the first time gives its longest word the width the word laid out alone
+// has, in faces with kerning, ligatures and overhanging italics, at every size and alignment.
+TEST_F(TextMeasuringTest, TitlesMeasuredAfreshGiveTheirWordsTheWidthsTheyHaveAlone)
+{
+    const ScopedFontCatalog installed { FontCatalog::makeDefault() };
+    const QString faces[] = {
+        QStringLiteral("DejaVu Sans"),
+        QStringLiteral("DejaVu Serif Italic"),
+        QStringLiteral("DejaVu Sans Mono"),
+        QStringLiteral("DejaVu Sans Condensed Bold Oblique"),
+        QStringLiteral("TeX Gyre Pagella Italic"),
+        QStringLiteral("TeX Gyre Termes Regular"),
+        QStringLiteral("TeX Gyre Schola Italic"),
+        QStringLiteral("TeX Gyre Bonum Bold Italic"),
+        QStringLiteral("TeX Gyre Adventor Regular"),
+        QStringLiteral("TeX Gyre Chorus"),
+    };
+    const QString titles[] = {
+        QStringLiteral("Node 1234567"),
+        QStringLiteral("Word1234567"),
+        QStringLiteral("Item 7"),
+        QStringLiteral("the office baffled everyone"),
+        QStringLiteral("firstly, AVATAR Wolf"),
+        QStringLiteral("To Tj VA LT Yo whiffle"),
+        QStringLiteral("\"quoted\" (parenthesis) f)"),
+        QStringLiteral("  spaced   out  words  "),
+        QStringLiteral("x ffl"),
+        QStringLiteral("the Sheriff of Riffraff"),
+        QStringLiteral("hifi WiFi"),
+        QStringLiteral("Waffl ffl"),
+        QStringLiteral("A title long enough to wrap onto a second line at three hundred points"),
+        QString::fromUtf8("\xd0\x96\xd1\x83\xd1\x87\xd0\xba\xd0\xb8 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 caf\xc3\xa9s"),
+        QString::fromUtf8("Combining e\xcc\x81tude"),
+        QString::fromUtf8("no\xc2\xa0" "break\xc2\xa0" "blank"),
+        QStringLiteral("tab\tinside"),
+        QStringLiteral("ends in a break\n"),
+    };
+    for (const QString& face : faces) {
+        for (const double fontSize : { 11.0, 17.0, 31.0 }) {
+            const std::optional<Font> font = fontWithName(face, fontSize);
+            ASSERT_TRUE(font) << face.toStdString();
+            for (const int alignment : { 0, 1, 2, 3 }) {
+                for (const QString& title : titles) {
+                    // Nothing measured yet, as in a new process.
+                    Q_EMIT qGuiApp->fontDatabaseChanged();
+                    Node measured = node(title, fontSize);
+                    measured.style.font = *font;
+                    measured.style.textAlignment = alignment;
+                    measured.parentUID = std::nullopt;
+                    const OneLayoutPerMeasure oracle { qfont(*font), textLayoutOption(measured.attributedTitle()) };
+                    SCOPED_TRACE(testing::Message() << title.toStdString() << " in " << face.toStdString() << " "
+                                                    << fontSize << ", alignment " << alignment);
+                    const Node sized = autosize(measured);
+                    EXPECT_EQ(sized.size, oracle.size(title));
+                    // The word's width as kept: the smallest size at the node's width shows it.
+                    const QSizeF least = minimumSize(sized);
+                    const QSizeF expected = oracle.least(title, sized.size.width());
+                    EXPECT_EQ(std::bit_cast<quint64>(least.width()), std::bit_cast<quint64>(expected.width()));
+                    EXPECT_EQ(std::bit_cast<quint64>(least.height()), std::bit_cast<quint64>(expected.height()));
+                }
+            }
         }
     }
 }
