@@ -2,6 +2,7 @@
 #include "KLDocument/KLDocument+ChildPlacement.h"
 #include "Model/Graph/NodeFrameBox.h"
 #include "Model/Layout/GraphLayouterFactory.h"
+#include "Model/Layout/TreeLayoutRecords.h"
 #include "Model/Project/FreeRootPlaces.h"
 #include "Model/Project/KLProject+Styling.h"
 
@@ -202,6 +203,11 @@ std::optional<Node> KLDocument::insertImportedSubtree(
 
 QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPointF location)
 {
+    return m_project.graph.nodes(insertImportedForest(nodes, location));
+}
+
+QList<NodeID> KLDocument::insertImportedForest(const QList<Node>& nodes, QPointF location)
+{
     ImportedForest forest(nodes, m_project.graph);
 
     QList<Node> roots;
@@ -286,6 +292,8 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
             moves.append({ placed.uid, center });
         }
     }
+    // The layouts' kept table shares every bucket of the store, which every move writes to.
+    treelayout::releaseKeptStore();
     graph.moveNodes(moves);
 
     QList<NodeID> inserted;
@@ -296,7 +304,7 @@ QList<Node> KLDocument::insertImportedNodeTrees(const QList<Node>& nodes, QPoint
             inserted.append(uid);
         }
     }
-    return graph.nodes(inserted);
+    return inserted;
 }
 
 }

@@ -394,7 +394,7 @@ void KLDocument::didSaveToUrl(const QString& path)
 void KLDocument::importPlainText(const QString& text, PlainTextImporter::LineSeparators lineSeparators)
 {
     const ImportSession session(*this);
-    insertImportedNodeTrees(PlainTextImporter().nodes(text, lineSeparators), QPointF(0, 0));
+    insertImportedForest(PlainTextImporter().nodes(text, lineSeparators), QPointF(0, 0));
 }
 
 void KLDocument::readPlainTextDocumentFormat(const QString& path)
@@ -409,7 +409,7 @@ void KLDocument::readPlainTextDocumentFormat(const QString& path)
     if (!forest)
         throw notUtf8Failure(path);
     const ImportSession session(*this);
-    insertImportedNodeTrees(*forest, QPointF(0, 0));
+    insertImportedForest(*forest, QPointF(0, 0));
 }
 
 void KLDocument::readMarkdownDocumentFormat(const QString& path)
@@ -444,7 +444,7 @@ void KLDocument::readOPMLDocumentFormat(const QString& path)
     const ImportSession session(*this);
     if (!importer.documentTitle().isEmpty())
         setProjectTitle(importer.documentTitle());
-    insertImportedNodeTrees(importer.importedNodes(), QPointF(0, 0));
+    insertImportedForest(importer.importedNodes(), QPointF(0, 0));
 }
 
 }

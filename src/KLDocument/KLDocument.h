@@ -223,6 +223,8 @@ public:
     // (3 from 6 trees on), 100 apart, centred on `location`. Returns each tree's root followed by
     // the nodes its layout moved, each once, as stored at the end; empty without roots.
     QList<Node> insertImportedNodeTrees(const QList<Node>& nodes, QPointF location);
+    // The same, giving the ids of those nodes: opening a file needs no copy of every record.
+    QList<NodeID> insertImportedForest(const QList<Node>& nodes, QPointF location);
 
     // Asks, one turn of the main loop later, that the window's canvas become its first responder.
     void focusGraphView();

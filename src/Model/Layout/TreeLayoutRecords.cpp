@@ -45,6 +45,17 @@ RecordTable& keptTable()
     return table;
 }
 
+}
+
+void releaseKeptStore()
+{
+    RecordTable& table = keptTable();
+    table.filledFrom = Graph::NodeBin();
+    table.isFilled = false;
+}
+
+namespace {
+
 // How many records filing again the records of `buckets` unshared buckets reads, about: a bucket
 // holds up to 32, and one that changed is counted in both stores.
 constexpr qsizetype recordsOfUnsharedBuckets(qsizetype buckets)

@@ -21,6 +21,11 @@ namespace kiteline::treelayout {
 // Asks for large pages over the list's fresh memory; see TreeLayoutRecords.cpp.
 void adviseLargePages(const void* data, size_t bytes);
 
+// This thread's table kept between layouts lets go of the store it was filled from; the next
+// layout fills it anew. For a caller about to write every record of that store: the store's
+// buckets are then no longer shared, and writing changes them in place instead of copying each.
+void releaseKeptStore();
+
 template <typename List>
 void reserveLarge(List& list, qsizetype count)
 {
