@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kiteline {
@@ -170,7 +171,8 @@ namespace {
             const LinesKey key { m_style, true, widthBits(width), text };
             if (std::optional<Lines> kept = keptLines(key))
                 return { *kept, wordWidth(word) };
-            if (!isPlain(text)) {
+            // Plain text runs left to right unless the paragraph is set right to left.
+            if (!isPlain(text) || m_option.textDirection() == Qt::RightToLeft) {
                 Lines result = layOut(text, width, true);
                 keepLines(key, result);
                 return { result, wordWidth(word) };
@@ -448,11 +450,23 @@ namespace {
             return bits;
         }
 
+        // The keys carry their hash: a large map's caches are larger than the processor's, and a
+        // search that compared each text it passes would wait on the memory of every one.
         struct WordKey {
+            WordKey(quint32 style, QString word)
+                : style(style)
+                , word(std::move(word))
+                , hash(qHashMulti(0, style, this->word))
+            {
+            }
             quint32 style;
             QString word;
-            friend bool operator==(const WordKey&, const WordKey&) = default;
-            friend size_t qHash(const WordKey& key, size_t seed = 0) { return qHashMulti(seed, key.style, key.word); }
+            size_t hash;
+            friend bool operator==(const WordKey& a, const WordKey& b)
+            {
+                return a.hash == b.hash && a.style == b.style && a.word == b.word;
+            }
+            friend size_t qHash(const WordKey& key, size_t seed = 0) { return qHashMulti(seed, key.hash); }
         };
         struct WordWidths {
             QHash<WordKey, double> recent;
@@ -527,15 +541,25 @@ namespace {
         }
 
         struct LinesKey {
+            LinesKey(quint32 style, bool wrap, quint64 width, QString text)
+                : style(style)
+                , wrap(wrap)
+                , width(width)
+                , text(std::move(text))
+                , hash(qHashMulti(0, style, this->text, width, wrap))
+            {
+            }
             quint32 style;
             bool wrap;
             quint64 width;
             QString text;
-            friend bool operator==(const LinesKey&, const LinesKey&) = default;
-            friend size_t qHash(const LinesKey& key, size_t seed = 0)
+            size_t hash;
+            friend bool operator==(const LinesKey& a, const LinesKey& b)
             {
-                return qHashMulti(seed, key.style, key.text, key.width, key.wrap);
+                return a.hash == b.hash && a.style == b.style && a.wrap == b.wrap && a.width == b.width
+                    && a.text == b.text;
             }
+            friend size_t qHash(const LinesKey& key, size_t seed = 0) { return qHashMulti(seed, key.hash); }
         };
         // Where a text's lines lie in the list of every kept line.
         struct LaidOut {

@@ -655,32 +655,45 @@ TEST_F(TextMeasuringTest, TitlesMeasuredAfreshGiveTheirWordsTheWidthsTheyHaveAlo
         QStringLiteral("tab\tinside"),
         QStringLiteral("ends in a break\n"),
     };
+    struct Setting {
+        double fontSize;
+        int alignment;
+        Qt::LayoutDirection direction;
+    };
+    std::vector<Setting> settings;
+    for (const double fontSize : { 11.0, 17.0, 31.0 })
+        for (const int alignment : { 0, 1, 2, 3 })
+            settings.push_back({ fontSize, alignment, Qt::LeftToRight });
+    // An application laid out right to left sets every paragraph so.
+    settings.push_back({ 17.0, 0, Qt::RightToLeft });
+    settings.push_back({ 17.0, 2, Qt::RightToLeft });
     for (const QString& face : faces) {
-        for (const double fontSize : { 11.0, 17.0, 31.0 }) {
+        for (const auto& [fontSize, alignment, direction] : settings) {
             const std::optional<Font> font = fontWithName(face, fontSize);
             ASSERT_TRUE(font) << face.toStdString();
-            for (const int alignment : { 0, 1, 2, 3 }) {
-                for (const QString& title : titles) {
-                    // Nothing measured yet, as in a new process.
-                    Q_EMIT qGuiApp->fontDatabaseChanged();
-                    Node measured = node(title, fontSize);
-                    measured.style.font = *font;
-                    measured.style.textAlignment = alignment;
-                    measured.parentUID = std::nullopt;
-                    const OneLayoutPerMeasure oracle { qfont(*font), textLayoutOption(measured.attributedTitle()) };
-                    SCOPED_TRACE(testing::Message() << title.toStdString() << " in " << face.toStdString() << " "
-                                                    << fontSize << ", alignment " << alignment);
-                    const Node sized = autosize(measured);
-                    EXPECT_EQ(sized.size, oracle.size(title));
-                    // The word's width as kept: the smallest size at the node's width shows it.
-                    const QSizeF least = minimumSize(sized);
-                    const QSizeF expected = oracle.least(title, sized.size.width());
-                    EXPECT_EQ(std::bit_cast<quint64>(least.width()), std::bit_cast<quint64>(expected.width()));
-                    EXPECT_EQ(std::bit_cast<quint64>(least.height()), std::bit_cast<quint64>(expected.height()));
-                }
+            QGuiApplication::setLayoutDirection(direction);
+            for (const QString& title : titles) {
+                // Nothing measured yet, as in a new process.
+                Q_EMIT qGuiApp->fontDatabaseChanged();
+                Node measured = node(title, fontSize);
+                measured.style.font = *font;
+                measured.style.textAlignment = alignment;
+                measured.parentUID = std::nullopt;
+                const OneLayoutPerMeasure oracle { qfont(*font), textLayoutOption(measured.attributedTitle()) };
+                SCOPED_TRACE(testing::Message() << title.toStdString() << " in " << face.toStdString() << " "
+                                                << fontSize << ", alignment " << alignment
+                                                << (direction == Qt::RightToLeft ? ", right to left" : ""));
+                const Node sized = autosize(measured);
+                EXPECT_EQ(sized.size, oracle.size(title));
+                // The word's width as kept: the smallest size at the node's width shows it.
+                const QSizeF least = minimumSize(sized);
+                const QSizeF expected = oracle.least(title, sized.size.width());
+                EXPECT_EQ(std::bit_cast<quint64>(least.width()), std::bit_cast<quint64>(expected.width()));
+                EXPECT_EQ(std::bit_cast<quint64>(least.height()), std::bit_cast<quint64>(expected.height()));
             }
         }
     }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(TextMeasuringTest, MeasuresAskedAgainFollowEveryInput)
