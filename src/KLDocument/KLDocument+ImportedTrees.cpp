@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace kiteline {
 
@@ -27,33 +28,59 @@ public:
         , places(QPointF(0, 0), KLProject::rootNodeSize)
     {
         // Ids are nearly always unique: the records of an id given more than once are listed apart.
+        // Importers number their records from a counter, so the ids mostly lie close together and
+        // are looked up in a list by id; others in a hash.
         QHash<NodeID, qsizetype> indexOfUid;
         QHash<NodeID, QList<qsizetype>> indicesOfRepeatedUid;
-        indexOfUid.reserve(records.size());
+        NodeID lowest = 0;
+        std::vector<qsizetype> indexBySlot;
+        if (!records.isEmpty()) {
+            const auto [least, most] = std::minmax_element(records.cbegin(), records.cend(),
+                [](const Node& a, const Node& b) { return a.uid < b.uid; });
+            lowest = least->uid;
+            const quint64 span = quint64(most->uid) - quint64(lowest);
+            if (span < quint64(records.size()) * 4 + 1024)
+                indexBySlot.assign(std::size_t(span) + 1, -1);
+            else
+                indexOfUid.reserve(records.size());
+        }
+        const auto firstIndexOf = [&](NodeID uid) -> qsizetype {
+            if (indexBySlot.empty()) {
+                const auto found = indexOfUid.constFind(uid);
+                return found == indexOfUid.cend() ? -1 : found.value();
+            }
+            const quint64 slot = quint64(uid) - quint64(lowest);
+            return uid < lowest || slot >= indexBySlot.size() ? -1 : indexBySlot[std::size_t(slot)];
+        };
         for (qsizetype i = 0; i < records.size(); ++i) {
             const NodeID uid = records.at(i).uid;
-            const auto first = indexOfUid.constFind(uid);
-            if (first == indexOfUid.cend()) {
-                indexOfUid.insert(uid, i);
+            const qsizetype first = firstIndexOf(uid);
+            if (first < 0) {
+                if (indexBySlot.empty())
+                    indexOfUid.insert(uid, i);
+                else
+                    indexBySlot[std::size_t(quint64(uid) - quint64(lowest))] = i;
                 continue;
             }
             QList<qsizetype>& repeated = indicesOfRepeatedUid[uid];
             if (repeated.isEmpty())
-                repeated.append(first.value());
+                repeated.append(first);
             repeated.append(i);
         }
         m_children.resize(records.size());
         for (qsizetype i = 0; i < records.size(); ++i) {
             QList<qsizetype>& children = m_children[i];
             for (const NodeID uid : records.at(i).childrenUIDs) {
-                const auto repeated = indicesOfRepeatedUid.constFind(uid);
-                if (repeated != indicesOfRepeatedUid.cend()) {
-                    children.append(repeated.value());
-                    continue;
+                if (!indicesOfRepeatedUid.isEmpty()) {
+                    const auto repeated = indicesOfRepeatedUid.constFind(uid);
+                    if (repeated != indicesOfRepeatedUid.cend()) {
+                        children.append(repeated.value());
+                        continue;
+                    }
                 }
-                const auto found = indexOfUid.constFind(uid);
-                if (found != indexOfUid.cend())
-                    children.append(found.value());
+                const qsizetype found = firstIndexOf(uid);
+                if (found >= 0)
+                    children.append(found);
             }
             if (children.size() > 1 && !std::is_sorted(children.cbegin(), children.cend(), std::less_equal<>())) {
                 std::sort(children.begin(), children.end());

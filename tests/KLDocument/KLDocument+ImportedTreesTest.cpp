@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kiteline;
 using kiteline::testing::captured;
 using Type = LayoutOptions::LayoutType;
@@ -161,6 +163,27 @@ TEST_F(InsertImportedTrees, LinksThatLoopOrRepeatCreateEachRecordOnce)
         record(2, 1, QStringLiteral("B"), { 1, 2, 3 }), record(3, 1, QStringLiteral("C")) };
     document.insertImportedNodeTrees(forest, QPointF(0, 0));
     EXPECT_EQ(importtest::outline(graph()), "A\n\tB\n\t\tC");
+}
+
+// Records are found by id alike whether their ids lie close together or far apart, below or
+// above the lowest, or repeat (every record of a repeated id is a child where the id is named).
+TEST_F(InsertImportedTrees, RecordsAreFoundByIdWhereverTheIdsLie)
+{
+    const std::function<NodeID(NodeID)> spreads[] = {
+        [](NodeID uid) { return uid; },
+        [](NodeID uid) { return uid * 1000000000000LL - 5; },
+        [](NodeID uid) { return -uid; },
+    };
+    for (const auto& at : spreads) {
+        const QList<Node> forest { record(at(10), std::nullopt, QStringLiteral("Trip"), { at(11), at(12), at(9), at(50) }),
+            record(at(11), at(10), QStringLiteral("Packing")), record(at(12), at(10), QStringLiteral("Route"), { at(13) }),
+            record(at(13), at(12), QStringLiteral("North")), record(at(12), at(10), QStringLiteral("Detour")) };
+        KLDocument fresh;
+        fresh.setIsInEditingSession(true);
+        fresh.insertImportedNodeTrees(forest, QPointF(0, 0));
+        EXPECT_EQ(importtest::outline(fresh.project().graph), "Trip\n\tPacking\n\tRoute\n\t\tNorth\n\tDetour")
+            << at(10);
+    }
 }
 
 TEST_F(InsertImportedTrees, TreesAreLaidOutWithTheBaseOptionsForced)
