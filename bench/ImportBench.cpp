@@ -4,8 +4,8 @@
 // run, turn about, and the summary prints the best time of each with their ratio and the goals:
 // 200 ms unless the row says otherwise, and the ratio where the row gives one. Beside them, each
 // row's cold openings: the best of those made with every title measured afresh, as opening a file
-// in a new process does (each iteration makes one of each size before the warm one), and whether
-// they meet the goal too.
+// in a new process does (most rows make one of each size before each warm one; see Openings), and
+// whether they meet the goal too.
 #include "BenchMaps.h"
 #include "BenchSummary.h"
 #include "KLDocument/KLDocument.h"
@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -230,11 +231,25 @@ Duration open(const QString& path, qsizetype& nodes)
     return elapsed;
 }
 
-// Each iteration opens the smaller file, then the larger one; each of them first with its titles
-// measured afresh, unless `everyColdRun` is false: then only the first opening of each is cold (the
-// rows whose titles are too many, or too long, for what the caches keep, so that every run is cold).
+// How a row's openings find the caches of measured text and the heap.
+enum class Openings {
+    // Each iteration opens each size cold, then warm.
+    coldThenWarm,
+    // Only the first opening of each size is cold: one long title, kept in the caches afterwards.
+    firstCold,
+    // Every opening is cold, on a heap that has given back what earlier openings freed, as in a
+    // new process: a larger size's titles are more than the caches keep, so all its openings are
+    // cold, and the smaller one is judged the same way, not by reusing memory the larger freed.
+    allCold,
+};
+
+// Gives the memory freed so far back to the system.
+void returnFreedMemory() { malloc_trim(0); }
+
+// Each iteration opens the smaller file, then the larger one.
 void runOpening(benchmark::State& state, const QString& name, const QString& extension, int size, int smallSize,
-    const std::function<QByteArray(int)>& bytesOf, double goal = 200, double mostRatio = 0, bool everyColdRun = true)
+    const std::function<QByteArray(int)>& bytesOf, double goal = 200, double mostRatio = 0,
+    Openings openings = Openings::coldThenWarm)
 {
     Row& row = rowNamed(name, size, smallSize, goal, mostRatio);
     QString paths[2];
@@ -256,12 +271,15 @@ void runOpening(benchmark::State& state, const QString& name, const QString& ext
         Duration times[2] {};
         Figures* figures[2] = { &row.small, &row.large };
         for (int k = 0; k < 2; ++k) {
-            if (first || everyColdRun) {
+            const bool cold = first || openings != Openings::firstCold;
+            if (cold) {
                 forgetMeasuredText();
+                if (openings == Openings::allCold)
+                    returnFreedMemory();
                 times[k] = open(paths[k], nodes);
                 noteCold(*figures[k], times[k]);
             }
-            if (!first || everyColdRun)
+            if (openings == Openings::coldThenWarm || !cold)
                 times[k] = open(paths[k], nodes);
             note(*figures[k], times[k], nodes, sizes[k]);
         }
@@ -326,13 +344,13 @@ void BM_BalancedDocx(benchmark::State& state)
 void BM_BalancedMillion(benchmark::State& state)
 {
     runOpening(state, QStringLiteral("balanced, 1,000,000 nodes, text"), QStringLiteral("txt"), 1000000, 100000,
-        balancedText, 0, 11, false);
+        balancedText, 0, 11, Openings::allCold);
 }
 
 void BM_LongTitle(benchmark::State& state)
 {
     runOpening(state, QStringLiteral("one title of 1 MB without blanks"), QStringLiteral("txt"), 1 << 20, 1 << 18,
-        longTitle, 1000, 4.5, false);
+        longTitle, 1000, 4.5, Openings::firstCold);
 }
 
 // The paste of an outline onto a balanced map, with collision detection off, as the paste command
