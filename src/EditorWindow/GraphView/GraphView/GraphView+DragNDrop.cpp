@@ -129,7 +129,14 @@ bool GraphView::draggingEntered(const QMimeData& data)
 bool GraphView::draggingUpdated(const QMimeData& data, QPointF point)
 {
     m_selectionMarksFollowList = false;
-    for (const auto& layer : m_nodeLayers) {
+    // Only the focused layers and those showing a halo have anything to lose.
+    std::vector<NodeLayer*> lit = markedNodeLayers(NodeLayerChangeLog::Mark::focused);
+    for (NodeLayer* layer : markedNodeLayers(NodeLayerChangeLog::Mark::haloShown)) {
+        if (!layer->isFocused())
+            lit.push_back(layer);
+    }
+    sortInListOrder(lit);
+    for (NodeLayer* layer : lit) {
         if (!geometry::containsPoint(layer->frame(), point)) {
             layer->setFocused(false);
             layer->setFocusRingHidden(true);
@@ -145,7 +152,7 @@ bool GraphView::draggingUpdated(const QMimeData& data, QPointF point)
 void GraphView::draggingExited()
 {
     // The highlight hid the selection's rings; they come back when the drag leaves.
-    for (const auto& layer : m_nodeLayers)
+    for (NodeLayer* layer : markedNodeLayers(NodeLayerChangeLog::Mark::focused))
         layer->setFocused(false);
     updateSelectionIndicators(m_graph.nodes(m_selectedNodeUIDs));
 }

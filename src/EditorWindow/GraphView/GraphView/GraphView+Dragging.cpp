@@ -106,9 +106,8 @@ void GraphView::moveStep()
     QPointF delta(0, 0);
     QSet<NodeID> moved;
     const QRectF visible = visibleRect();
-    for (const auto& selected : m_nodeLayers) {
-        if (!selected->isSelected())
-            continue;
+    for (NodeLayer* marked : markedNodeLayers(NodeLayerChangeLog::Mark::selected)) {
+        const std::shared_ptr<NodeLayer> selected = std::static_pointer_cast<NodeLayer>(marked->shared_from_this());
         // A selected node inside an already moved subtree brings nothing new.
         if (!optionHeld && moved.contains(selected->node().uid))
             continue;
@@ -190,11 +189,9 @@ void GraphView::moveStep()
                 TransactionScope badge(true);
                 m_attachBadgeLayer->setHidden(true);
             }
-            for (const auto& layer : m_nodeLayers) {
-                if (layer->isHighlighted()) {
-                    layer->setHighlighted(false);
-                    layer->setShadowOpacity(0);
-                }
+            for (NodeLayer* layer : markedNodeLayers(NodeLayerChangeLog::Mark::highlighted)) {
+                layer->setHighlighted(false);
+                layer->setShadowOpacity(0);
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace kiteline {
@@ -43,6 +44,35 @@ std::vector<NodeLayer*> GraphView::nodeLayersMeeting(const QRectF& rect) const
     std::vector<NodeLayer*> layers = nodeLayersNear(rect);
     std::erase_if(layers, [&](const NodeLayer* layer) { return !geometry::intersectsRect(layer->frame(), rect); });
     sortInListOrder(layers);
+    return layers;
+}
+
+std::vector<NodeLayer*> GraphView::markedNodeLayers(NodeLayerChangeLog::Mark kind) const
+{
+    const std::unordered_set<NodeLayer*>& marked = m_nodeLayerChangeLog->marked(kind);
+    std::vector<NodeLayer*> layers;
+    layers.reserve(marked.size());
+    for (NodeLayer* layer : marked) {
+        const auto it = m_nodeLayerUIDCache.constFind(layer->node().uid);
+        if (it != m_nodeLayerUIDCache.cend() && it->get() == layer)
+            layers.push_back(layer);
+    }
+    sortInListOrder(layers);
+    return layers;
+}
+
+std::vector<NodeLayer*> GraphView::nodeLayersShowingSelection() const
+{
+    using Mark = NodeLayerChangeLog::Mark;
+    std::vector<NodeLayer*> layers = markedNodeLayers(Mark::selected);
+    for (const Mark kind : { Mark::haloShown, Mark::handlesShown }) {
+        const std::vector<NodeLayer*> more = markedNodeLayers(kind);
+        std::vector<NodeLayer*> merged;
+        merged.reserve(layers.size() + more.size());
+        std::set_union(layers.begin(), layers.end(), more.begin(), more.end(), std::back_inserter(merged),
+            [](const NodeLayer* a, const NodeLayer* b) { return a->listPlace() < b->listPlace(); });
+        layers = std::move(merged);
+    }
     return layers;
 }
 

@@ -91,19 +91,21 @@ void GraphView::mouseDown(const InputEvent& event)
     std::vector<std::shared_ptr<NodeLayer>> hitLayers;
     std::vector<std::shared_ptr<NodeLayer>> handleLayers;
     m_clickedHoverButtons.clear();
+    // Each list in the order of the node layers; the layers under the point from the index, the
+    // selected and hovered ones from their marks.
+    const auto shared = [](NodeLayer* layer) { return std::static_pointer_cast<NodeLayer>(layer->shared_from_this()); };
     for (NodeLayer* layer : nodeLayersAt(p))
-        hitLayers.push_back(std::static_pointer_cast<NodeLayer>(layer->shared_from_this()));
-    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers) {
-        if (layer->isSelected())
-            selectedLayers.push_back(layer);
-        if (layer->isHovered()) {
-            const Layer& button = *layer->hoverButtonLayer();
-            const QRectF rect(layer->frame().topLeft() + button.frame().topLeft(), button.bounds().size());
-            if (geometry::containsPoint(rect, p))
-                m_clickedHoverButtons.push_back(layer);
-        }
-        if (layer->isSelected() && layer->handleLayer()->handle(p) != Handle::none)
-            handleLayers.push_back(layer);
+        hitLayers.push_back(shared(layer));
+    for (NodeLayer* layer : markedNodeLayers(NodeLayerChangeLog::Mark::selected)) {
+        selectedLayers.push_back(shared(layer));
+        if (layer->handleLayer()->handle(p) != Handle::none)
+            handleLayers.push_back(shared(layer));
+    }
+    for (NodeLayer* layer : markedNodeLayers(NodeLayerChangeLog::Mark::hovered)) {
+        const Layer& button = *layer->hoverButtonLayer();
+        const QRectF rect(layer->frame().topLeft() + button.frame().topLeft(), button.bounds().size());
+        if (geometry::containsPoint(rect, p))
+            m_clickedHoverButtons.push_back(shared(layer));
     }
     m_inputPhase = GraphViewInputPhase::idle;
 
@@ -153,7 +155,7 @@ void GraphView::mouseDown(const InputEvent& event)
             = std::any_of(hitLayers.begin(), hitLayers.end(), [](const auto& layer) { return layer->isSelected(); });
         startDragging();
         if (!anyHitSelected) {
-            for (const auto& layer : m_nodeLayers)
+            for (NodeLayer* layer : nodeLayersShowingSelection())
                 setLayerSelected(*layer, false);
             for (const auto& layer : hitLayers)
                 setLayerSelected(*layer, true);
@@ -226,11 +228,11 @@ void GraphView::mouseMoved(const InputEvent& event)
     const QPointF p = location(event);
     m_mouseMoveLocation = p;
     // The hover zone reaches 32 points past the frame: only layers near the point, and those
-    // hovered until now, may change. Looking for the hovered ones reads a flag of each layer.
+    // hovered until now, may change.
     std::vector<NodeLayer*> visited = nodeLayersNear(QRectF(p - QPointF(32, 32), QSizeF(64, 64)));
-    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers) {
-        if (layer->isHovered() && std::find(visited.begin(), visited.end(), layer.get()) == visited.end())
-            visited.push_back(layer.get());
+    for (NodeLayer* layer : markedNodeLayers(NodeLayerChangeLog::Mark::hovered)) {
+        if (std::find(visited.begin(), visited.end(), layer) == visited.end())
+            visited.push_back(layer);
     }
     for (NodeLayer* layer : visited) {
         const bool horizontal = layer->layoutOptions().layoutType == LayoutOptions::LayoutType::horizontal;

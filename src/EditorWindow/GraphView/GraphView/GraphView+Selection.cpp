@@ -125,7 +125,7 @@ void GraphView::updateMassSelection(const InputEvent& event)
     const QPointF p = location(event);
     m_selectionRect.setSize(QSizeF(p.x() - m_selectionRect.x(), p.y() - m_selectionRect.y()));
     m_selectionMarksFollowList = false;
-    for (const std::shared_ptr<NodeLayer>& layer : m_nodeLayers)
+    for (NodeLayer* layer : nodeLayersShowingSelection())
         layer->setSelected(false);
     for (NodeLayer* hit : massSelectionHits())
         hit->setSelected(true);

@@ -428,6 +428,10 @@ private:
     std::vector<NodeLayer*> nodeLayersAt(QPointF point) const;
     std::vector<NodeLayer*> nodeLayersMeeting(const QRectF& rect) const;
     static void sortInListOrder(std::vector<NodeLayer*>& layers);
+    // The list's layers carrying a mark, in list order, from the marks the layers keep.
+    std::vector<NodeLayer*> markedNodeLayers(NodeLayerChangeLog::Mark kind) const;
+    // Those a deselection of every layer would change: selected, or showing halo or handles.
+    std::vector<NodeLayer*> nodeLayersShowingSelection() const;
     // Gives a layer joining the list a place after every other.
     void placeLastInList(NodeLayer& layer);
     void observeScrollView();

@@ -134,7 +134,34 @@ NodeLayer::NodeLayer()
     setupSublayers();
 }
 
-NodeLayer::~NodeLayer() = default;
+NodeLayer::~NodeLayer() { markAll(false); }
+
+void NodeLayer::setChangeLog(std::shared_ptr<NodeLayerChangeLog> log)
+{
+    markAll(false);
+    m_changeLog = std::move(log);
+    markAll(true);
+}
+
+void NodeLayer::markAll(bool on) const
+{
+    if (!m_changeLog)
+        return;
+    using Mark = NodeLayerChangeLog::Mark;
+    if (!on) {
+        for (std::size_t kind = 0; kind < NodeLayerChangeLog::markCount; ++kind)
+            m_changeLog->mark(Mark(kind), const_cast<NodeLayer*>(this), false);
+        return;
+    }
+    const std::pair<Mark, bool> marks[] = { { Mark::selected, m_isSelected }, { Mark::hovered, m_isHovered },
+        { Mark::highlighted, m_isHighlighted }, { Mark::focused, m_isFocused },
+        { Mark::haloShown, made().focusRing && !made().focusRing->isHidden() },
+        { Mark::handlesShown, made().handles && !made().handles->isHidden() } };
+    for (const auto& [kind, marked] : marks) {
+        if (marked)
+            mark(kind, true);
+    }
+}
 
 const NodeLayer::Extras& NodeLayer::noExtras()
 {
@@ -302,6 +329,8 @@ void NodeLayer::makeHandleLayer() const
     handles->setOpacity(sublayerOpacity());
     extras().handles = handles;
     insertPart(handles, Part::handles);
+    // Made shown.
+    mark(NodeLayerChangeLog::Mark::handlesShown, true);
 }
 
 void NodeLayer::makeUnderlineLayer() const
@@ -384,6 +413,7 @@ void NodeLayer::setFocusRingHidden(bool hidden)
     if (hidden && !made().focusRing)
         return;
     focusRingLayer()->setHidden(hidden);
+    mark(NodeLayerChangeLog::Mark::haloShown, !hidden);
 }
 
 void NodeLayer::setHandlesHidden(bool hidden)
@@ -391,6 +421,7 @@ void NodeLayer::setHandlesHidden(bool hidden)
     if (hidden && !made().handles)
         return;
     handleLayer()->setHidden(hidden);
+    mark(NodeLayerChangeLog::Mark::handlesShown, !hidden);
 }
 
 void NodeLayer::setHoverButtonHidden(bool hidden)
@@ -431,8 +462,10 @@ void NodeLayer::setHoverButtonDocumentColor(const Color& color)
 
 void NodeLayer::setSelected(bool selected)
 {
-    if (m_isSelected != selected)
+    if (m_isSelected != selected) {
         noteChange();
+        mark(NodeLayerChangeLog::Mark::selected, selected);
+    }
     m_isSelected = selected;
     if (m_isBeingEdited)
         return;

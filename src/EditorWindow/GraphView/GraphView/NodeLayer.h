@@ -141,7 +141,7 @@ public:
     void setSelected(bool selected);
     // The drop target of a drag from outside.
     bool isFocused() const { return m_isFocused; }
-    void setFocused(bool focused) { m_isFocused = focused; }
+    void setFocused(bool focused) { assignMarked(m_isFocused, focused, NodeLayerChangeLog::Mark::focused); }
     // Outside the focussed tree; updateFadedAppearance shows it.
     bool isFaded() const { return m_isFaded; }
     void setFaded(bool faded) { m_isFaded = faded; }
@@ -149,10 +149,13 @@ public:
     bool isDragged() const { return m_isDragged; }
     void setDragged(bool dragged) { assignNoted(m_isDragged, dragged); }
     bool isHovered() const { return m_isHovered; }
-    void setHovered(bool hovered) { m_isHovered = hovered; }
+    void setHovered(bool hovered) { assignMarked(m_isHovered, hovered, NodeLayerChangeLog::Mark::hovered); }
     // The prospective attach target of a drag, shown through the shadow.
     bool isHighlighted() const { return m_isHighlighted; }
-    void setHighlighted(bool highlighted) { m_isHighlighted = highlighted; }
+    void setHighlighted(bool highlighted)
+    {
+        assignMarked(m_isHighlighted, highlighted, NodeLayerChangeLog::Mark::highlighted);
+    }
 
     // The height of the title's lines laid out at the width the layer had at the last content
     // refresh; 0 for an empty title. Measured when first asked for.
@@ -173,8 +176,9 @@ public:
     // lays out again only when the side changes. Never shows or hides the button.
     void updateHoverButton(QPointF mouseLocation);
 
-    // Where the layer tells of changes the canvas's refresh decides on; none by default.
-    void setChangeLog(std::shared_ptr<NodeLayerChangeLog> log) { m_changeLog = std::move(log); }
+    // Where the layer tells of changes the canvas's refresh decides on, and of its marks; none by
+    // default.
+    void setChangeLog(std::shared_ptr<NodeLayerChangeLog> log);
 
     void layoutSublayers() override;
     void setContentsScale(double scale) override;
@@ -190,6 +194,20 @@ private:
         if (m_changeLog)
             m_changeLog->note(m_node.uid);
     }
+    void mark(NodeLayerChangeLog::Mark kind, bool on) const
+    {
+        if (m_changeLog)
+            m_changeLog->mark(kind, const_cast<NodeLayer*>(this), on);
+    }
+    void assignMarked(bool& field, bool value, NodeLayerChangeLog::Mark kind)
+    {
+        if (field == value)
+            return;
+        field = value;
+        mark(kind, value);
+    }
+    // Every mark the layer carries, told to its log or taken back from it.
+    void markAll(bool on) const;
     template <typename T>
     void assignNoted(T& field, const T& value)
     {

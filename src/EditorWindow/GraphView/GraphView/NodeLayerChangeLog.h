@@ -2,18 +2,38 @@
 
 #include "Model/Graph/NodeID.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace kiteline {
 
+class NodeLayer;
+
 // The nodes whose layers changed outside the canvas's refresh since the last one, as far as the
 // refresh's decisions go (place, bounds, copy, selection, editing and drag marks). A refresh of a
 // few changed records visits these besides them; past the capacity it only knows there were many.
+//
+// It also keeps which of its layers carry a mark or show their halo or handles, so pointer
+// events find them without walking every layer.
 class NodeLayerChangeLog
 {
 public:
     static constexpr std::size_t capacity = 256;
+
+    enum class Mark : std::uint8_t { selected, hovered, highlighted, focused, haloShown, handlesShown };
+    static constexpr std::size_t markCount = 6;
+    void mark(Mark kind, NodeLayer* layer, bool on)
+    {
+        std::unordered_set<NodeLayer*>& set = m_marked[std::size_t(kind)];
+        if (on)
+            set.insert(layer);
+        else if (!set.empty())
+            set.erase(layer);
+    }
+    const std::unordered_set<NodeLayer*>& marked(Mark kind) const { return m_marked[std::size_t(kind)]; }
 
     void note(NodeID uid)
     {
@@ -39,6 +59,7 @@ public:
     }
 
 private:
+    std::array<std::unordered_set<NodeLayer*>, markCount> m_marked;
     std::vector<NodeID> m_uids;
     bool m_overflowed = false;
     bool m_paused = false;

@@ -391,5 +391,49 @@ TEST_F(CanvasHitTests, ADropFromOutsideGoesToTheFirstNodeUnderItAndEveryOneThere
     EXPECT_FALSE(layerOf(1)->focusRingLayer()->isHidden());
 }
 
+TEST_F(CanvasHitTests, LayersOfRemovedNodesCarryNoMarksIntoLaterGestures)
+{
+    // 5 is selected and hovered, then leaves the map.
+    select({ 5 });
+    moveTo(onNineAndFive);
+    ASSERT_TRUE(layerOf(5)->isHovered());
+    const std::weak_ptr<NodeLayer> gone = layerOf(5);
+    canvas->setGraph(testing::mapOf({ { 1, {}, { 0, 0 }, { 80, 30 } }, { 2, 1, { 200, -60 }, { 80, 30 } },
+        { 3, 1, { 230, -50 }, { 80, 30 } }, { 9, {}, { 0, 300 }, { 80, 30 } } }));
+    ASSERT_FALSE(layerOf(5));
+    // Nothing of the list is selected: a press on empty canvas leaves the document alone.
+    document.selectNodes(canvas->graph().nodes({ 9 }));
+    press(onNothing);
+    EXPECT_EQ(canvas->inputPhase(), Phase::massSelecting);
+    EXPECT_EQ(documentSelection(), QList<NodeID> { 9 });
+    release(onNothing);
+    // A drop from outside highlights only the list's layers.
+    QMimeData data;
+    data.setText(QStringLiteral("text"));
+    EXPECT_TRUE(canvas->draggingUpdated(data, onNineAndFive));
+    EXPECT_EQ(marked(&NodeLayer::isFocused), QList<NodeID> { 9 });
+    canvas->draggingExited();
+    if (const std::shared_ptr<NodeLayer> kept = gone.lock()) {
+        EXPECT_FALSE(kept->isFocused());
+    }
+}
+
+TEST_F(CanvasHitTests, ADeselectionByAPressHidesEveryHaloAndHandleShown)
+{
+    // A drop target's halo stays shown on an unselected node once the drag left through a drop.
+    select({ 1 });
+    QMimeData data;
+    data.setText(QStringLiteral("text"));
+    canvas->draggingUpdated(data, centerOf(3));
+    ASSERT_FALSE(layerOf(3)->focusRingLayer()->isHidden());
+    press(centerOf(9) - QPointF(30, 10)); // 9 alone, another node than the selected one
+    EXPECT_EQ(marked(&NodeLayer::isSelected), QList<NodeID> { 9 });
+    for (NodeID uid : { 1, 2, 3, 5 }) {
+        SCOPED_TRACE(uid);
+        EXPECT_TRUE(layerOf(uid)->focusRingLayer()->isHidden());
+    }
+    release(centerOf(9) - QPointF(30, 10));
+}
+
 }
 }
