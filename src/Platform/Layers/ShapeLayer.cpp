@@ -1,10 +1,12 @@
 #include "Platform/Layers/ShapeLayer.h"
 
 #include "Platform/Layers/LayerRenderer.h"
+#include "Platform/Layers/OutlineCut.h"
 #include "Platform/Layers/Transaction.h"
 #include "Platform/Values/Geometry.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
 
 #include <algorithm>
@@ -554,7 +556,24 @@ void ShapeLayer::drawContent(QPainter& painter, const LayerDrawContext& context)
         && !pathMeets(path, context.exposed.adjusted(-reach, -reach, reach, reach)))
         return;
     QPainterPath part;
-    painter.strokePath(strokedPart(path, reach, context, part), pen);
+    const QPainterPath& stroked = strokedPart(path, reach, context, part);
+    // A shorter stroke that reaches out of the painted area is filled as its outline cut to that
+    // area: Qt's rasterizer would walk all of it, whatever it shows. Solid lines only (dashes are
+    // laid along the whole path), and wider than a device pixel: Qt draws thinner pens with a
+    // stroker of its own, not as an outline.
+    const std::optional<double> scale = rasterScale(painter.combinedTransform());
+    if (&stroked != &path || geometry::isNull(context.exposed) || !m_stroke->lineDashPattern.isEmpty() || !scale
+        || !(width * *scale > 1.0)
+        || geometry::containsRect(context.exposed, path.controlPointRect().adjusted(-reach, -reach, reach, reach))) {
+        painter.strokePath(stroked, pen);
+        return;
+    }
+    // The outline the painter's own stroke fills; cut two device pixels beyond the painted area,
+    // so that the edges the cut moves cover none of its pixels.
+    const double margin = 2.0 / *scale;
+    cutOutline(QPainterPathStroker(pen).createStroke(path), context.exposed.adjusted(-margin, -margin, margin, margin),
+        rasterFlatnessInPixels / *scale, part);
+    painter.fillPath(part, pen.brush());
 }
 
 }
