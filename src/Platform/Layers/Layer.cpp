@@ -253,6 +253,21 @@ void Layer::setShouldRasterize(bool value)
 
 // ---- The tree.
 
+void Layer::reserveMoreSublayers(std::size_t count)
+{
+    const auto reserveMore = [count](auto& list) {
+        const std::size_t wanted = list.size() + count;
+        if (wanted > list.capacity())
+            list.reserve(std::max(wanted, 2 * list.capacity()));
+    };
+    Tree& held = tree();
+    reserveMore(held.sublayers);
+    if (m_drawingOrderValid)
+        reserveMore(held.drawingOrder);
+    if (LayerIndex* index = sublayerIndex())
+        index->reserve(count);
+}
+
 void Layer::addSublayer(const std::shared_ptr<Layer>& layer)
 {
     if (!layer || layer.get() == this)

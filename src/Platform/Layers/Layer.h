@@ -256,6 +256,12 @@ public:
     // The index of the sublayers when this is a root that has one (see LayerIndex).
     LayerIndex* sublayerIndex() const { return m_rare ? m_rare->index : nullptr; }
 
+    // Room for `count` more sublayers in the lists of sublayers and drawing order (and the index's
+    // entries, on a root), asked for by a pass about to add that many: the lists then end at their
+    // size instead of up to twice it. Never less than doubling, so passes adding a few at a time
+    // still grow them rarely.
+    void reserveMoreSublayers(std::size_t count);
+
 protected:
     // Whether the layer draws something of its own besides background, contents and border.
     virtual bool drawsOwnContent() const { return false; }

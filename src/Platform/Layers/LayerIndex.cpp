@@ -107,6 +107,18 @@ void LayerIndex::fileNow(Layer& sublayer)
         refile(slot, drawn, area);
 }
 
+void LayerIndex::reserve(std::size_t count)
+{
+    // Free slots are taken first.
+    const std::size_t added = count > m_freeSlots.size() ? count - m_freeSlots.size() : 0;
+    const std::size_t wanted = m_entries.size() + added;
+    if (wanted <= m_entries.capacity())
+        return;
+    const std::size_t room = std::max(wanted, 2 * m_entries.capacity());
+    m_entries.reserve(room);
+    m_ranks.reserve(room);
+}
+
 void LayerIndex::prefetchEntry(const Layer& sublayer) const
 {
     const int slot = sublayer.m_indexSlot;

@@ -52,6 +52,10 @@ public:
     // Nothing for a layer that is not changed, not the root's own or animating; one changed
     // again afterwards is filed again by the update.
     void fileNow(Layer& sublayer);
+    // Room for `count` more sublayers, asked for by a pass about to add that many: the entries
+    // then end at their size instead of up to twice it. Never less than doubling, so passes adding
+    // a few at a time still grow them rarely.
+    void reserve(std::size_t count);
     // Asks memory for a sublayer's entry ahead of a pass that files it.
     void prefetchEntry(const Layer& sublayer) const;
     LayerDamage& damage() { return m_damage; }

@@ -27,6 +27,16 @@ namespace {
 // for: enough to overlap the waits, few enough to stay in the cache until reached.
 constexpr std::size_t prefetchDistance = 8;
 
+// Room for `count` more elements in a list a sync is about to fill, so a first sync's lists end at
+// the map's size rather than up to twice it; never less than doubling, for syncs adding a few.
+template <typename List>
+void reserveMore(List& list, std::size_t count)
+{
+    const std::size_t wanted = list.size() + count;
+    if (wanted > list.capacity())
+        list.reserve(std::max(wanted, 2 * list.capacity()));
+}
+
 void prefetchBranch(const BranchLayer& branch, const std::pair<NodeLayer*, NodeLayer*>& ends)
 {
     branch.prefetchEnds();
@@ -382,6 +392,12 @@ void GraphView::syncNodeLayers()
     };
 
     const std::size_t layersBefore = m_nodeLayers.size();
+    // At least this many layers are made: one for each node.
+    if (const std::size_t toMake = std::size_t(nodes.size()) > layersBefore ? std::size_t(nodes.size()) - layersBefore : 0) {
+        m_layer->reserveMoreSublayers(toMake);
+        reserveMore(m_nodeLayers, toMake);
+        reserveMore(m_wholeSyncedLayers, toMake);
+    }
     std::size_t kept = 0;
     if (const std::optional<std::vector<NodeID>> few = nodesToVisit(keys, sameNodes && sameTrees && steady, scale)) {
         // Every other layer is as the last sync left it and would only be found so again.
@@ -731,6 +747,13 @@ void GraphView::syncBranchLayers()
     std::size_t kept = 0;
     ParentLookup parents(graph);
     const std::size_t branchesBefore = m_branchLayers.size();
+    // At most this many branches are made: one for every node but a root, and a map has one.
+    if (const std::size_t most = std::size_t(nodes.size()) > branchesBefore + 1 ? std::size_t(nodes.size()) - branchesBefore - 1 : 0) {
+        m_layer->reserveMoreSublayers(most);
+        reserveMore(m_branchLayers, most);
+        reserveMore(m_newBranchLayers, most);
+        reserveMore(m_childrenAwaitingWidth, most);
+    }
     // As with node layers, the branches mostly stand in the order of their children's ids: the next
     // few in the list are tried before the cache.
     constexpr std::size_t lookAhead = 4;
