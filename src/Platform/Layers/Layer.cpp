@@ -256,14 +256,18 @@ void Layer::setShouldRasterize(bool value)
 void Layer::reserveMoreSublayers(std::size_t count)
 {
     const auto reserveMore = [count](auto& list) {
-        const std::size_t wanted = list.size() + count;
-        if (wanted > list.capacity())
-            list.reserve(std::max(wanted, 2 * list.capacity()));
+        using Size = decltype(list.capacity());
+        const std::size_t wanted = std::size_t(list.size()) + count;
+        const std::size_t capacity = std::size_t(list.capacity());
+        if (wanted > capacity)
+            list.reserve(Size(std::max(wanted, 2 * capacity)));
     };
     Tree& held = tree();
     reserveMore(held.sublayers);
     if (m_drawingOrderValid)
         reserveMore(held.drawingOrder);
+    // New sublayers arrive marked for layout.
+    reserveMore(held.markedSublayers);
     if (LayerIndex* index = sublayerIndex())
         index->reserve(count);
 }

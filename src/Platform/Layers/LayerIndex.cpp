@@ -109,6 +109,9 @@ void LayerIndex::fileNow(Layer& sublayer)
 
 void LayerIndex::reserve(std::size_t count)
 {
+    // Every layer added waits in the list of changed ones until the next update.
+    if (const std::size_t changed = m_dirty.size() + count; changed > m_dirty.capacity())
+        m_dirty.reserve(std::max(changed, 2 * m_dirty.capacity()));
     // Free slots are taken first.
     const std::size_t added = count > m_freeSlots.size() ? count - m_freeSlots.size() : 0;
     const std::size_t wanted = m_entries.size() + added;
