@@ -298,7 +298,19 @@ void GraphView::syncNodeLayers()
         keys = changes.keys;
         QSet<NodeID> arrived;
         std::vector<const Node*> relinked;
-        for (const auto& [key, now, before] : changes.records) {
+        // After a relayout the pairs are every record of both maps, all over memory: the fields
+        // read are asked for a few pairs ahead.
+        const std::vector<Graph::NodeBin::RecordPair>& pairs = changes.records;
+        for (std::size_t at = 0; at < pairs.size(); ++at) {
+            if (at + prefetchDistance < pairs.size()) {
+                for (const Node* record : { pairs[at + prefetchDistance].mine, pairs[at + prefetchDistance].theirs }) {
+                    if (record) {
+                        prefetchLines(&record->parentUID, sizeof(record->parentUID));
+                        prefetchLines(&record->layoutOptions, sizeof(record->layoutOptions));
+                    }
+                }
+            }
+            const auto& [key, now, before] = pairs[at];
             if (before && !now)
                 departed.insert(key);
             else if (!before && now)
@@ -870,9 +882,20 @@ QList<NodeID> GraphView::branchKeysSince(const Graph& synced)
     const ChangedKeys& changes = changesSince(synced);
     QList<NodeID> keys;
     std::vector<NodeID> arrived;
-    for (const auto& [key, now, before] : changes.records) {
-        if (now && before && now->parentUID == before->parentUID
-            && now->style.branchColor == before->style.branchColor
+    const std::vector<Graph::NodeBin::RecordPair>& pairs = changes.records;
+    for (std::size_t at = 0; at < pairs.size(); ++at) {
+        // The fields compared of records a few pairs ahead are asked for meanwhile.
+        if (at + prefetchDistance < pairs.size()) {
+            for (const Node* record : { pairs[at + prefetchDistance].mine, pairs[at + prefetchDistance].theirs }) {
+                if (record) {
+                    prefetchLines(&record->parentUID, sizeof(record->parentUID));
+                    prefetchLines(&record->style.branchColor, sizeof(record->style.branchColor));
+                    prefetchLines(&record->style.branchStyle, sizeof(record->style.branchStyle));
+                }
+            }
+        }
+        const auto& [key, now, before] = pairs[at];
+        if (now && before && now->parentUID == before->parentUID && now->style.branchColor == before->style.branchColor
             && now->style.branchWidth == before->style.branchWidth
             && now->style.branchStyle == before->style.branchStyle)
             continue;
